@@ -77,6 +77,7 @@ void Node::detachChild(std::size_t index, bool doCleanup) {
   if (child->running_) child->onExit();
   if (doCleanup) child->cleanup();
   child->setParent(nullptr);
+  onChildRemoved(child);
   child->release();
 }
 
@@ -104,6 +105,7 @@ void Node::removeAllChildren(bool doCleanup) {
     if (child->running_) child->onExit();
     if (doCleanup) child->cleanup();
     child->setParent(nullptr);
+    onChildRemoved(child);
     child->release();
   }
 }
@@ -258,24 +260,18 @@ bool Node::visibleInTree() const {
   return true;
 }
 
+// Worked out from the top down, exactly as visit() hands the tint on, so that
+// what is reported is what is drawn (rounding included): each node's value is
+// its own times its parent's displayed value when the parent cascades.
 uint8_t Node::displayedOpacity() const {
-  unsigned value = opacity_;
-  for (const Node* p = parent_; p; p = p->parent_) {
-    if (!p->cascadeOpacity_) break;
-    value = value * p->opacity_ / 255;
-  }
-  return static_cast<uint8_t>(value);
+  unsigned inherited = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity() : 255;
+  return static_cast<uint8_t>(static_cast<unsigned>(opacity_) * inherited / 255);
 }
 
 Color3B Node::displayedColor() const {
-  unsigned r = color_.r, g = color_.g, b = color_.b;
-  for (const Node* p = parent_; p; p = p->parent_) {
-    if (!p->cascadeColor_) break;
-    r = r * p->color_.r / 255;
-    g = g * p->color_.g / 255;
-    b = b * p->color_.b / 255;
-  }
-  return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+  Color3B inherited = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor() : Color3B::white();
+  return {static_cast<uint8_t>(color_.r * inherited.r / 255), static_cast<uint8_t>(color_.g * inherited.g / 255),
+          static_cast<uint8_t>(color_.b * inherited.b / 255)};
 }
 
 // ---- lifecycle ----
@@ -283,10 +279,10 @@ Color3B Node::displayedColor() const {
 void Node::onEnter() {
   running_ = true;
   resume();
-  // Copy: an enter handler may add or remove siblings.
-  std::vector<Node*> kids = children_;
-  for (Node* c : kids) {
-    Strong<Node> keep(c);
+  // Hold every child first: an enter handler may remove (and so destroy) a
+  // sibling that is still ahead in the loop.
+  std::vector<Strong<Node>> kids(children_.begin(), children_.end());
+  for (auto& c : kids) {
     if (c->parent_ == this && !c->running_) c->onEnter();
   }
 }
@@ -294,9 +290,8 @@ void Node::onEnter() {
 void Node::onExit() {
   pause();
   running_ = false;
-  std::vector<Node*> kids = children_;
-  for (Node* c : kids) {
-    Strong<Node> keep(c);
+  std::vector<Strong<Node>> kids(children_.begin(), children_.end());
+  for (auto& c : kids) {
     if (c->parent_ == this && c->running_) c->onExit();
   }
 }
@@ -306,8 +301,9 @@ void Node::cleanup() {
   d.actions().removeAll(this);
   d.scheduler().unscheduleAll(this);
   d.input().removeListenersFor(this);
-  std::vector<Node*> kids = children_;
-  for (Node* c : kids) c->cleanup();
+  // Releasing listeners can run destructors that change the tree.
+  std::vector<Strong<Node>> kids(children_.begin(), children_.end());
+  for (auto& c : kids) c->cleanup();
 }
 
 // ---- actions ----

@@ -183,6 +183,9 @@ public:
 protected:
   ~Node() override;
   void markTransformDirty() { transformDirty_ = true; }
+  // Called after a child has left this node (it is still alive here). Owners
+  // that remember a child override it to forget it.
+  virtual void onChildRemoved(Node* child) { (void)child; }
 
 private:
   void insertChild(Node* child, int z);
