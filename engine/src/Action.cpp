@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -33,30 +34,47 @@ double TimedAction::step(double dt) {
 
 void ActionManager::add(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
+  for (const auto& e : entries_) {
+    if (e.action == action && !e.dead) {
+      // Two entries would step one state twice per frame, and the second
+      // start would steal the target from the first node.
+      logf("ACTION", "cannot run an action that is already running (node \"%s\")", target->name().c_str());
+      return;
+    }
+  }
   action->retain();
   entries_.push_back({action, target, paused, false, ticking_});
   action->start(target);
 }
 
+void ActionManager::kill(Entry& e) {
+  if (e.dead) return;
+  e.dead = true;
+  // Stop at once, even in the middle of a tick: a composite whose own part
+  // stopped it (a call-back removing its node) sees it and runs nothing more.
+  // Callers index entries_ instead of holding references: stop() may run
+  // code that adds actions.
+  Action* action = e.action;
+  action->stop();
+}
+
 void ActionManager::remove(Action* action) {
-  for (auto& e : entries_) {
-    if (e.action == action && !e.dead) {
-      e.dead = true;
-    }
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].action == action) kill(entries_[i]);
   }
   if (!ticking_) sweep();
 }
 
 void ActionManager::removeAll(Node* target) {
-  for (auto& e : entries_) {
-    if (e.target == target) e.dead = true;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].target == target) kill(entries_[i]);
   }
   if (!ticking_) sweep();
 }
 
 void ActionManager::removeByTag(Node* target, int tag) {
-  for (auto& e : entries_) {
-    if (e.target == target && !e.dead && e.action->tag() == tag) e.dead = true;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].target == target && entries_[i].action->tag() == tag) kill(entries_[i]);
   }
   if (!ticking_) sweep();
 }
@@ -103,7 +121,7 @@ void ActionManager::tick(double dt) {
     Strong<Action> keepAction(action);
     action->step(dt);
     // The step may have removed the action (or everything of the target).
-    if (!entries_[i].dead && action->done()) entries_[i].dead = true;
+    if (!entries_[i].dead && action->done()) kill(entries_[i]);
   }
   for (auto& e : entries_) e.fresh = false;
   ticking_ = false;
@@ -119,14 +137,12 @@ void ActionManager::sweep() {
                                   return e.dead;
                                 }),
                  entries_.end());
-  for (Action* a : finished) {
-    a->stop();
-    a->release();
-  }
+  // Every entry was stopped when it died.
+  for (Action* a : finished) a->release();
 }
 
 void ActionManager::clear() {
-  for (auto& e : entries_) e.dead = true;
+  for (std::size_t i = 0; i < entries_.size(); ++i) kill(entries_[i]);
   if (!ticking_) sweep();
 }
 

@@ -29,7 +29,8 @@ public:
   // running).
   virtual double step(double dt) = 0;
   virtual bool done() const = 0;
-  // Called when the action is removed before or after finishing.
+  // Called once when the action is removed before or after finishing, at the
+  // moment it is removed (possibly from inside its own step).
   virtual void stop() { target_ = nullptr; }
   // Seconds the action takes (0 for instant actions, -1 for endless ones).
   virtual double duration() const = 0;
@@ -69,7 +70,8 @@ protected:
 class ActionManager {
 public:
   // Retains the action and starts it on the target. Actions added while the
-  // manager is stepping wait for the next frame.
+  // manager is stepping wait for the next frame. An action that is already
+  // running is refused with a log line.
   void add(Action* action, Node* target, bool paused);
   void remove(Action* action);
   void removeAll(Node* target);
@@ -92,6 +94,8 @@ private:
     bool dead;
     bool fresh;
   };
+  // Marks the entry dead and stops its action right away.
+  void kill(Entry& e);
   void sweep();
   std::vector<Entry> entries_;
   bool ticking_ = false;

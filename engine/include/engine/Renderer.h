@@ -1,16 +1,200 @@
-// Drawing on SDL's 2D renderer. (Full interface: see the implementation.)
+// Drawing on SDL's 2D renderer.
+//
+// Coordinates: everything given to the renderer is in world space, y-up,
+// origin at the lower-left corner of the current target (the window, or a
+// render texture while one is being drawn into), one unit per pixel. The
+// renderer flips y for SDL's y-down output.
+//
+// Batching: triangles are collected while they share a texture, a blend
+// function and the clip rectangle; anything else (another texture, another
+// blend, a clip change, a deferred command, a target change, the end of the
+// frame) flushes them with ONE SDL_RenderGeometry call. geometryCalls() counts
+// those calls in the current frame.
+//
+// Colours: textures hold straight (not premultiplied) alpha and are drawn
+// with BlendFunc::normal(); vertex colours multiply the texture's colour and
+// alpha. Render textures hold premultiplied colour (see RenderTexture.h).
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Geometry.h"
+
+struct SDL_Renderer;
 
 namespace engine {
 
+class Image;
+class Texture;
+
+enum class BlendFactor {
+  Zero,
+  One,
+  SrcColor,
+  OneMinusSrcColor,
+  SrcAlpha,
+  OneMinusSrcAlpha,
+  DstColor,
+  OneMinusDstColor,
+  DstAlpha,
+  OneMinusDstAlpha,
+};
+
+// result = source * srcFactor + destination * dstFactor (colour and alpha
+// alike, except for the built-in cases the renderer maps to SDL's own modes).
+struct BlendFunc {
+  BlendFactor source = BlendFactor::SrcAlpha;
+  BlendFactor destination = BlendFactor::OneMinusSrcAlpha;
+
+  // Straight alpha: src * a + dst * (1 - a).
+  static constexpr BlendFunc normal() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+  // Glow: src * a + dst.
+  static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
+  // Premultiplied colour: src + dst * (1 - a).
+  static constexpr BlendFunc premultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+  // Copy: src replaces dst.
+  static constexpr BlendFunc opaque() { return {BlendFactor::One, BlendFactor::Zero}; }
+  // From GL enum numbers as particle files store them (0 zero, 1 one,
+  // 0x300-0x305 src/dst colour and alpha factors, 0x306/0x307 dst colour).
+  // An unknown number gives normal() and sets *ok to false when ok is given.
+  static BlendFunc fromGL(int source, int destination, bool* ok = nullptr);
+
+  constexpr bool operator==(BlendFunc o) const { return source == o.source && destination == o.destination; }
+  constexpr bool operator!=(BlendFunc o) const { return !(*this == o); }
+};
+
+// One corner of a triangle: world position (y-up), colour, and texture
+// coordinates (0..1; v = 0 is the top row of the texture).
+struct Vertex {
+  Vec2 position;
+  Color4B color;
+  Vec2 uv;
+};
+
 class Renderer {
 public:
-  virtual ~Renderer() = default;
-  // Starts a frame: clears the output.
-  virtual void beginFrame() = 0;
-  // Ends a frame: flushes batched geometry, runs deferred commands, presents.
-  virtual void endFrame() = 0;
+  // Draws through `sdl` (not owned; it must outlive this renderer). The
+  // platform layer makes one; tests may make their own on a software renderer.
+  explicit Renderer(SDL_Renderer* sdl);
+  virtual ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Starts a frame: resets the counters, clears the output with the clear
+  // colour. Drawing calls are accepted only between beginFrame and endFrame,
+  // or while a render texture is being drawn into.
+  virtual void beginFrame();
+  // Ends a frame: flushes the batch, runs the commands deferred before this
+  // frame, leaves the picture in the output (the platform presents it).
+  virtual void endFrame();
+  // True between beginFrame and endFrame.
+  bool inFrame() const { return inFrame_; }
+
+  void setClearColor(Color4B c) { clearColor_ = c; }
+  Color4B clearColor() const { return clearColor_; }
+  // Pixel size of the current target (the window's output, or a render
+  // texture while drawing into one).
+  Size outputSize() const;
+
+  // ---- drawing (world space) ----
+  // Triangles: `count` vertices, three per triangle. Null texture = plain
+  // colour. Does not take ownership of anything.
+  void drawTriangles(Texture* texture, const Vertex* vertices, int count, BlendFunc blend = BlendFunc::normal());
+  // Indexed triangles: `indexCount` indices into `vertices`, three per
+  // triangle; out-of-range indices make the call draw nothing (and log).
+  void drawIndexed(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                   BlendFunc blend = BlendFunc::normal());
+  // A quad of corners in order lower-left, lower-right, upper-left,
+  // upper-right.
+  void drawQuad(Texture* texture, const Vertex corners[4], BlendFunc blend = BlendFunc::normal());
+  // A picture: the texture's sub-rectangle `source` (texture pixels, origin
+  // at its top-left, y down) stretched over the local rectangle `local`
+  // (y-up), placed by `world`. Flips mirror the picture inside `local`.
+  void drawImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                 bool flipX = false, bool flipY = false, BlendFunc blend = BlendFunc::normal());
+  // A solid rectangle `local` placed by `world`.
+  void fillRect(const Affine& world, const Rect& local, Color4B color, BlendFunc blend = BlendFunc::normal());
+  // Sends the collected triangles now (normally automatic).
+  void flush();
+
+  // ---- clipping ----
+  // Limits drawing to `worldRect` intersected with the current clip, until
+  // the matching popClip. Unbalanced pops are ignored (and logged).
+  void pushClip(const Rect& worldRect);
+  void popClip();
+  // True while a clip rectangle is pushed.
+  bool clipping() const { return !clips_.empty(); }
+  // The current clip in world space; an empty Rect when nothing clips.
+  Rect currentClip() const { return clips_.empty() ? Rect() : clips_.back(); }
+
+  // ---- deferred commands ----
+  // Queues fn to run during drawing. Queued while a frame is being drawn, it
+  // runs at that point of the draw order (after everything drawn before it,
+  // before everything drawn after it). Queued outside a frame, it runs during
+  // the next frame, after the scene has been drawn and before the frame ends.
+  void defer(std::function<void(Renderer&)> fn);
+  std::size_t pendingCommands() const { return deferred_.size(); }
+  // Drops queued commands without running them (tests, shutdown).
+  void discardCommands() { deferred_.clear(); }
+
+  // ---- render targets (used by RenderTexture) ----
+  // Makes `target` (a render-target texture) the output until popTarget; the
+  // clip stack and y mapping follow the target's size. Returns false (and
+  // logs) when the device refuses; nothing is pushed then.
+  bool pushTarget(Texture* target);
+  void popTarget();
+  Texture* currentTarget() const { return targets_.empty() ? nullptr : targets_.back().texture; }
+  // Reads the current target's pixels into a new upright image (row 0 =
+  // top). Returns a not-yet-owned image, or null (and logs) on failure.
+  Image* readPixels();
+
+  // ---- counters ----
+  // SDL_RenderGeometry calls in the current (or, after endFrame, the last)
+  // frame, and since the renderer was made.
+  int geometryCalls() const { return frameCalls_; }
+  uint64_t totalGeometryCalls() const { return totalCalls_; }
+  // Triangles sent in the current / last frame.
+  int trianglesDrawn() const { return frameTriangles_; }
+
+  SDL_Renderer* sdl() const { return sdl_; }
+  // True when the device composes arbitrary blend functions; otherwise the
+  // nearest built-in mode is used.
+  bool supportsCustomBlend() const { return customBlend_; }
+
+private:
+  struct Target {
+    Texture* texture;
+    std::vector<Rect> clips;
+  };
+  void addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
+                    int indexCount);
+  void applyClip();
+  float outputHeight() const;
+  void runDeferred(std::vector<std::function<void(Renderer&)>>& list);
+
+  SDL_Renderer* sdl_;
+  bool inFrame_ = false;
+  bool customBlend_ = false;
+  Color4B clearColor_{0, 0, 0, 255};
+
+  // The batch in SDL's terms: y already flipped.
+  std::vector<float> xy_;
+  std::vector<uint8_t> colors_;  // r, g, b, a per vertex
+  std::vector<float> uv_;
+  std::vector<int> indices_;
+  Texture* batchTexture_ = nullptr;
+  BlendFunc batchBlend_;
+  bool batchOpen_ = false;
+
+  std::vector<Rect> clips_;
+  std::vector<Target> targets_;
+  std::vector<std::function<void(Renderer&)>> deferred_;
+
+  int frameCalls_ = 0;
+  int frameTriangles_ = 0;
+  uint64_t totalCalls_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,23 @@
+// Command-line options of the desktop executable.
+#pragma once
+#include <string>
+
+struct Options {
+  int width = 540;
+  int height = 816;
+  bool headless = false;
+  int frames = -1;           // < 0: window runs until closed, headless runs kDefaultHeadlessFrames
+  std::string shot;          // picture of the final frame, "" = none
+  std::string checkContent;  // folder to validate instead of running, "" = run
+  bool help = false;
+
+  static constexpr int kDefaultHeadlessFrames = 60;
+};
+
+// Parses argv[1..]. Returns false with a one-line reason in *error for an
+// unknown option, a missing value or a value out of range; *out is then
+// unspecified.
+bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error);
+
+// The usage text, one option per line.
+std::string usageText(const std::string& program);

@@ -1,0 +1,76 @@
+// The host of the desktop build and of the tests: no Java, every call is
+// recorded.
+//
+// Each call is kept in memory (calls()) and, when a log file is set, appended
+// to it as one line and flushed at once:
+//   call <class>.<method> <signature>
+//   call <class>.<method> <signature> -> "<answer>"      (string calls)
+//   call <class>.<method> <signature> (missing)          (see setMissing)
+//   callback <name>                                      (simulated call-backs)
+// String calls are answered with a new picture path in the folder given by
+// setPictureFolder(): <folder>/screenshot-<n>.png, n = 1, 2, ... (the folder
+// is made on the first answer); "" while no folder is set.
+//
+// The reward-video call-backs are simulated through postHostCallback(), the
+// same path the JNI native methods take, so they run at the start of the
+// next frame like the real ones.
+#pragma once
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+
+namespace engine {
+
+struct HostCall {
+  std::string className;
+  std::string method;
+  std::string signature;
+  std::string answer;    // string calls: what was returned
+  bool missing = false;  // treated as absent (setMissing)
+};
+
+class DesktopHost : public Host {
+public:
+  DesktopHost() = default;
+
+  // Appends call lines to this file from now on ("" = stop). False (and one
+  // log line) when it cannot be opened.
+  bool setLogFile(const std::string& path);
+  void setPictureFolder(const std::string& folder);
+  // Makes calls of that method name behave as if the host lacked it: they
+  // are recorded as missing, do nothing and answer "".
+  void setMissing(const std::string& method, bool missing = true);
+
+  const std::vector<HostCall>& calls() const { return calls_; }
+  // How many calls of that method name were made (missing ones included).
+  int callCount(const std::string& method) const;
+  void clearCalls() { calls_.clear(); }
+
+  // Posts kRewardVideoReady / kRewardVideoClosed; the log file gets a
+  // "callback" line (calls() holds calls into the host only).
+  void simulateRewardVideoReady();
+  void simulateRewardVideoClosed();
+  // Posts any named call-back the same way.
+  void simulateCallback(const std::string& name);
+
+protected:
+  void invokeVoid(const std::string& className, const std::string& method, const std::string& signature) override;
+  std::string invokeString(const std::string& className, const std::string& method,
+                           const std::string& signature) override;
+
+private:
+  void record(HostCall call);
+  void writeLine(const std::string& line);
+
+  std::vector<HostCall> calls_;
+  std::set<std::string> missing_;
+  std::string pictureFolder_;
+  int pictures_ = 0;
+  std::string logPath_;
+  std::ofstream log_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// A picture in memory: RGBA, 8 bits per channel, rows stored top row first
+// (as in picture files), no padding between rows.
+//
+// Pixel (x, y) with y counted from the top lives at byte offset
+// (y * width + x) * 4 of pixels(). Images are decoded from PNG or JPEG files
+// and written back to .png or .jpg, the format chosen by the path's extension.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Image : public Ref {
+public:
+  // Largest width or height accepted; anything bigger is refused as absurd.
+  static constexpr int kMaxSide = 16384;
+
+  // A width x height image filled with `fill`. Returns a not-yet-owned image,
+  // or null (and logs) when a side is < 1 or > kMaxSide.
+  static Image* create(int width, int height, Color4B fill = Color4B(0, 0, 0, 0));
+  // A copy of caller-owned RGBA rows (`stride` bytes apart, top row first).
+  // Does not take ownership of `rgba`. Returns null (and logs) on bad sizes.
+  static Image* createFromPixels(int width, int height, const uint8_t* rgba, int stride);
+  // Decodes a PNG or JPEG found through Files. Returns null and logs
+  // `IMAGE: cannot load "name": <reason>` when it is missing or undecodable.
+  static Image* createFromFile(const std::string& name);
+  // A not-yet-owned deep copy, or null.
+  Image* clone() const;
+
+  Image() = default;
+  bool init() { return true; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  // Bytes from one row to the next (always width * 4).
+  int stride() const { return width_ * 4; }
+  // The RGBA bytes, top row first; null for an empty image.
+  uint8_t* pixels() { return data_.empty() ? nullptr : data_.data(); }
+  const uint8_t* pixels() const { return data_.empty() ? nullptr : data_.data(); }
+  std::size_t byteSize() const { return data_.size(); }
+  bool empty() const { return data_.empty(); }
+
+  // y counted from the top. Outside the image: reads give transparent black,
+  // writes are ignored.
+  Color4B pixel(int x, int y) const;
+  void setPixel(int x, int y, Color4B c);
+  void fill(Color4B c);
+
+  // Writes the image: ".png" as PNG, ".jpg"/".jpeg" as JPEG (quality 90, no
+  // alpha). Another extension writes nothing. With keepAlpha false a PNG is
+  // written as RGB. Returns false and logs one line on any failure.
+  bool save(const std::string& path, bool keepAlpha = true) const;
+
+  // The file it was decoded from ("" for images made in memory).
+  const std::string& sourcePath() const { return path_; }
+
+private:
+  bool allocate(int width, int height);
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> data_;
+  std::string path_;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The platform layer: a real window or a headless output, the SDL event
+// pump, and the frame loop runners.
+//
+// Window: SDL's accelerated renderer when there is one (software otherwise),
+// vsync on request. Headless: SDL's software renderer drawing into an
+// in-memory surface of any size; works with SDL_VIDEODRIVER=dummy and never
+// shows anything. Either way open() makes the Renderer, attaches it to the
+// director (setRenderer, setWindowSize) and close / destruction detaches it.
+//
+// Events: the left mouse button is the one finger (window pixels, origin
+// lower-left, fed to Director::instance().input()); SDL finger events too;
+// Escape and the Android back key are Key::Back; closing the window asks to
+// quit; going to the background / foreground stops / starts the loop.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Renderer.h"
+
+namespace engine {
+
+struct PlatformConfig {
+  int width = 540;
+  int height = 816;
+  bool headless = false;
+  bool vsync = true;
+  std::string title = "game";
+};
+
+class Platform {
+public:
+  // Opens the output. Returns null and logs `PLATFORM: ...` when SDL cannot
+  // give one (bad size, no video device, no renderer).
+  static std::unique_ptr<Platform> open(const PlatformConfig& config);
+  // Detaches the renderer from the director and closes the output.
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  Renderer& renderer() { return *renderer_; }
+  bool headless() const { return headless_; }
+  Size outputSize() const;
+
+  // Delivers every pending SDL event. Returns false once quitting was asked
+  // (window closed, SDL_QUIT, requestQuit()).
+  bool pumpEvents();
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  // Real time: pump, Director::frame(elapsed), present, then wait out the
+  // director's frame interval (unless vsync already paced the frame). Stops
+  // when quitting is asked or after maxFrames frames (< 0: no limit).
+  // Returns the number of frames run.
+  int runRealTime(int maxFrames = -1);
+  // Headless (or scripted) time: `frames` frames of exactly dt seconds, each
+  // pumping events first and presenting after. Returns frames run (fewer
+  // when quitting is asked).
+  int runFixed(int frames, double dt = 1.0 / 60.0);
+  // One frame of dt seconds, then present.
+  void step(double dt = 1.0 / 60.0);
+
+  // The picture last presented, upright RGBA (row 0 = top). Returns a
+  // not-yet-owned image, or null (and logs).
+  Image* captureOutput();
+  // captureOutput() written to .png/.jpg by the path's extension. Returns
+  // false (and logs) on failure; nothing is written then.
+  bool saveScreenshot(const std::string& path);
+
+  // Maps an SDL key code to the engine's keys (Escape and AC_BACK = Back).
+  static Key keyFromSdl(int sdlKeycode);
+
+private:
+  Platform() = default;
+  void present();
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Renderer> renderer_;
+  bool headless_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Drawing node trees off screen, into a texture that is itself shown as a
+// sprite (this node), read back as an image or written to a file.
+//
+// A render texture of W x H pixels maps world space exactly as the window
+// does: world point (x, y) lands on pixel (x, H - y). So a window-sized
+// render texture that draws a node "as it stands on screen" holds the same
+// picture the window would show of that node, and nothing else (the rest
+// stays as it was: transparent after create() or clear()).
+//
+// Drawing happens at once, through the director's renderer, inside or
+// outside a frame. Without a renderer (no window, no headless output) draw
+// calls do nothing but log, and read-backs return null.
+//
+// The texture holds premultiplied colour (that is what drawing straight-alpha
+// pictures onto a transparent target produces); the sprite shows it with
+// BlendFunc::premultiplied() and read-backs convert back to straight alpha.
+// A device that cannot compose that blend (SDL's software renderer) is shown
+// a straight-alpha copy instead, read back once after each change.
+// Content lives on the device: if the renderer is replaced it is lost.
+#pragma once
+#include <string>
+
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+
+class RenderTexture : public Sprite {
+public:
+  // A transparent width x height render texture, shown as a centred-anchor
+  // sprite of that content size. Returns a not-yet-owned node, or null (and
+  // logs) for a side < 1 or > Image::kMaxSide.
+  static RenderTexture* create(int width, int height);
+
+  int pixelWidth() const { return width_; }
+  int pixelHeight() const { return height_; }
+
+  // Fills every pixel with `color` (straight alpha; stored premultiplied).
+  // Returns false (and logs) without a renderer.
+  bool clear(Color4B color = Color4B(0, 0, 0, 0));
+  // Draws node's subtree over the current content as it stands on screen:
+  // with its parent's world transform and the tint its ancestors cascade.
+  // The node is not retained. Returns false (and logs) without a renderer.
+  bool drawNode(Node* node);
+  // The same with an explicit parent transform and inherited tint.
+  bool drawNode(Node* node, const Affine& parentWorld, const Tint& tint = Tint());
+
+  // The pixels as an upright straight-alpha RGBA image (row 0 = top).
+  // Returns a not-yet-owned image, or null (and logs) without a renderer.
+  Image* readPixels();
+  // Writes the pixels now: ".png" or ".jpg" by the path's extension (with
+  // keepAlpha false a PNG is written as RGB). Another extension, a failed
+  // read-back or write: nothing is written, one log line, false.
+  bool saveToFile(const std::string& path, bool keepAlpha = true);
+  // The same as a deferred command on the director's renderer: it runs
+  // during the next frame's drawing. The render texture is retained until
+  // then. Returns false (and logs) when there is no renderer to queue on.
+  bool saveToFileLater(const std::string& path, bool keepAlpha = true);
+
+  // Use create(); public for makeObject.
+  RenderTexture(int width, int height) : width_(width), height_(height) {}
+  bool init() override;
+  void draw(Renderer& renderer, const Affine& world, const Tint& tint) override;
+
+private:
+  bool begin(const char* what);
+  void end(bool changed);
+  void refreshDisplayCopy();
+
+  int width_ = 0;
+  int height_ = 0;
+  Strong<Texture> displayCopy_;
+  bool displayStale_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// A small persistent store of bool and int values by key, written through on
+// every change.
+//
+// Files, in the store's folder:
+//   settings.dat       the current values
+//   settings.dat.bak   the generation before them
+//   *.tmp              written, flushed and renamed into place; one left
+//                      behind means a write was interrupted
+// Text format (docs/settings-format.md):
+//   settings 1                      name and format version
+//   b <key> <0|1>                   one line per value, keys sorted,
+//   i <key> <decimal int>           keys percent-encoded
+//   crc32 <8 lower-case hex digits> CRC-32 of every byte before this line
+//
+// A set is durable when it returns true: the new file is written beside the
+// old one, fsync'd, renamed over it and the folder fsync'd; the previous good
+// file is kept as the backup first. A crash at any point leaves either the old
+// or the new values, never a mix and never nothing.
+//
+// Loading never fails: a missing, damaged or truncated file falls back to the
+// backup, then to the defaults, and says so in exactly one log line
+// ("SETTINGS: ..."), as does a temporary file left by an interrupted write
+// (removed) or a missing folder (created on the first set). A first launch
+// (no files at all) is silent.
+//
+// Main thread only.
+#pragma once
+#include <map>
+#include <string>
+
+namespace engine {
+
+// Key -> (type, value): type 'b' holds 0 or 1, type 'i' any int.
+using SettingsValues = std::map<std::string, std::pair<char, int>>;
+
+class Settings {
+public:
+  // Where the values in memory came from at the last load.
+  enum class Source { Defaults, File, Backup };
+
+  // The store the game uses; never destroyed.
+  static Settings& instance();
+  // A store with no folder chosen yet: the first get or set uses the default
+  // folder (SDL's per-user preference path for the app identity).
+  Settings() = default;
+
+  // Names for the default folder; call before the first get or set.
+  void setAppIdentity(const std::string& organisation, const std::string& app);
+  // Switches to `folder` and loads it ("" = the default folder). Values set
+  // before are dropped (they were written to the old folder).
+  void setFolder(const std::string& folder);
+  // The folder in use (chosen and loaded on first call). "" when there is no
+  // usable folder: values then live for this run only.
+  const std::string& folder();
+  // Full path of settings.dat in the folder in use ("" when none).
+  std::string filePath();
+
+  // The stored value, or `fallback` when the key is absent or holds the
+  // other type.
+  bool getBool(const std::string& key, bool fallback = false);
+  int getInt(const std::string& key, int fallback = 0);
+  bool has(const std::string& key);
+
+  // Stores the value and writes the store through. Returns true when it is
+  // on disk; false (one log line naming the file and the reason) when it
+  // could not be written: the value is kept in memory for this run and the
+  // next set tries again. An empty key is refused (logged, nothing stored).
+  bool setBool(const std::string& key, bool value);
+  bool setInt(const std::string& key, int value);
+
+  Source loadedFrom();
+
+  // Forgets the folder and the values in memory (tests); files stay.
+  void reset();
+
+private:
+  void ensureLoaded();
+  void load();
+  bool store(const std::string& key, char type, int value);
+  bool writeAll();
+
+  std::string organisation_ = "engine";
+  std::string app_ = "game";
+  std::string folder_;
+  bool loaded_ = false;
+  bool folderChosen_ = false;
+  bool dirty_ = false;      // memory differs from what is on disk
+  Source source_ = Source::Defaults;
+  SettingsValues values_;
+  std::string lastGood_;    // bytes of the newest good file on disk ("" = none)
+  std::string backupHeld_;  // bytes known to be in settings.dat.bak
+};
+
+// The text of a store file for these values (exposed for tests and tools).
+std::string encodeSettings(const SettingsValues& values);
+// Parses a store file. False with *reason ("checksum mismatch", ...) when it
+// is not a complete, valid version-1 file; *values is then untouched.
+bool decodeSettings(const std::string& bytes, SettingsValues* values, std::string* reason);
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+// Textures: pictures ready for drawing, and the cache of textures by path.
+//
+// A texture made from an image keeps its own copy of the pixels (so the image
+// it came from can change afterwards without touching it) and creates the
+// device texture lazily, the first time a renderer draws it. So textures work
+// without any renderer: sizes and pixels are there, only drawing needs one.
+// When a renderer goes away its device textures are forgotten and made again
+// from the kept pixels the next time they are drawn.
+//
+// Render-target textures (RenderTexture) have no kept pixels: their content
+// lives only on the device and is read back on request.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+#include "engine/Ref.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+  // A texture of a copy of the image. Does not take ownership of `image`.
+  // Returns a not-yet-owned texture, or null (and logs) for a null/empty image.
+  static Texture* create(const Image* image);
+  // The cached texture of that file (TextureCache::instance().get). Not
+  // owned by the caller. Returns null and logs when the file cannot be loaded.
+  static Texture* createFromFile(const std::string& name);
+  // A device texture to draw into (RenderTexture). Returns a not-yet-owned
+  // texture, or null (and logs) for a side < 1 or > Image::kMaxSide.
+  static Texture* createTarget(int width, int height);
+
+  Texture() = default;
+  bool init() { return true; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  bool isRenderTarget() const { return target_; }
+  // The kept pixels (null for render targets). Owned by the texture.
+  const Image* image() const { return pixels_.get(); }
+  // The file it was loaded from through the cache ("" otherwise).
+  const std::string& path() const { return path_; }
+
+  // Replaces all pixels with a copy of `image` (its size may differ). The next
+  // draw shows exactly this picture. Returns false (and logs) for a null or
+  // empty image or a render target; the texture is then unchanged.
+  bool update(const Image* image);
+  // Replaces only rows [firstRow, firstRow + rowCount) (counted from the top)
+  // with those of `image`, which must have this texture's size. Returns false
+  // (and logs) otherwise; the texture is then unchanged.
+  bool updateRows(const Image* image, int firstRow, int rowCount);
+  // Counts updates; changes whenever the shown pixels change.
+  uint64_t version() const { return version_; }
+
+  // Linear filtering when scaled (default on).
+  void setSmooth(bool on);
+  bool smooth() const { return smooth_; }
+
+  // ---- for the renderer ----
+  // The device texture for `renderer`, created or brought up to date from the
+  // kept pixels as needed. Null (and one log line) when it cannot be made.
+  SDL_Texture* handle(SDL_Renderer* renderer);
+  // True while a device texture exists.
+  bool onDevice() const { return handle_ != nullptr; }
+  // Drops (without destroying: the renderer does that) every device texture
+  // of `renderer`. Called just before an SDL renderer is destroyed.
+  static void forgetRenderer(SDL_Renderer* renderer);
+
+protected:
+  ~Texture() override;
+
+private:
+  friend class TextureCache;
+  void dropHandle(bool destroy);
+
+  int width_ = 0;
+  int height_ = 0;
+  bool target_ = false;
+  bool smooth_ = true;
+  Strong<Image> pixels_;
+  std::string path_;
+  uint64_t version_ = 0;
+  SDL_Renderer* owner_ = nullptr;
+  SDL_Texture* handle_ = nullptr;
+  int handleWidth_ = 0, handleHeight_ = 0;
+  // Rows changed since the last upload: [dirtyFirst_, dirtyEnd_).
+  int dirtyFirst_ = 0, dirtyEnd_ = 0;
+};
+
+// Textures by file path, each decoded once. The cache holds one reference to
+// every texture it has; purgeUnused() (hooked into Director::purgeCaches)
+// drops those that nobody else holds.
+class TextureCache {
+public:
+  static TextureCache& instance();
+
+  // The texture of that file, loaded on first use. Not owned by the caller
+  // (retain it to keep it past a purge). Returns null and logs
+  // `IMAGE: cannot load "name": <reason>` when it cannot be loaded.
+  Texture* get(const std::string& name);
+  // Already cached, or null; never loads.
+  Texture* cached(const std::string& name) const;
+  // Drops every texture that only the cache holds. Returns how many.
+  std::size_t purgeUnused();
+  // Drops everything (textures others hold stay alive with them).
+  void clear();
+  std::size_t size() const { return byPath_.size(); }
+
+private:
+  TextureCache();
+  std::string keyFor(const std::string& name) const;
+  std::unordered_map<std::string, Texture*> byPath_;
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/Platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Texture.h"
+#include "platform/Events.h"
+
+namespace engine {
+
+struct Platform::Impl {
+  Uint32 subsystems = 0;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // headless output
+  SDL_Renderer* sdl = nullptr;
+  bool vsync = false;
+  EventTranslator events;
+
+  void updateSizes() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl, &ow, &oh);
+    int ww = ow, wh = oh;
+    if (window) SDL_GetWindowSize(window, &ww, &wh);
+    Size out(static_cast<float>(ow), static_cast<float>(oh));
+    events.setSizes(out, Size(static_cast<float>(ww), static_cast<float>(wh)));
+    Director::instance().setWindowSize(out);
+  }
+};
+
+std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
+  if (config.width < 1 || config.height < 1 || config.width > 16384 || config.height > 16384) {
+    logf("PLATFORM", "cannot open a %dx%d output: each side must be 1..16384", config.width, config.height);
+    return nullptr;
+  }
+  std::unique_ptr<Platform> p(new Platform());
+  p->impl_ = std::make_unique<Impl>();
+  Impl& im = *p->impl_;
+  p->headless_ = config.headless;
+
+  Uint32 wanted = config.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_InitSubSystem(wanted) != 0) {
+    logf("PLATFORM", "cannot start SDL: %s", SDL_GetError());
+    return nullptr;
+  }
+  im.subsystems = wanted;
+
+  if (config.headless) {
+    im.surface = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!im.surface) {
+      logf("PLATFORM", "cannot make a %dx%d headless surface: %s", config.width, config.height, SDL_GetError());
+      return nullptr;
+    }
+    im.sdl = SDL_CreateSoftwareRenderer(im.surface);
+  } else {
+    im.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                 config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!im.window) {
+      logf("PLATFORM", "cannot open a %dx%d window: %s", config.width, config.height, SDL_GetError());
+      return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    im.sdl = SDL_CreateRenderer(im.window, -1, flags);
+    if (!im.sdl) {
+      logf("PLATFORM", "no accelerated renderer (%s): drawing in software", SDL_GetError());
+      im.sdl = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (im.sdl) {
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(im.sdl, &info) == 0) im.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+  }
+  if (!im.sdl) {
+    logf("PLATFORM", "cannot make a renderer: %s", SDL_GetError());
+    return nullptr;  // the destructor closes what was opened
+  }
+  p->renderer_ = std::make_unique<Renderer>(im.sdl);
+  im.updateSizes();
+  Director::instance().setRenderer(p->renderer_.get());
+  return p;
+}
+
+Platform::~Platform() {
+  if (renderer_ && Director::instance().renderer() == renderer_.get()) Director::instance().setRenderer(nullptr);
+  if (renderer_) renderer_->discardCommands();
+  renderer_.reset();
+  if (!impl_) return;
+  if (impl_->sdl) {
+    // SDL destroys the device textures with the renderer; ours must not
+    // touch them afterwards.
+    Texture::forgetRenderer(impl_->sdl);
+    SDL_DestroyRenderer(impl_->sdl);
+  }
+  if (impl_->surface) SDL_FreeSurface(impl_->surface);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->subsystems) SDL_QuitSubSystem(impl_->subsystems);
+}
+
+Size Platform::outputSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Platform::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->updateSizes();
+    if (!impl_->events.handle(e)) quit_ = true;
+  }
+  return !quit_;
+}
+
+void Platform::present() {
+  if (impl_->window) SDL_RenderPresent(impl_->sdl);
+  // Headless: the picture stays in the surface; nothing to show.
+}
+
+void Platform::step(double dt) {
+  Director::instance().frame(dt);
+  present();
+}
+
+int Platform::runFixed(int frames, double dt) {
+  int done = 0;
+  for (; done < frames; ++done) {
+    if (!pumpEvents()) break;
+    step(dt);
+  }
+  return done;
+}
+
+int Platform::runRealTime(int maxFrames) {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  int done = 0;
+  while (maxFrames < 0 || done < maxFrames) {
+    if (!pumpEvents()) break;
+    Uint64 now = SDL_GetPerformanceCounter();
+    // A long stall (debugger, window drag) must not become one huge step.
+    double dt = std::min(0.25, static_cast<double>(now - last) / freq);
+    last = now;
+    step(dt);
+    ++done;
+    if (!impl_->vsync || headless_) {
+      double interval = Director::instance().frameInterval();
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+    }
+  }
+  return done;
+}
+
+Image* Platform::captureOutput() {
+  if (impl_->window) {
+    // After a present the back buffer is undefined: draw the running scene
+    // once more (no time passes) and read it before presenting.
+    Director& d = Director::instance();
+    if (d.runningScene()) {
+      renderer_->beginFrame();
+      d.runningScene()->visit(*renderer_, Affine::identity(), Tint());
+      renderer_->endFrame();
+    }
+  }
+  return renderer_->readPixels();
+}
+
+bool Platform::saveScreenshot(const std::string& path) {
+  Image* image = captureOutput();
+  if (!image) {
+    logf("PLATFORM", "cannot write the screenshot \"%s\": the output could not be read", path.c_str());
+    return false;
+  }
+  return image->save(path, true);
+}
+
+}  // namespace engine

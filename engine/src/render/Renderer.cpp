@@ -1,0 +1,332 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "render/Blend.h"
+
+namespace engine {
+namespace {
+
+Rect intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.minX(), b.minX());
+  float y0 = std::max(a.minY(), b.minY());
+  float x1 = std::min(a.maxX(), b.maxX());
+  float y1 = std::min(a.maxY(), b.maxY());
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool probeCustomBlend(SDL_Renderer* sdl) {
+  SDL_Texture* probe = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!probe) return false;
+  bool ok = SDL_SetTextureBlendMode(probe, composedBlendMode(BlendFunc::premultiplied())) == 0;
+  SDL_DestroyTexture(probe);
+  return ok;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+  if (!sdl_) {
+    logf("RENDER", "renderer made without an SDL renderer: nothing will be drawn");
+    return;
+  }
+  customBlend_ = probeCustomBlend(sdl_);
+}
+
+Renderer::~Renderer() {
+  for (Target& t : targets_) t.texture->release();
+  targets_.clear();
+  if (sdl_) SDL_SetRenderTarget(sdl_, nullptr);
+}
+
+Size Renderer::outputSize() const {
+  if (Texture* t = currentTarget()) return t->size();
+  int w = 0, h = 0;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+float Renderer::outputHeight() const { return outputSize().height; }
+
+void Renderer::beginFrame() {
+  frameCalls_ = 0;
+  frameTriangles_ = 0;
+  inFrame_ = true;
+  if (!sdl_) return;
+  // A frame always draws to the output, whatever a stray target left behind.
+  while (!targets_.empty()) popTarget();
+  clips_.clear();
+  applyClip();
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  SDL_RenderClear(sdl_);
+}
+
+void Renderer::endFrame() {
+  flush();
+  // Commands queued before this frame run after the scene; commands they
+  // queue now run at once (we are still drawing).
+  std::vector<std::function<void(Renderer&)>> due;
+  due.swap(deferred_);
+  runDeferred(due);
+  flush();
+  if (!clips_.empty()) {
+    logf("RENDER", "frame ended with %zu clip rectangle(s) still pushed", clips_.size());
+    clips_.clear();
+    applyClip();
+  }
+  inFrame_ = false;
+}
+
+void Renderer::runDeferred(std::vector<std::function<void(Renderer&)>>& list) {
+  for (auto& fn : list) {
+    if (fn) fn(*this);
+  }
+}
+
+void Renderer::defer(std::function<void(Renderer&)> fn) {
+  if (!fn) return;
+  if (inFrame_ || !targets_.empty()) {
+    flush();
+    fn(*this);
+    return;
+  }
+  deferred_.push_back(std::move(fn));
+}
+
+// ---- drawing ----
+
+void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
+                            int indexCount) {
+  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0) return;
+  if (!clips_.empty() && clips_.back().empty()) return;  // clipped away entirely
+  if (texture && texture == currentTarget()) {
+    // A target cannot be sampled while drawn into; skipping is what the
+    // picture would be worth anyway.
+    return;
+  }
+  if (batchOpen_ && (texture != batchTexture_ || blend != batchBlend_)) flush();
+  if (!batchOpen_) {
+    batchOpen_ = true;
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+  }
+  const float h = outputHeight();
+  // A premultiplied picture fades by scaling its colour with its alpha.
+  const bool premultiply = blend.source == BlendFactor::One;
+  int base = static_cast<int>(xy_.size() / 2);
+  for (int i = 0; i < vertexCount; ++i) {
+    xy_.push_back(v[i].position.x);
+    xy_.push_back(h - v[i].position.y);
+    Color4B c = v[i].color;
+    if (premultiply && c.a != 255) {
+      c.r = static_cast<uint8_t>(c.r * c.a / 255);
+      c.g = static_cast<uint8_t>(c.g * c.a / 255);
+      c.b = static_cast<uint8_t>(c.b * c.a / 255);
+    }
+    colors_.push_back(c.r);
+    colors_.push_back(c.g);
+    colors_.push_back(c.b);
+    colors_.push_back(c.a);
+    uv_.push_back(v[i].uv.x);
+    uv_.push_back(v[i].uv.y);
+  }
+  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + (idx ? idx[i] : i));
+}
+
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count, BlendFunc blend) {
+  if (count % 3 != 0) {
+    logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
+    return;
+  }
+  addTriangles(texture, blend, vertices, count, nullptr, count);
+}
+
+void Renderer::drawIndexed(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                           int indexCount, BlendFunc blend) {
+  if (!indices || indexCount % 3 != 0) {
+    logf("RENDER", "drawIndexed: %d indices is not a whole number of triangles", indexCount);
+    return;
+  }
+  for (int i = 0; i < indexCount; ++i) {
+    if (indices[i] < 0 || indices[i] >= vertexCount) {
+      logf("RENDER", "drawIndexed: index %d of %d is outside 0..%d", indices[i], i, vertexCount - 1);
+      return;
+    }
+  }
+  addTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
+}
+
+void Renderer::drawQuad(Texture* texture, const Vertex corners[4], BlendFunc blend) {
+  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+  addTriangles(texture, blend, corners, 4, kQuad, 6);
+}
+
+void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                         bool flipX, bool flipY, BlendFunc blend) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
+  if (local.size.width == 0 || local.size.height == 0) return;
+  float tw = static_cast<float>(texture->width());
+  float th = static_cast<float>(texture->height());
+  float u0 = source.minX() / tw, u1 = source.maxX() / tw;
+  float vTop = source.minY() / th, vBottom = source.maxY() / th;
+  if (flipX) std::swap(u0, u1);
+  if (flipY) std::swap(vTop, vBottom);
+  Vertex q[4];
+  q[0] = {world.apply({local.minX(), local.minY()}), color, {u0, vBottom}};
+  q[1] = {world.apply({local.maxX(), local.minY()}), color, {u1, vBottom}};
+  q[2] = {world.apply({local.minX(), local.maxY()}), color, {u0, vTop}};
+  q[3] = {world.apply({local.maxX(), local.maxY()}), color, {u1, vTop}};
+  drawQuad(texture, q, blend);
+}
+
+void Renderer::fillRect(const Affine& world, const Rect& local, Color4B color, BlendFunc blend) {
+  if (local.size.width == 0 || local.size.height == 0) return;
+  Vertex q[4];
+  q[0] = {world.apply({local.minX(), local.minY()}), color, {0, 0}};
+  q[1] = {world.apply({local.maxX(), local.minY()}), color, {0, 0}};
+  q[2] = {world.apply({local.minX(), local.maxY()}), color, {0, 0}};
+  q[3] = {world.apply({local.maxX(), local.maxY()}), color, {0, 0}};
+  drawQuad(nullptr, q, blend);
+}
+
+void Renderer::flush() {
+  if (!batchOpen_) return;
+  batchOpen_ = false;
+  Texture* texture = batchTexture_;
+  batchTexture_ = nullptr;
+  if (!indices_.empty() && sdl_) {
+    SDL_BlendMode mode = sdlBlendMode(batchBlend_, customBlend_);
+    SDL_Texture* handle = nullptr;
+    bool ok = true;
+    if (texture) {
+      handle = texture->handle(sdl_);
+      ok = handle != nullptr;
+      if (ok) SDL_SetTextureBlendMode(handle, mode);
+    } else {
+      SDL_SetRenderDrawBlendMode(sdl_, mode);
+    }
+    if (ok) {
+      int rc = SDL_RenderGeometryRaw(sdl_, handle, xy_.data(), 2 * sizeof(float),
+                                     reinterpret_cast<const SDL_Color*>(colors_.data()), 4, uv_.data(),
+                                     2 * sizeof(float), static_cast<int>(xy_.size() / 2), indices_.data(),
+                                     static_cast<int>(indices_.size()), sizeof(int));
+      if (rc != 0) logf("RENDER", "geometry call failed: %s", SDL_GetError());
+      ++frameCalls_;
+      ++totalCalls_;
+      frameTriangles_ += static_cast<int>(indices_.size() / 3);
+    }
+  }
+  xy_.clear();
+  colors_.clear();
+  uv_.clear();
+  indices_.clear();
+}
+
+// ---- clipping ----
+
+void Renderer::applyClip() {
+  if (!sdl_) return;
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    return;
+  }
+  const Rect& c = clips_.back();
+  float h = outputHeight();
+  int x0 = static_cast<int>(std::floor(c.minX()));
+  int x1 = static_cast<int>(std::ceil(c.maxX()));
+  int top = static_cast<int>(std::floor(h - c.maxY()));
+  int bottom = static_cast<int>(std::ceil(h - c.minY()));
+  SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+  SDL_RenderSetClipRect(sdl_, &r);
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+  flush();
+  Rect r = worldRect;
+  if (r.size.width < 0 || r.size.height < 0 || !std::isfinite(r.minX()) || !std::isfinite(r.minY())) r = Rect();
+  clips_.push_back(clips_.empty() ? r : intersect(clips_.back(), r));
+  applyClip();
+}
+
+void Renderer::popClip() {
+  if (clips_.empty()) {
+    logf("RENDER", "popClip without a matching pushClip: ignored");
+    return;
+  }
+  flush();
+  clips_.pop_back();
+  applyClip();
+}
+
+// ---- targets ----
+
+bool Renderer::pushTarget(Texture* target) {
+  if (!sdl_) {
+    logf("RENDER", "cannot draw into a render texture: no SDL renderer");
+    return false;
+  }
+  if (!target || !target->isRenderTarget()) {
+    logf("RENDER", "cannot draw into a texture that is not a render target");
+    return false;
+  }
+  SDL_Texture* handle = target->handle(sdl_);
+  if (!handle) return false;
+  flush();
+  if (SDL_SetRenderTarget(sdl_, handle) != 0) {
+    logf("RENDER", "cannot draw into a %dx%d render texture: %s", target->width(), target->height(), SDL_GetError());
+    SDL_Texture* back = targets_.empty() ? nullptr : targets_.back().texture->handle(sdl_);
+    SDL_SetRenderTarget(sdl_, back);
+    return false;
+  }
+  target->retain();
+  targets_.push_back({target, clips_});
+  clips_.clear();
+  applyClip();
+  return true;
+}
+
+void Renderer::popTarget() {
+  if (targets_.empty()) {
+    logf("RENDER", "popTarget without a matching pushTarget: ignored");
+    return;
+  }
+  flush();
+  Target top = targets_.back();
+  targets_.pop_back();
+  SDL_Texture* back = targets_.empty() ? nullptr : targets_.back().texture->handle(sdl_);
+  SDL_SetRenderTarget(sdl_, back);
+  clips_ = top.clips;
+  applyClip();
+  top.texture->release();
+}
+
+Image* Renderer::readPixels() {
+  if (!sdl_) {
+    logf("RENDER", "cannot read pixels: no SDL renderer");
+    return nullptr;
+  }
+  flush();
+  Size s = outputSize();
+  int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
+  Image* image = Image::create(w, h);
+  if (!image) return nullptr;
+  // Reading must see the whole target, not the clipped part.
+  bool clipped = !clips_.empty();
+  if (clipped) SDL_RenderSetClipRect(sdl_, nullptr);
+  int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels(), image->stride());
+  if (clipped) applyClip();
+  if (rc != 0) {
+    logf("RENDER", "cannot read %dx%d pixels: %s", w, h, SDL_GetError());
+    return nullptr;
+  }
+  return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#include "settings/DurableFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+namespace durable {
+namespace {
+
+int sysOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+SystemCalls& calls() {
+  static SystemCalls c = realSystemCalls();
+  return c;
+}
+
+std::string sysError(const char* what, const std::string& path) {
+  return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
+}
+
+std::string parentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = calls().write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The rename is only durable once the folder's own entry list is on disk.
+bool syncFolder(const std::string& folder, std::string* why) {
+  int fd = calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    *why = sysError("cannot open folder", folder);
+    return false;
+  }
+  bool ok = calls().fsync(fd) == 0;
+  if (!ok) *why = sysError("cannot flush folder", folder);
+  if (calls().close(fd) != 0 && ok) {
+    *why = sysError("cannot close folder", folder);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+SystemCalls realSystemCalls() { return SystemCalls{&sysOpen, &::write, &::fsync, &::close, &::rename}; }
+
+SystemCalls setSystemCalls(const SystemCalls& c) {
+  SystemCalls old = calls();
+  calls() = c;
+  return old;
+}
+
+ReadResult readFile(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    *why = std::strerror(errno);
+    return ReadResult::Failed;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    *why = std::strerror(errno);
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *why = std::strerror(errno);
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > maxBytes) {
+      *why = "larger than " + std::to_string(maxBytes) + " bytes";
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+  }
+  ::close(fd);
+  *bytes = std::move(out);
+  return ReadResult::Ok;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes, std::string* why) {
+  const std::string tmp = path + ".tmp";
+  int fd = calls().open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *why = sysError("cannot create", tmp);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes);
+  if (!ok) *why = sysError("cannot write", tmp);
+  if (ok && calls().fsync(fd) != 0) {
+    *why = sysError("cannot flush", tmp);
+    ok = false;
+  }
+  if (calls().close(fd) != 0 && ok) {
+    *why = sysError("cannot close", tmp);
+    ok = false;
+  }
+  if (ok && calls().rename(tmp.c_str(), path.c_str()) != 0) {
+    *why = sysError("cannot rename over", path);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return syncFolder(parentOf(path), why);
+}
+
+bool makeFolders(const std::string& path, std::string* why) {
+  if (path.empty()) {
+    *why = "no folder";
+    return false;
+  }
+  std::size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    std::string part = path.substr(0, pos);
+    if (part.empty() || isFolder(part)) continue;
+    if (::mkdir(part.c_str(), 0755) != 0 && !(errno == EEXIST && isFolder(part))) {
+      *why = sysError("cannot create folder", part);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+uint32_t crc32(const void* data, std::size_t size) {
+  static const auto table = [] {
+    struct Table {
+      uint32_t v[256];
+    } t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t.v[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) c = table.v[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+}  // namespace durable
+}  // namespace engine

@@ -1,0 +1,371 @@
+#include "engine/Settings.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Log.h"
+#include "settings/DurableFile.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMagic = "settings";
+constexpr int kVersion = 1;
+constexpr const char* kFileName = "settings.dat";
+// A real store is a few hundred bytes; anything this big is not ours.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+bool plainKeyByte(unsigned char c) { return c > 0x20 && c < 0x7f && c != '%'; }
+
+std::string encodeKey(const std::string& key) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : key) {
+    if (plainKeyByte(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool decodeKey(const std::string& in, std::string* key) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(in[i]);
+    if (c == '%') {
+      if (i + 2 >= in.size()) return false;
+      int hi = hexValue(in[i + 1]), lo = hexValue(in[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else if (plainKeyByte(c)) {
+      out += static_cast<char>(c);
+    } else {
+      return false;
+    }
+  }
+  if (out.empty()) return false;
+  *key = std::move(out);
+  return true;
+}
+
+bool parseInt(const std::string& text, int* value) {
+  if (text.empty() || text.size() > 11) return false;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (std::size_t k = i; k < text.size(); ++k) {
+    if (text[k] < '0' || text[k] > '9') return false;
+  }
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+std::string crcLine(const std::string& body) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "crc32 %08" PRIx32 "\n", durable::crc32(body.data(), body.size()));
+  return buf;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::string encodeSettings(const SettingsValues& values) {
+  std::string out = std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
+  for (const auto& [key, typed] : values) {
+    out += typed.first;
+    out += ' ';
+    out += encodeKey(key);
+    out += ' ';
+    out += std::to_string(typed.first == 'b' ? (typed.second != 0) : typed.second);
+    out += '\n';
+  }
+  out += crcLine(out);
+  return out;
+}
+
+bool decodeSettings(const std::string& bytes, SettingsValues* values, std::string* reason) {
+  if (bytes.empty()) {
+    *reason = "empty file";
+    return false;
+  }
+  const std::string magic = std::string(kMagic) + " ";
+  if (bytes.compare(0, magic.size(), magic) != 0) {
+    *reason = "not a settings file";
+    return false;
+  }
+  std::size_t headerEnd = bytes.find('\n');
+  if (headerEnd == std::string::npos) {
+    *reason = "truncated (ends in the first line)";
+    return false;
+  }
+  int version = 0;
+  std::string versionText = bytes.substr(magic.size(), headerEnd - magic.size());
+  if (!parseInt(versionText, &version)) {
+    *reason = "not a settings file (bad version \"" + versionText + "\")";
+    return false;
+  }
+  if (version != kVersion) {
+    *reason = "unsupported version " + versionText;
+    return false;
+  }
+  if (bytes.back() != '\n') {
+    *reason = "truncated (ends mid-line)";
+    return false;
+  }
+  std::size_t lastStart = bytes.rfind('\n', bytes.size() - 2) + 1;
+  std::string last = bytes.substr(lastStart);
+  if (lastStart <= headerEnd || last.size() != 6 + 8 + 1 || last.compare(0, 6, "crc32 ") != 0) {
+    *reason = "truncated (no checksum line)";
+    return false;
+  }
+  std::string body = bytes.substr(0, lastStart);
+  if (crcLine(body) != last) {
+    *reason = "checksum mismatch";
+    return false;
+  }
+  SettingsValues parsed;
+  std::size_t pos = headerEnd + 1;
+  int lineNo = 2;
+  while (pos < lastStart) {
+    std::size_t end = bytes.find('\n', pos);
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    std::size_t s1 = line.find(' ');
+    std::size_t s2 = s1 == std::string::npos ? s1 : line.find(' ', s1 + 1);
+    std::string key;
+    int value = 0;
+    char type = line.empty() ? 0 : line[0];
+    bool ok = s1 == 1 && s2 != std::string::npos && (type == 'b' || type == 'i') &&
+              decodeKey(line.substr(s1 + 1, s2 - s1 - 1), &key) && parseInt(line.substr(s2 + 1), &value) &&
+              (type != 'b' || value == 0 || value == 1);
+    if (!ok) {
+      *reason = "line " + std::to_string(lineNo) + " is not a value";
+      return false;
+    }
+    parsed[key] = {type, value};
+    ++lineNo;
+  }
+  *values = std::move(parsed);
+  return true;
+}
+
+Settings& Settings::instance() {
+  static Settings* settings = new Settings();
+  return *settings;
+}
+
+void Settings::setAppIdentity(const std::string& organisation, const std::string& app) {
+  organisation_ = organisation;
+  app_ = app;
+}
+
+void Settings::setFolder(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  folder_ = f;
+  folderChosen_ = !f.empty();
+  loaded_ = false;
+  ensureLoaded();
+}
+
+void Settings::ensureLoaded() {
+  if (loaded_) return;
+  if (!folderChosen_) {
+    folderChosen_ = true;
+    folder_.clear();
+    char* pref = SDL_GetPrefPath(organisation_.c_str(), app_.c_str());
+    if (pref) {
+      folder_ = pref;
+      SDL_free(pref);
+      while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+    } else {
+      logf("SETTINGS", "no user data folder (%s): values last for this run only", SDL_GetError());
+    }
+  }
+  load();
+}
+
+void Settings::load() {
+  loaded_ = true;
+  values_.clear();
+  source_ = Source::Defaults;
+  lastGood_.clear();
+  backupHeld_.clear();
+  dirty_ = false;
+  if (folder_.empty()) return;
+  if (!durable::isFolder(folder_)) {
+    if (durable::exists(folder_)) {
+      logf("SETTINGS", "folder \"%s\" is not a folder: using defaults", folder_.c_str());
+    } else {
+      logf("SETTINGS", "folder \"%s\" does not exist: using defaults (it is made on the first change)",
+           folder_.c_str());
+    }
+    return;
+  }
+  const std::string mainPath = folder_ + "/" + kFileName;
+  const std::string backupPath = mainPath + ".bak";
+  // Everything worth saying about this load goes into one line.
+  std::vector<std::string> notes;
+
+  for (const std::string& tmp : {mainPath + ".tmp", backupPath + ".tmp"}) {
+    if (!durable::exists(tmp)) continue;
+    if (durable::removeFile(tmp)) {
+      notes.push_back("removed " + quoted(tmp) + " left by an interrupted write");
+    } else {
+      notes.push_back("cannot remove " + quoted(tmp) + " left by an interrupted write");
+    }
+  }
+
+  auto readOne = [](const std::string& path, SettingsValues* values, std::string* bytes, std::string* why,
+                    bool* missing) {
+    *missing = false;
+    switch (durable::readFile(path, kMaxFileBytes, bytes, why)) {
+      case durable::ReadResult::Missing:
+        *missing = true;
+        *why = "file not found";
+        return false;
+      case durable::ReadResult::Failed:
+        return false;
+      case durable::ReadResult::Ok:
+        break;
+    }
+    return decodeSettings(*bytes, values, why);
+  };
+
+  std::string bytes, why;
+  bool mainMissing = false;
+  if (readOne(mainPath, &values_, &bytes, &why, &mainMissing)) {
+    source_ = Source::File;
+    lastGood_ = bytes;
+  } else {
+    std::string backupBytes, backupWhy;
+    bool backupMissing = false;
+    if (readOne(backupPath, &values_, &backupBytes, &backupWhy, &backupMissing)) {
+      source_ = Source::Backup;
+      lastGood_ = backupBytes;
+      backupHeld_ = backupBytes;
+      notes.push_back(quoted(mainPath) + ": " + why + "; using the backup " + quoted(backupPath));
+    } else if (!(mainMissing && backupMissing)) {
+      notes.push_back(quoted(mainPath) + ": " + why + "; backup " + quoted(backupPath) + ": " + backupWhy +
+                      "; using defaults");
+    }
+  }
+  if (notes.empty()) return;
+  std::string line = notes[0];
+  for (std::size_t i = 1; i < notes.size(); ++i) line += "; " + notes[i];
+  logLine("SETTINGS", line);
+}
+
+const std::string& Settings::folder() {
+  ensureLoaded();
+  return folder_;
+}
+
+std::string Settings::filePath() {
+  ensureLoaded();
+  return folder_.empty() ? "" : folder_ + "/" + kFileName;
+}
+
+Settings::Source Settings::loadedFrom() {
+  ensureLoaded();
+  return source_;
+}
+
+bool Settings::has(const std::string& key) {
+  ensureLoaded();
+  return values_.count(key) != 0;
+}
+
+bool Settings::getBool(const std::string& key, bool fallback) {
+  ensureLoaded();
+  auto it = values_.find(key);
+  return it != values_.end() && it->second.first == 'b' ? it->second.second != 0 : fallback;
+}
+
+int Settings::getInt(const std::string& key, int fallback) {
+  ensureLoaded();
+  auto it = values_.find(key);
+  return it != values_.end() && it->second.first == 'i' ? it->second.second : fallback;
+}
+
+bool Settings::setBool(const std::string& key, bool value) { return store(key, 'b', value ? 1 : 0); }
+
+bool Settings::setInt(const std::string& key, int value) { return store(key, 'i', value); }
+
+bool Settings::store(const std::string& key, char type, int value) {
+  if (key.empty()) {
+    logf("SETTINGS", "refused a value with an empty key");
+    return false;
+  }
+  ensureLoaded();
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == std::make_pair(type, value) && !dirty_) return true;
+  values_[key] = {type, value};
+  return writeAll();
+}
+
+bool Settings::writeAll() {
+  dirty_ = true;
+  if (folder_.empty()) return false;  // said once when no folder could be had
+  const std::string mainPath = folder_ + "/" + kFileName;
+  const std::string backupPath = mainPath + ".bak";
+  std::string why;
+  if (!durable::isFolder(folder_) && !durable::makeFolders(folder_, &why)) {
+    logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
+    return false;
+  }
+  const std::string bytes = encodeSettings(values_);
+  // The newest good file becomes the backup before it is replaced, so a
+  // damaged current file always has the generation before it to fall back on.
+  std::string backupProblem;
+  if (!lastGood_.empty() && lastGood_ != backupHeld_) {
+    if (durable::replaceFile(backupPath, lastGood_, &why)) {
+      backupHeld_ = lastGood_;
+    } else {
+      backupProblem = why;
+    }
+  }
+  if (!durable::replaceFile(mainPath, bytes, &why)) {
+    logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
+    return false;
+  }
+  lastGood_ = bytes;
+  dirty_ = false;
+  if (!backupProblem.empty()) {
+    logf("SETTINGS", "saved \"%s\" without a backup: %s", mainPath.c_str(), backupProblem.c_str());
+  }
+  return true;
+}
+
+void Settings::reset() {
+  folder_.clear();
+  folderChosen_ = false;
+  loaded_ = false;
+  dirty_ = false;
+  source_ = Source::Defaults;
+  values_.clear();
+  lastGood_.clear();
+  backupHeld_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "app/RuvoBgLayer.h"
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "framework/RuvoScreenManager.h"
+#include "host/RuvoSDKManager.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+RuvoBgLayer* RuvoBgLayer::create() { return makeObject<RuvoBgLayer>(); }
+
+RuvoBgLayer* RuvoBgLayer::getInstance() {
+  static RuvoBgLayer* instance = [] {
+    RuvoBgLayer* layer = create();
+    if (layer) layer->retain();
+    return layer;
+  }();
+  return instance;
+}
+
+void RuvoBgLayer::setBgNode(Node* node) {
+  removeAllChildren();
+  addChild(node);
+}
+
+void RuvoBgLayer::setBgPngUrl(const std::string& path) {
+  removeAllChildren();
+  Sprite* bg = Sprite::create(path);
+  if (!bg) return;
+  bg->setScale(RuvoScreenManager::getScreenBigScale());
+  Size win = Director::instance().windowSize();
+  bg->setPosition(win.width * 0.5f, win.height * 0.5f);
+  addChild(bg);
+}
+
+void RuvoBgLayer::onEnter() {
+  KeyListener* keys = KeyListener::create();
+  keys->onReleased = [this](Key k) { onKeyReleased(k); };
+  Director::instance().input().addKeyListener(keys, this);
+  Layer::onEnter();
+}
+
+void RuvoBgLayer::onKeyReleased(Key key) {
+  if (key != Key::Back) return;
+  RuvoData* data = RuvoData::getInstance();
+  if (data->getIsCommon()) {
+    RuvoSDKManager::showExit();
+  } else {
+    data->setIsCommon(true);
+    RuvoSDKManager::showCommon();
+  }
+}

@@ -1,0 +1,22 @@
+// Root layer 1: the current screen's background, and the hardware back key.
+#pragma once
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+
+class RuvoBgLayer : public engine::Layer {
+public:
+  static RuvoBgLayer* getInstance();
+  static RuvoBgLayer* create();
+
+  // Replaces whatever background there was.
+  void setBgNode(engine::Node* node);
+  // A covering, centred sprite of that picture as the background.
+  void setBgPngUrl(const std::string& path);
+
+  void onEnter() override;
+  // The first back press of a run shows the host's common page, every later
+  // one the host's exit dialog.
+  virtual void onKeyReleased(engine::Key key);
+};

@@ -1,0 +1,22 @@
+// Root layer 2: the current screen view (and a mini-game laid over it).
+#pragma once
+#include "engine/Node.h"
+
+class RuvoMainLayer : public engine::Layer {
+public:
+  static RuvoMainLayer* getInstance();
+  static RuvoMainLayer* create();
+
+  // Adds the view on top and records it; null does nothing.
+  void addUINode(engine::Node* view);
+  virtual engine::Node* getUINode() const { return UINode; }
+  virtual void setUINode(engine::Node* view) { UINode = view; }
+
+protected:
+  // The recorded view is forgotten as soon as it leaves this layer, so
+  // nobody reads a view that the screen manager has already removed.
+  void onChildRemoved(engine::Node* child) override;
+
+private:
+  engine::Node* UINode = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "app/RuvoUiLayer.h"
+
+#include "host/RuvoSDKManager.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+RuvoUiLayer* RuvoUiLayer::create() { return makeObject<RuvoUiLayer>(); }
+
+RuvoUiLayer* RuvoUiLayer::getInstance() {
+  static RuvoUiLayer* instance = [] {
+    RuvoUiLayer* layer = create();
+    if (layer) layer->retain();
+    return layer;
+  }();
+  return instance;
+}
+
+void RuvoUiLayer::addHideBannerUI(Node* dialog) {
+  addChild(dialog);
+  bannerWasVisible = RuvoData::getInstance()->getBannerVisible();
+  if (bannerWasVisible) RuvoSDKManager::hideBanner();
+}
+
+void RuvoUiLayer::removeHideBannerUI(Node* dialog) {
+  removeChild(dialog, true);
+  if (bannerWasVisible) RuvoSDKManager::showBanner();
+}

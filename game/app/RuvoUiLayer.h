@@ -1,0 +1,18 @@
+// Root layer 4: modal dialogs (lock, purchase and mini-game dialogs).
+#pragma once
+#include "engine/Node.h"
+
+class RuvoUiLayer : public engine::Layer {
+public:
+  static RuvoUiLayer* getInstance();
+  static RuvoUiLayer* create();
+
+  // Adds a dialog that the banner must not cover: hides the banner if it was
+  // showing, and remembers that.
+  void addHideBannerUI(engine::Node* dialog);
+  // Removes such a dialog and brings the banner back if it was showing.
+  void removeHideBannerUI(engine::Node* dialog);
+
+private:
+  bool bannerWasVisible = false;
+};

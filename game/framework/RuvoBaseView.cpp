@@ -1,0 +1,135 @@
+#include "framework/RuvoBaseView.h"
+
+#include "engine/Actions.h"
+#include "engine/ColorLayer.h"
+#include "engine/Director.h"
+#include "engine/FrameAnimation.h"
+#include "engine/Input.h"
+#include "engine/Sprite.h"
+#include "framework/RuvoScreenManager.h"
+
+using namespace engine;
+
+bool RuvoBaseView::init() {
+  onRun();
+  return true;
+}
+
+void RuvoBaseView::onEnter() {
+  TouchListener* listener = TouchListener::create();
+  listener->swallow = true;
+  // The listener dies with the view (clean-up or destruction), so the raw
+  // this-capture never outlives it.
+  listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
+  listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
+  listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
+  listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
+  Director::instance().input().addTouchListener(listener, this);
+  Node::onEnter();
+}
+
+void RuvoBaseView::onExit() { Node::onExit(); }
+
+bool RuvoBaseView::onTouchBegan(Touch*) { return false; }
+void RuvoBaseView::onTouchMoved(Touch*) {}
+void RuvoBaseView::onTouchEnded(Touch*) {}
+void RuvoBaseView::onTouchCancelled(Touch*) {}
+
+namespace {
+// The shared part of both hit tests: shown, and the point in parent space.
+bool shownAt(Node* node, Vec2 point, Vec2* inParent) {
+  if (!node || !node->visible() || node->opacity() == 0) return false;
+  if (!RuvoScreenManager::getScreenNodeVisible(node)) return false;
+  *inParent = node->worldToParent(point);
+  return inParent->valid();
+}
+}  // namespace
+
+bool RuvoBaseView::getIsClickNode(Node* node, Vec2 point) {
+  Vec2 p;
+  if (!shownAt(node, point, &p)) return false;
+  return node->boundsInParent().contains(p);
+}
+
+bool RuvoBaseView::getIsClickNodeRect(Node* node, Vec2 point, float size) {
+  Vec2 p;
+  if (!shownAt(node, point, &p)) return false;
+  Rect box = node->boundsInParent();
+  // A node scaled to nothing cannot be hit, not even by a finger-sized area.
+  if (box.empty()) return false;
+  Rect finger(p.x - size * 0.5f, p.y - size * 0.5f, size, size);
+  return finger.intersects(box);
+}
+
+void RuvoBaseView::changeGRAYNodeToWhite(Node* node) {
+  auto highlight = [](Node* n) {
+    n->setColor(Color3B(166, 166, 166));
+    n->runAction(TintTo::create(0.5, Color3B::white()));
+  };
+  highlight(node);
+  for (Node* child : node->children()) highlight(child);
+}
+
+void RuvoBaseView::LayerColor(Node* parent) {
+  Size win = Director::instance().windowSize();
+  float w = static_cast<float>(static_cast<int>(win.width));
+  float h = static_cast<float>(static_cast<int>(win.height));
+  colorLayer = ColorLayer::create(Color4B(0, 0, 0, 204), Size(1000 * w, h));
+  parent->addChild(colorLayer, 0);
+}
+
+void RuvoBaseView::RemoveLayerColor() {
+  if (!colorLayer) return;
+  colorLayer->removeFromParent();
+  colorLayer = nullptr;
+}
+
+void RuvoBaseView::addGrayLayer() {
+  Sprite* grey = Sprite::create("common/hui.png");
+  if (!grey) return;
+  addChild(grey, 0);
+  Size win = Director::instance().windowSize();
+  grey->setPosition(win.width * 0.5f, win.height * 0.5f);
+  Size s = grey->contentSize();
+  if (s.width > 0 && s.height > 0) grey->setScale(win.width / s.width, win.height / s.height);
+}
+
+void RuvoBaseView::decodeNodeVisibleTrue(Node* node) {
+  node->runAction(Sequence::create({FadeIn::create(1.0)}));
+}
+
+void RuvoBaseView::decodeNodeVisibleFalse(Node* node) {
+  node->runAction(Sequence::create({FadeOut::create(1.0)}));
+}
+
+Action* RuvoBaseView::createAnimation() {
+  std::vector<std::string> frames;
+  char name[64];
+  for (int i = 1; i <= 2; ++i) {
+    std::snprintf(name, sizeof name, "common/tishi%d_gongju.png", i);
+    frames.emplace_back(name);
+  }
+  return Animate::create(FrameAnimation::create(frames, 0.2, 3, true));
+}
+
+void RuvoBaseView::ClickHint(Node* node) {
+  if (!node) return;
+  node->setVisible(true);
+  node->setOpacity(255);
+  node->stopAllActions();
+  node->runAction(RepeatForever::create(createAnimation()));
+}
+
+void RuvoBaseView::MoveHint(Node* node, Vec2 from, Vec2 to) {
+  if (!node) return;
+  node->setVisible(true);
+  node->setOpacity(255);
+  node->stopAllActions();
+  node->runAction(RepeatForever::create(Sequence::create({
+      MoveTo::create(0.5, to),
+      Hide::create(),
+      CallBack::create([node, from] { node->setPosition(from); }),
+      Delay::create(1.5),
+      Show::create(),
+  })));
+}

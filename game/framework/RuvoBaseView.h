@@ -1,0 +1,76 @@
+// Base of every view, dialog, tray, list and icon of the game.
+//
+// create() builds the view and runs onRun() at once, before the view has a
+// parent. Entering the scene registers a swallowing single-touch listener at
+// scene-graph priority that feeds the four touch hooks; the listener goes
+// away with the view. The helpers below cover what the screens repeat: hit
+// tests of named nodes, a grey-to-white highlight, a dimmed backdrop, fades
+// and two looping hint animations.
+#pragma once
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+class Action;
+class ColorLayer;
+struct Touch;
+}  // namespace engine
+
+class RuvoBaseView : public engine::Node {
+public:
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+
+  // Builds the content; runs inside create().
+  virtual void onRun() {}
+  // Return true to take the touch (it is then swallowed).
+  virtual bool onTouchBegan(engine::Touch* touch);
+  virtual void onTouchMoved(engine::Touch* touch);
+  virtual void onTouchEnded(engine::Touch* touch);
+  virtual void onTouchCancelled(engine::Touch* touch);
+
+  virtual engine::Node* getClickNode() const { return ClickNode; }
+  virtual void setClickNode(engine::Node* node) { ClickNode = node; }
+  virtual engine::Node* getUINode() const { return UINode; }
+  virtual void setUINode(engine::Node* node) { UINode = node; }
+  virtual engine::Node* getUIBgNode() const { return UIBgNode; }
+  virtual void setUIBgNode(engine::Node* node) { UIBgNode = node; }
+
+  // True when the node is shown (itself, opacity above 0, every ancestor)
+  // and the world point lies in its box in its parent's space (edges in).
+  bool getIsClickNode(engine::Node* node, engine::Vec2 point);
+  // The same checks, then whether a finger-sized square of `size` parent
+  // points around the point touches the node's box.
+  bool getIsClickNodeRect(engine::Node* node, engine::Vec2 point, float size);
+
+  // Grey (166,166,166), then a 0.5 s tint back to white; the same for the
+  // node's direct children.
+  void changeGRAYNodeToWhite(engine::Node* node);
+  // A black layer of opacity 204, 1000 window widths wide and one window
+  // high, added to parent at z 0 and remembered.
+  void LayerColor(engine::Node* parent);
+  void RemoveLayerColor();
+  // The grey backdrop "common/hui.png" stretched over the window, at z 0.
+  void addGrayLayer();
+  void decodeNodeVisibleTrue(engine::Node* node);
+  void decodeNodeVisibleFalse(engine::Node* node);
+
+  // Two-frame tapping hand from "common/tishi%d_gongju.png", 0.2 s a frame,
+  // three loops, then the original picture back.
+  engine::Action* createAnimation();
+  void ClickHint(engine::Node* node);
+  void MoveHint(engine::Node* node, engine::Vec2 from, engine::Vec2 to);
+
+protected:
+  engine::ColorLayer* colorLayer = nullptr;
+  engine::Node* ClickNode = nullptr;
+  engine::Node* UINode = nullptr;
+  engine::Node* UIBgNode = nullptr;
+};
+
+// The create() of every view: construct without throwing, init() (which
+// runs onRun()), hand to the release pool; null on failure.
+#define RUVO_CREATE_FUNC(Type) \
+  static Type* create() { return engine::makeObject<Type>(); }

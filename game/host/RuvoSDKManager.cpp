@@ -1,0 +1,48 @@
+#include "host/RuvoSDKManager.h"
+
+#include "engine/Host.h"
+#include "state/RuvoData.h"
+
+namespace {
+void (*closeHandler)() = nullptr;
+
+void callHost(const char* method) { engine::hostCallVoid(RUVO_HOST_HELPER_CLASS, method, "()V"); }
+}  // namespace
+
+void RuvoSDKManager::showBanner() {
+  RuvoData::getInstance()->setBannerVisible(true);
+  callHost("showAdmobJNI");
+}
+
+void RuvoSDKManager::hideBanner() {
+  RuvoData::getInstance()->setBannerVisible(false);
+  callHost("hideAdmobJNI");
+}
+
+void RuvoSDKManager::showCBInterstial() { callHost("showChartBoostJNI"); }
+void RuvoSDKManager::showAmobInterstial() { callHost("showAdmobInterstitialAdJNI"); }
+
+void RuvoSDKManager::showRewardVideo() {
+  RuvoData::getInstance()->setRewardVideoSuccess(false);
+  callHost("showRewardVideoJNI");
+}
+
+void RuvoSDKManager::showExit() { callHost("showExit"); }
+void RuvoSDKManager::showCommon() { callHost("showCommon"); }
+void RuvoSDKManager::onCommon() { callHost("onCommon"); }
+void RuvoSDKManager::onMore() { callHost("onMore"); }
+
+bool RuvoSDKManager::isRewardVideoLoader() { return RuvoData::getInstance()->getRewardVideoSuccess(); }
+
+void RuvoSDKManager::onRewardVideoSuccess() { RuvoData::getInstance()->setRewardVideoSuccess(true); }
+
+void RuvoSDKManager::onRewardVideoClose() {
+  if (closeHandler) closeHandler();
+}
+
+void RuvoSDKManager::setRewardVideoCloseHandler(void (*handler)()) { closeHandler = handler; }
+
+void RuvoSDKManager::registerHostCallbacks() {
+  engine::setHostCallback(engine::kRewardVideoReady, &RuvoSDKManager::onRewardVideoSuccess);
+  engine::setHostCallback(engine::kRewardVideoClosed, &RuvoSDKManager::onRewardVideoClose);
+}

@@ -1,0 +1,94 @@
+// The one in-memory record of everything that outlives a screen: makeup
+// colours, worn items, the two snapshots, map progress, coins and the flags
+// shared by the host bridge and the dialogs.
+//
+// Every property has a virtual constant getter and a virtual setter, in the
+// order of the list below. Setters store what they are given, unchecked.
+#pragma once
+#include <string>
+
+namespace engine {
+class Node;
+class RenderTexture;
+}  // namespace engine
+
+// X(type, Name, default) in declaration order.
+#define RUVO_DATA_PROPERTIES(X)                        \
+  X(bool, FirstHome, false)                            \
+  X(int, MeiMao1, 1)                                   \
+  X(int, MeiMao2, 1)                                   \
+  X(int, MeiMao3, 1)                                   \
+  X(int, MeiMao4, 1)                                   \
+  X(int, YanJing, 2)                                   \
+  X(int, YanYing, 1)                                   \
+  X(int, YanXian, 1)                                   \
+  X(int, JieMao1, 1)                                   \
+  X(int, JieMao2, 1)                                   \
+  X(int, JieMao3, 1)                                   \
+  X(int, JieMao4, 1)                                   \
+  X(int, SaiHong, 5)                                   \
+  X(int, KouHong, 1)                                   \
+  X(bool, IsCommon, false)                             \
+  X(int, TouShi, 0)                                    \
+  X(int, TouSha, 0)                                    \
+  X(int, ErHuan, 0)                                    \
+  X(int, YuWei, 1)                                     \
+  X(int, ShouChi, 1)                                   \
+  X(int, XiangLian, 0)                                 \
+  X(int, LianYiQun, 1)                                 \
+  X(int, TouFa, 1)                                     \
+  X(int, BabyTouFa, 1)                                 \
+  X(int, BabyTouShi, 0)                                \
+  X(int, BabyDress, 1)                                 \
+  X(int, BabyWeiBa, 1)                                 \
+  X(engine::RenderTexture*, SaveFace, nullptr)         \
+  X(engine::RenderTexture*, SaveXiangLian, nullptr)    \
+  X(bool, MapMask, false)                              \
+  X(bool, MapPlay, false)                              \
+  X(bool, MapMomMakeup, false)                         \
+  X(bool, MapBabyMakeup, false)                        \
+  X(bool, MapMakeup, false)                            \
+  X(bool, MapDress, false)                             \
+  X(bool, MapMaskFirst, false)                         \
+  X(bool, MapMakeupFirst, false)                       \
+  X(bool, MapPlayFirst, false)                         \
+  X(bool, MapMomMakeupFirst, false)                    \
+  X(bool, MapBabyMakeupFirst, false)                   \
+  X(bool, MapDressFirst, false)                        \
+  X(bool, MapShow, false)                              \
+  X(bool, MapShowFirst, false)                         \
+  X(int, CoinNum, 0)                                   \
+  X(bool, BannerVisible, false)                        \
+  X(engine::Node*, RewardVideoStepView, nullptr)       \
+  X(int, RewardVideoStepNum, 0)                        \
+  X(engine::Node*, OpenLock, nullptr)                  \
+  X(bool, RewardVideoSuccess, false)
+
+class RuvoData {
+public:
+  // The single instance, created with the defaults on first use.
+  static RuvoData* getInstance();
+
+#define RUVO_DATA_ACCESSORS(type, Name, def)      \
+  virtual type get##Name() const { return Name; } \
+  virtual void set##Name(type value) { Name = value; }
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS)
+#undef RUVO_DATA_ACCESSORS
+
+  // A property by name as text ("true"/"false", a number, or "null"/"set"
+  // for pointers); false when no property has that name. The headless
+  // runner's `expect data` uses it.
+  bool describe(const std::string& name, std::string* value) const;
+
+  // Back to the launch defaults (tests and the headless runner only).
+  void resetToDefaults();
+
+protected:
+  RuvoData() = default;
+  virtual ~RuvoData() = default;
+
+private:
+#define RUVO_DATA_FIELD(type, Name, def) type Name = def;
+  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD)
+#undef RUVO_DATA_FIELD
+};

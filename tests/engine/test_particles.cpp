@@ -1,0 +1,388 @@
+// Particle definitions (.plist), the simulation under fixed steps, and how
+// systems are drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "test_widgets_support.h"
+
+using namespace engine;
+using namespace widgets_test;
+
+namespace {
+
+std::string plist(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n" + body + "</dict></plist>\n";
+}
+std::string real(const char* key, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return std::string("<key>") + key + "</key><real>" + buf + "</real>\n";
+}
+
+class ParticleFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root.reset(new ContentRoot(dir));
+  }
+  void TearDown() override {
+    root.reset();
+    ReleasePool::instance().drain();
+  }
+  std::string dir;
+  std::unique_ptr<ContentRoot> root;
+};
+
+TEST_F(ParticleFileTest, ReadsTheCommonKeySet) {
+  writePng(dir + "/particle/star.png", 8, 8, Color4B(255, 255, 255, 255));
+  std::string body = "<key>maxParticles</key><integer>250</integer>\n"
+                     "<key>emitterType</key><real>1</real>\n"
+                     "<key>positionType</key><integer>2</integer>\n"
+                     "<key>blendFuncSource</key><integer>770</integer>\n"
+                     "<key>blendFuncDestination</key><integer>1</integer>\n"
+                     "<key>textureFileName</key><string>star.png</string>\n"
+                     "<key>textureImageData</key><string>ignored</string>\n"
+                     "<key>editorOnly</key><array><real>1</real></array>\n" +
+                     real("duration", 2.5) + real("angle", 45) + real("angleVariance", 10) + real("speed", 80) +
+                     real("speedVariance", 5) + real("particleLifespan", 1.25) +
+                     real("particleLifespanVariance", 0.25) + real("startColorRed", 0.5) +
+                     real("startColorVarianceGreen", 0.125) + real("startColorBlueVariance", 0.25) +
+                     real("finishColorAlpha", 0) + real("finishColorVarianceRed", 0.5) +
+                     real("startParticleSize", 32) + real("startParticleSizeVariance", 4) +
+                     real("finishParticleSize", 8) + real("finishParticleSizeVariance", 2) +
+                     real("rotationStart", 10) + real("rotationStartVariance", 1) + real("rotationEnd", 370) +
+                     real("rotationEndVariance", 2) + real("gravityx", 3) + real("gravityy", -40) +
+                     real("radialAcceleration", 7) + real("radialAccelVariance", 1) +
+                     real("tangentialAcceleration", -6) + real("tangentialAccelVariance", 2) +
+                     real("maxRadius", 120) + real("maxRadiusVariance", 10) + real("minRadius", 5) +
+                     real("minRadiusVariance", 1) + real("rotatePerSecond", 90) + real("rotatePerSecondVariance", 9) +
+                     real("sourcePositionVariancex", 11) + real("sourcePositionVariancey", 12) +
+                     real("emissionRate", 33);
+  writeFile(dir + "/particle/all.plist", plist(body));
+  ParticleDef d;
+  LogCapture log;
+  ASSERT_TRUE(ParticleDef::read("particle/all.plist", &d)) << log.text();
+  EXPECT_EQ(log.lines(), 0) << log.text();
+  EXPECT_EQ(d.maxParticles, 250);
+  EXPECT_EQ(d.emitterType, EmitterType::Radius);
+  EXPECT_EQ(d.positionType, ParticlePositionType::Grouped);
+  EXPECT_EQ(d.blend(), BlendFunc::additive());
+  EXPECT_EQ(d.texture, "star.png");
+  EXPECT_FLOAT_EQ(d.duration, 2.5f);
+  EXPECT_FLOAT_EQ(d.angle, 45);
+  EXPECT_FLOAT_EQ(d.angleVariance, 10);
+  EXPECT_FLOAT_EQ(d.speed, 80);
+  EXPECT_FLOAT_EQ(d.speedVariance, 5);
+  EXPECT_FLOAT_EQ(d.lifespan, 1.25f);
+  EXPECT_FLOAT_EQ(d.lifespanVariance, 0.25f);
+  EXPECT_FLOAT_EQ(d.startColor.r, 0.5f);
+  EXPECT_FLOAT_EQ(d.startColor.g, 1) << "untouched channels keep their defaults";
+  EXPECT_FLOAT_EQ(d.startColorVariance.g, 0.125f);
+  EXPECT_FLOAT_EQ(d.startColorVariance.b, 0.25f) << "both spellings of a colour variance are read";
+  EXPECT_FLOAT_EQ(d.finishColor.a, 0);
+  EXPECT_FLOAT_EQ(d.finishColorVariance.r, 0.5f);
+  EXPECT_FLOAT_EQ(d.startSize, 32);
+  EXPECT_FLOAT_EQ(d.startSizeVariance, 4);
+  EXPECT_FLOAT_EQ(d.finishSize, 8);
+  EXPECT_FLOAT_EQ(d.finishSizeVariance, 2);
+  EXPECT_FLOAT_EQ(d.rotationStart, 10);
+  EXPECT_FLOAT_EQ(d.rotationStartVariance, 1);
+  EXPECT_FLOAT_EQ(d.rotationEnd, 370);
+  EXPECT_FLOAT_EQ(d.rotationEndVariance, 2);
+  EXPECT_EQ(d.gravity, Vec2(3, -40));
+  EXPECT_FLOAT_EQ(d.radialAccel, 7);
+  EXPECT_FLOAT_EQ(d.radialAccelVariance, 1);
+  EXPECT_FLOAT_EQ(d.tangentialAccel, -6);
+  EXPECT_FLOAT_EQ(d.tangentialAccelVariance, 2);
+  EXPECT_FLOAT_EQ(d.maxRadius, 120);
+  EXPECT_FLOAT_EQ(d.maxRadiusVariance, 10);
+  EXPECT_FLOAT_EQ(d.minRadius, 5);
+  EXPECT_FLOAT_EQ(d.minRadiusVariance, 1);
+  EXPECT_FLOAT_EQ(d.rotatePerSecond, 90);
+  EXPECT_FLOAT_EQ(d.rotatePerSecondVariance, 9);
+  EXPECT_EQ(d.sourcePositionVariance, Vec2(11, 12));
+  EXPECT_FLOAT_EQ(d.rate(), 33);
+
+  // The texture is found next to the definition.
+  ParticleSystem* ps = ParticleSystem::create("particle/all.plist");
+  ASSERT_NE(ps, nullptr);
+  ASSERT_NE(ps->texture(), nullptr);
+  EXPECT_EQ(ps->texture()->width(), 8);
+}
+
+TEST_F(ParticleFileTest, BrokenDefinitionsGiveAnEmptySystemAndOneLine) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"not XML", "<plist><dict><key>a</key>", "not valid XML"},
+      {"no plist", "<?xml version=\"1.0\"?><dict/>", "no <plist> element"},
+      {"no dict", "<plist version=\"1.0\"><array/></plist>", "no <dict> inside <plist>"},
+      {"a billion particles", plist("<key>maxParticles</key><integer>1000000000</integer>"),
+       "maxParticles: 1000000000 is out of range 0..10000"},
+      {"negative particles", plist("<key>maxParticles</key><real>-3</real>"), "maxParticles: -3 is out of range"},
+      {"fraction of a particle", plist("<key>maxParticles</key><real>2.5</real>"),
+       "maxParticles: 2.5 is not a sensible whole number"},
+      {"negative lifespan", plist(real("particleLifespan", -1)), "particleLifespan: -1 is out of range"},
+      {"text for a number", plist("<key>speed</key><string>fast</string>"), "speed: expected a number, got <string>"},
+      {"not a number", plist("<key>speed</key><real>abc</real>"), "speed: expected a finite number"},
+      {"infinite", plist("<key>speed</key><real>1e999</real>"), "speed: expected a finite number"},
+      {"absurd", plist(real("gravityy", 1e30)), "gravityy: 1e+30 is not a sensible number"},
+      {"unknown emitter", plist("<key>emitterType</key><real>5</real>"), "emitterType: 5 is not one of 0..1"},
+      {"unknown position type", plist("<key>positionType</key><real>-1</real>"), "positionType: -1 is not one of 0..2"},
+      {"unknown blend", plist("<key>blendFuncSource</key><integer>12345</integer>"), "unknown blend factors 12345/771"},
+      {"negative size", plist(real("startParticleSize", -4)), "startParticleSize: negative size"},
+      {"colour above one", plist(real("startColorRed", 2)), "startColor: 2 is not a colour channel 0..1"},
+      {"key without value", plist("<key>speed</key>"), "speed: no value after the key"},
+      {"value without key", plist("<real>1</real>"), "real: expected a <key> element here"},
+      {"texture as number", plist("<key>textureFileName</key><real>1</real>"), "textureFileName: expected a <string>"},
+      {"rate too high", plist(real("emissionRate", 5e5)), "emissionRate: 500000 is more than 100000 per second"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir + "/bad.plist", c.text);
+    LogCapture log;
+    ParticleSystem* ps = ParticleSystem::create("bad.plist");
+    ASSERT_NE(ps, nullptr) << "an empty system, not null";
+    EXPECT_FALSE(ps->valid());
+    EXPECT_EQ(log.lines(), 1) << log.text();
+    EXPECT_EQ(log.text().rfind("PARTICLE: \"bad.plist\": ", 0), 0u) << log.text();
+    EXPECT_TRUE(log.contains(c.expected)) << "expected \"" << c.expected << "\", got " << log.text();
+    for (int i = 0; i < 60; ++i) ps->step(1.0 / 60);
+    EXPECT_EQ(ps->totalEmitted(), 0u);
+  }
+  LogCapture log;
+  ParticleSystem* missing = ParticleSystem::create("none.plist");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_FALSE(missing->valid());
+  EXPECT_EQ(log.text(), "PARTICLE: \"none.plist\": file not found\n");
+}
+
+// ---- simulation ----
+
+ParticleDef simple(float rate, float life, int max, float duration) {
+  ParticleDef d;
+  d.emissionRate = rate;
+  d.lifespan = life;
+  d.maxParticles = max;
+  d.duration = duration;
+  return d;
+}
+
+TEST(ParticleSimulation, EmissionCountsUnderFixedSteps) {
+  const struct {
+    const char* what;
+    ParticleDef def;
+    int frames;
+    uint64_t emitted;
+    std::size_t alive;
+    bool emitting;
+  } cases[] = {
+      // Born on frames 6, 12, ..., 60; those born up to frame 30 have lived 0.5 s.
+      {"steady state", simple(10, 0.5f, 100, -1), 60, 10, 5, true},
+      {"ten seconds", simple(10, 0.5f, 100, -1), 600, 100, 5, true},
+      {"one second of emission", simple(10, 0.5f, 100, 1), 60, 10, 5, false},
+      {"after the duration", simple(10, 0.5f, 100, 1), 120, 10, 0, false},
+      {"half a second of duration", simple(30, 5, 100, 0.5f), 360, 15, 0, false},
+      {"capped by maxParticles", simple(100, 5, 10, -1), 60, 10, 10, true},
+      // Without a rate: maxParticles / lifespan = 10 per second.
+      {"rate from max and life", simple(-1, 2, 20, -1), 60, 10, 10, true},
+      {"zero particles", simple(10, 1, 0, -1), 60, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParticleSystem* ps = ParticleSystem::create(c.def);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(ps->valid());
+    std::size_t most = 0;
+    for (int i = 0; i < c.frames; ++i) {
+      ps->step(1.0 / 60);
+      most = std::max(most, ps->particleCount());
+    }
+    EXPECT_EQ(ps->totalEmitted(), c.emitted);
+    EXPECT_EQ(ps->particleCount(), c.alive);
+    EXPECT_EQ(ps->emitting(), c.emitting);
+    EXPECT_LE(most, static_cast<std::size_t>(c.def.maxParticles));
+  }
+  ReleasePool::instance().drain();
+}
+
+TEST(ParticleSimulation, AParticleLivesExactlyItsLifespan) {
+  // One slot: a new particle is born the frame the old one dies.
+  ParticleSystem* ps = ParticleSystem::create(simple(60, 0.5f, 1, -1));
+  ASSERT_NE(ps, nullptr);
+  ps->step(1.0 / 60);  // frame 1: born
+  ASSERT_EQ(ps->particleCount(), 1u);
+  for (int f = 2; f <= 30; ++f) ps->step(1.0 / 60);
+  ASSERT_EQ(ps->particleCount(), 1u);
+  EXPECT_EQ(ps->totalEmitted(), 1u) << "still the first particle at frame 30";
+  EXPECT_NEAR(ps->particles()[0].age, 29.0 / 60, 1e-9);
+  ps->step(1.0 / 60);  // frame 31: 0.5 s after its birth
+  EXPECT_EQ(ps->totalEmitted(), 2u) << "the first one died and a new one took its place";
+  EXPECT_NEAR(ps->particles()[0].age, 0, 1e-12);
+
+  // With a variance every life lies within lifespan ± variance.
+  ParticleDef varied = simple(200, 1, 500, -1);
+  varied.lifespanVariance = 0.25f;
+  ParticleSystem* v = ParticleSystem::create(varied);
+  v->step(1.0 / 60);
+  v->step(1.0 / 60);
+  ASSERT_GT(v->particleCount(), 4u);
+  double lo = 10, hi = 0;
+  for (const auto& p : v->particles()) {
+    lo = std::min(lo, p.life + p.age);
+    hi = std::max(hi, p.life + p.age);
+  }
+  EXPECT_GE(lo, 0.75 - 1e-6);
+  EXPECT_LE(hi, 1.25 + 1e-6);
+  EXPECT_GT(hi - lo, 0.05) << "the variance is used";
+  ReleasePool::instance().drain();
+}
+
+TEST(ParticleSimulation, GravityAndRadiusEmittersMoveAsDocumented) {
+  // Gravity: 60 px/s to the right, gravity 60 px/s² down, 60 steps after birth.
+  ParticleDef g = simple(60, 10, 1, -1);
+  g.angle = 0;
+  g.speed = 60;
+  g.gravity = {0, -60};
+  ParticleSystem* ps = ParticleSystem::create(g);
+  ps->step(1.0 / 60);  // born
+  for (int i = 0; i < 60; ++i) ps->step(1.0 / 60);
+  ASSERT_EQ(ps->particleCount(), 1u);
+  // v += a dt then p += v dt: y = a dt² n(n+1)/2.
+  EXPECT_NEAR(ps->particles()[0].offset.x, 60, 1e-3);
+  EXPECT_NEAR(ps->particles()[0].offset.y, -60.0 / 3600 * 60 * 61 / 2, 1e-3);
+
+  // Radius: from radius 100 to 0 over a 1 s life, turning 90°/s from 0°.
+  ParticleDef r = simple(60, 1, 1, -1);
+  r.emitterType = EmitterType::Radius;
+  r.angle = 0;
+  r.maxRadius = 100;
+  r.minRadius = 0;
+  r.rotatePerSecond = 90;
+  ParticleSystem* rs = ParticleSystem::create(r);
+  rs->step(1.0 / 60);
+  EXPECT_NEAR(rs->particles()[0].offset.x, 100, 1e-3);
+  for (int i = 0; i < 30; ++i) rs->step(1.0 / 60);
+  const double c = 50 * std::cos(M_PI / 4);
+  EXPECT_NEAR(rs->particles()[0].offset.x, c, 1e-2);
+  EXPECT_NEAR(rs->particles()[0].offset.y, c, 1e-2);
+  ReleasePool::instance().drain();
+}
+
+TEST(ParticleSimulation, SameSeedSameRunAndRestartStartsOver) {
+  ParticleDef d = simple(30, 1, 100, -1);
+  d.speed = 50;
+  d.speedVariance = 40;
+  d.angleVariance = 180;
+  ParticleSystem* a = ParticleSystem::create(d);
+  ParticleSystem* b = ParticleSystem::create(d);
+  a->setSeed(7);
+  b->setSeed(7);
+  for (int i = 0; i < 30; ++i) {
+    a->step(1.0 / 60);
+    b->step(1.0 / 60);
+  }
+  ASSERT_EQ(a->particleCount(), b->particleCount());
+  for (std::size_t i = 0; i < a->particleCount(); ++i) EXPECT_EQ(a->particles()[i].offset, b->particles()[i].offset);
+  a->stopEmitting();
+  a->step(1.0 / 60);
+  EXPECT_EQ(a->totalEmitted(), 15u) << "no births after stopEmitting";
+  a->restart();
+  EXPECT_EQ(a->particleCount(), 0u);
+  EXPECT_TRUE(a->emitting());
+  a->step(1.0 / 30);
+  EXPECT_EQ(a->totalEmitted(), 1u);
+  ReleasePool::instance().drain();
+}
+
+class ParticleSceneTest : public SceneTest {};
+
+TEST_F(ParticleSceneTest, RunsInTheSceneAndCanRemoveItselfWhenDone) {
+  ParticleSystem* ps = ParticleSystem::create(simple(10, 0.5f, 100, 1));
+  ps->setAutoRemoveOnFinish(true);
+  scene->addChild(ps);
+  frames(60);
+  EXPECT_EQ(ps->totalEmitted(), 10u) << "the scene steps the system every frame";
+  EXPECT_EQ(scene->childCount(), 1u);
+  frames(30);  // the last particle (born at frame 60) dies at frame 90
+  EXPECT_EQ(scene->childCount(), 0u);
+}
+
+// ---- drawing ----
+
+class ParticleDrawTest : public DrawTest {};
+
+TEST_F(ParticleDrawTest, FreeParticlesStayWhereTheyWereBornGroupedOnesFollow) {
+  const struct {
+    ParticlePositionType type;
+    bool atBirthPlace;
+  } cases[] = {{ParticlePositionType::Free, true}, {ParticlePositionType::Grouped, false},
+               {ParticlePositionType::Relative, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    ParticleDef d = simple(60, 100, 1, -1);
+    d.startSize = 10;
+    d.positionType = c.type;
+    ParticleSystem* ps = ParticleSystem::create(d);
+    ps->setPosition(16, 32);
+    holder->addChild(ps);
+    frame();  // one particle, born at (16, 32)
+    ps->setPosition(48, 32);
+    frame();
+    EXPECT_EQ(at(16, 32).r > 128, c.atBirthPlace) << "at the birth place";
+    EXPECT_EQ(at(48, 32).r > 128, !c.atBirthPlace) << "at the emitter";
+    holder->removeFromParent();
+  }
+}
+
+TEST_F(ParticleDrawTest, OneGeometryCallPerSystem) {
+  ParticleDef d = simple(3000, 10, 50, -1);
+  d.speed = 20;
+  d.angleVariance = 180;
+  ParticleSystem* ps = ParticleSystem::create(d);
+  ps->setPosition(32, 32);
+  scene->addChild(ps);
+  frame();
+  frame();
+  ASSERT_EQ(ps->particleCount(), 50u);
+  EXPECT_EQ(platform->renderer().geometryCalls(), 1);
+  EXPECT_EQ(platform->renderer().trianglesDrawn(), 100);
+
+  // A second system with another blend function is a second call.
+  ParticleDef glow = d;
+  glow.blendDestination = 1;
+  ParticleSystem* other = ParticleSystem::create(glow);
+  other->setPosition(10, 10);
+  scene->addChild(other);
+  frame();
+  frame();
+  EXPECT_EQ(platform->renderer().geometryCalls(), 2);
+}
+
+TEST_F(ParticleDrawTest, AdditiveBlendingBrightensWhatIsBelow) {
+  platform->renderer().setClearColor(Color4B(100, 100, 100, 255));
+  ParticleDef d = simple(60, 100, 1, -1);
+  d.startSize = 40;
+  d.startColor = {0.5f, 0, 0, 1};
+  d.finishColor = d.startColor;
+  d.blendDestination = 1;  // src alpha, one: additive
+  ParticleSystem* ps = ParticleSystem::create(d);
+  ps->setPosition(32, 32);
+  scene->addChild(ps);
+  frame();
+  frame();
+  Color4B c = at(32, 32);
+  EXPECT_GT(static_cast<int>(c.r), 200) << "100 + 128 added";
+  EXPECT_NEAR(static_cast<int>(c.g), 100, 3) << "nothing added to green";
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+// Settings store: values across reopening, the backup generation, damaged
+// and left-over files, write failures and the file format itself.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "settings/DurableFile.h"
+
+namespace fs = std::filesystem;
+using engine::Settings;
+using engine::SettingsValues;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+SettingsValues decodeFile(const std::string& path) {
+  SettingsValues v;
+  std::string why;
+  EXPECT_TRUE(engine::decodeSettings(readFile(path), &v, &why)) << path << ": " << why;
+  return v;
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/settings-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    main = dir + "/settings.dat";
+    backup = main + ".bak";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dir, main, backup;
+};
+
+TEST_F(SettingsStore, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
+  struct Value {
+    std::string key;
+    char type;
+    int value;
+  } values[] = {
+      {"coin", 'i', 250},           {"mapStep1", 'b', 1},     {"mapStep3", 'b', 0},
+      {"lowest", 'i', INT_MIN},     {"highest", 'i', INT_MAX}, {"with space", 'i', -7},
+      {"per%cent\nnewline", 'b', 1}, {"m\xc3\xbc" "de", 'i', 3},
+  };
+  Settings writer;
+  engine::LogCapture log;
+  writer.setFolder(dir);
+  for (const Value& v : values) {
+    ASSERT_TRUE(v.type == 'b' ? writer.setBool(v.key, v.value != 0) : writer.setInt(v.key, v.value)) << v.key;
+    // A fresh store sees the value right away: nothing waits for a flush.
+    Settings reader;
+    reader.setFolder(dir);
+    EXPECT_EQ(reader.loadedFrom(), Settings::Source::File);
+    if (v.type == 'b') {
+      EXPECT_EQ(reader.getBool(v.key, v.value == 0), v.value != 0) << v.key;
+    } else {
+      EXPECT_EQ(reader.getInt(v.key, v.value + 1), v.value) << v.key;
+    }
+  }
+  Settings reopened;
+  reopened.setFolder(dir);
+  for (const Value& v : values) {
+    ASSERT_TRUE(reopened.has(v.key)) << v.key;
+    if (v.type == 'b') {
+      EXPECT_EQ(reopened.getBool(v.key), v.value != 0) << v.key;
+      EXPECT_EQ(reopened.getInt(v.key, 42), 42) << "a bool read as an int gives the default";
+    } else {
+      EXPECT_EQ(reopened.getInt(v.key), v.value) << v.key;
+      EXPECT_TRUE(reopened.getBool(v.key, true)) << "an int read as a bool gives the default";
+    }
+  }
+  EXPECT_FALSE(reopened.has("never set"));
+  EXPECT_EQ(reopened.getInt("never set", -5), -5);
+  EXPECT_EQ(log.lines(), 0) << log.text();
+  EXPECT_FALSE(fs::exists(main + ".tmp"));
+  EXPECT_FALSE(fs::exists(backup + ".tmp"));
+}
+
+TEST_F(SettingsStore, TheGenerationBeforeEachSetIsKeptAsTheBackup) {
+  Settings s;
+  s.setFolder(dir);
+  ASSERT_TRUE(s.setInt("coin", 1));
+  EXPECT_EQ(decodeFile(main), (SettingsValues{{"coin", {'i', 1}}}));
+  EXPECT_FALSE(fs::exists(backup)) << "the first file has nothing before it";
+
+  ASSERT_TRUE(s.setInt("coin", 2));
+  EXPECT_EQ(decodeFile(backup), (SettingsValues{{"coin", {'i', 1}}}));
+  EXPECT_EQ(decodeFile(main), (SettingsValues{{"coin", {'i', 2}}}));
+
+  ASSERT_TRUE(s.setBool("mapStep1", true));
+  EXPECT_EQ(decodeFile(backup), (SettingsValues{{"coin", {'i', 2}}}));
+  EXPECT_EQ(decodeFile(main), (SettingsValues{{"coin", {'i', 2}}, {"mapStep1", {'b', 1}}}));
+
+  // Setting what is already stored writes nothing, so the backup stays one
+  // real change behind.
+  ASSERT_TRUE(s.setInt("coin", 2));
+  EXPECT_EQ(decodeFile(backup), (SettingsValues{{"coin", {'i', 2}}}));
+}
+
+TEST_F(SettingsStore, AFirstLaunchReadsDefaultsSilently) {
+  engine::LogCapture log;
+  Settings s;
+  s.setFolder(dir);
+  EXPECT_EQ(s.loadedFrom(), Settings::Source::Defaults);
+  EXPECT_FALSE(s.getBool("mapStep1"));
+  EXPECT_EQ(s.getInt("coin"), 0);
+  EXPECT_EQ(log.lines(), 0) << log.text();
+}
+
+// Two generations on disk (coin 5, then coin 7 with more progress), then one
+// kind of damage. Each must load without a crash, from the newest good file,
+// with exactly one log line; the next set must work and keep the generation
+// that was used as its backup.
+TEST_F(SettingsStore, DamagedAndLeftOverFilesFallBackWithOneLine) {
+  const SettingsValues older = {{"coin", {'i', 5}}, {"mapStep1", {'b', 1}}};
+  const SettingsValues newer = {{"coin", {'i', 7}}, {"mapStep1", {'b', 1}}, {"mapStep3", {'b', 1}}};
+  const std::string newerText = engine::encodeSettings(newer);
+  const std::string garbage = [] {
+    std::string g;
+    for (int i = 0; i < 300; ++i) g += static_cast<char>((i * 37 + 11) & 0xFF);
+    return g;
+  }();
+  using Source = Settings::Source;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& main, const std::string& backup)> damage;
+    Source from;
+    const char* says;
+  } cases[] = {
+      {"truncated mid-write", [&](auto& m, auto&) { writeFile(m, newerText.substr(0, newerText.size() / 2)); },
+       Source::Backup, "truncated"},
+      {"last byte lost", [&](auto& m, auto&) { writeFile(m, newerText.substr(0, newerText.size() - 1)); },
+       Source::Backup, "truncated"},
+      {"a value changed under the checksum",
+       [&](auto& m, auto&) {
+         std::string t = newerText;
+         t.replace(t.find("coin 7"), 6, "coin 9");
+         writeFile(m, t);
+       },
+       Source::Backup, "checksum mismatch"},
+      {"wrong version", [&](auto& m, auto&) { writeFile(m, "settings 2\ni coin 7\ncrc32 78864613\n"); },
+       Source::Backup, "unsupported version 2"},
+      {"garbage", [&](auto& m, auto&) { writeFile(m, garbage); }, Source::Backup, "not a settings file"},
+      {"empty", [&](auto& m, auto&) { writeFile(m, ""); }, Source::Backup, "empty file"},
+      {"deleted", [&](auto& m, auto&) { fs::remove(m); }, Source::Backup, "file not found"},
+      {"a folder in its place",
+       [&](auto& m, auto&) {
+         fs::remove(m);
+         fs::create_directory(m);
+       },
+       Source::Backup, "is a folder"},
+      {"both damaged",
+       [&](auto& m, auto& b) {
+         writeFile(m, garbage);
+         writeFile(b, engine::encodeSettings(older).substr(0, 20));
+       },
+       Source::Defaults, "using defaults"},
+      {"damaged without a backup",
+       [&](auto& m, auto& b) {
+         writeFile(m, "");
+         fs::remove(b);
+       },
+       Source::Defaults, "using defaults"},
+      {"temp file cut short by a crash", [&](auto& m, auto&) { writeFile(m + ".tmp", "settings 1\ni coin 9"); },
+       Source::File, "interrupted write"},
+      {"crash between the temp write and the rename",
+       [&](auto& m, auto&) { writeFile(m + ".tmp", engine::encodeSettings({{"coin", {'i', 9}}})); }, Source::File,
+       "interrupted write"},
+      {"crash while keeping the backup", [&](auto&, auto& b) { writeFile(b + ".tmp", "settings 1\n"); },
+       Source::File, "interrupted write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFile(backup, engine::encodeSettings(older));
+    writeFile(main, newerText);
+    c.damage(main, backup);
+
+    const SettingsValues& expected = c.from == Source::File ? newer : c.from == Source::Backup ? older
+                                                                                               : SettingsValues{};
+    engine::LogCapture log;
+    Settings s;
+    s.setFolder(dir);
+    EXPECT_EQ(s.loadedFrom(), c.from);
+    EXPECT_EQ(log.lines(), 1) << log.text();
+    EXPECT_TRUE(log.contains("SETTINGS: ")) << log.text();
+    EXPECT_TRUE(log.contains(c.says)) << "expected \"" << c.says << "\" in: " << log.text();
+    EXPECT_TRUE(log.contains(dir)) << "the line should name the file: " << log.text();
+    EXPECT_EQ(s.getInt("coin", -1), expected.count("coin") ? expected.at("coin").second : -1);
+    EXPECT_EQ(s.getBool("mapStep3"), expected.count("mapStep3") != 0);
+    EXPECT_FALSE(fs::exists(main + ".tmp")) << "left-over temp file not removed";
+    EXPECT_FALSE(fs::exists(backup + ".tmp")) << "left-over temp file not removed";
+
+    // The store goes on: a set works, and the values it fell back on become
+    // the backup of the new file.
+    if (fs::is_directory(main)) {
+      engine::LogCapture refused;
+      EXPECT_FALSE(s.setInt("extra", 1)) << "cannot replace a folder";
+      EXPECT_EQ(refused.lines(), 1) << refused.text();
+      continue;
+    }
+    ASSERT_TRUE(s.setInt("extra", 1));
+    SettingsValues after = expected;
+    after["extra"] = {'i', 1};
+    EXPECT_EQ(decodeFile(main), after);
+    if (!expected.empty()) {
+      EXPECT_EQ(decodeFile(backup), expected) << "the last good values were not kept";
+    }
+    engine::LogCapture quiet;
+    Settings again;
+    again.setFolder(dir);
+    EXPECT_EQ(again.loadedFrom(), Source::File);
+    EXPECT_EQ(again.getInt("extra"), 1);
+    EXPECT_EQ(quiet.lines(), 0) << quiet.text();
+  }
+}
+
+TEST_F(SettingsStore, AMissingFolderReadsDefaultsAndIsMadeOnTheFirstSet) {
+  const std::string folder = dir + "/not/there/yet";
+  engine::LogCapture log;
+  Settings s;
+  s.setFolder(folder);
+  EXPECT_EQ(s.loadedFrom(), Settings::Source::Defaults);
+  EXPECT_EQ(s.getInt("coin", 3), 3);
+  EXPECT_EQ(log.lines(), 1) << log.text();
+  EXPECT_TRUE(log.contains("does not exist")) << log.text();
+  EXPECT_TRUE(log.contains(folder)) << log.text();
+
+  ASSERT_TRUE(s.setInt("coin", 11));
+  Settings reopened;
+  reopened.setFolder(folder);
+  EXPECT_EQ(reopened.getInt("coin"), 11);
+  EXPECT_EQ(log.lines(), 1) << log.text();
+}
+
+TEST_F(SettingsStore, AFailedWriteSaysWhyOnceAndKeepsTheValueForThisRun) {
+  writeFile(dir + "/plainfile", "x");
+  const std::string folder = dir + "/plainfile/sub";  // can never be made
+  Settings s;
+  {
+    engine::LogCapture missingFolder;  // said at load; the write failure is the point here
+    s.setFolder(folder);
+  }
+  engine::LogCapture log;
+  EXPECT_FALSE(s.setInt("coin", 40));
+  EXPECT_EQ(log.lines(), 1) << log.text();
+  EXPECT_TRUE(log.contains("cannot write")) << log.text();
+  EXPECT_TRUE(log.contains(folder)) << log.text();
+  EXPECT_EQ(s.getInt("coin"), 40);
+  // Not on disk, so the same value again is another attempt, not a no-op.
+  EXPECT_FALSE(s.setInt("coin", 40));
+  EXPECT_EQ(log.lines(), 2) << log.text();
+}
+
+TEST_F(SettingsStore, AnEmptyKeyIsRefused) {
+  Settings s;
+  s.setFolder(dir);
+  engine::LogCapture log;
+  EXPECT_FALSE(s.setInt("", 3));
+  EXPECT_FALSE(s.setBool("", true));
+  EXPECT_FALSE(s.has(""));
+  EXPECT_EQ(log.lines(), 2) << log.text();
+  EXPECT_FALSE(fs::exists(main)) << "a refused value must not be written";
+}
+
+TEST_F(SettingsStore, TheDefaultFolderIsTheUsersDataFolderForTheApp) {
+  const std::string home = dir + "/xdg";
+  const char* old = getenv("XDG_DATA_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  Settings s;
+  s.setAppIdentity("TestOrg", "TestApp");
+  EXPECT_EQ(s.folder(), home + "/TestOrg/TestApp");
+  EXPECT_TRUE(s.setInt("coin", 1));
+  EXPECT_TRUE(fs::is_regular_file(home + "/TestOrg/TestApp/settings.dat"));
+  if (old) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
+
+// ---- each step of a write ----
+
+// System calls that forward to the real ones, note what they did and can
+// make the n-th call fail as a full disk or a dying card would.
+namespace faults {
+std::vector<std::string> trace;
+int failAt = -1;
+int calls = 0;
+
+bool failNow() {
+  if (calls++ != failAt) return false;
+  trace.push_back("FAILED");
+  errno = EIO;
+  return true;
+}
+int open(const char* path, int flags, mode_t mode) {
+  trace.push_back((flags & O_DIRECTORY) ? "open folder" : "open " + fs::path(path).filename().string());
+  if (failNow()) return -1;
+  return ::open(path, flags, mode);
+}
+ssize_t write(int fd, const void* data, size_t size) {
+  trace.push_back("write");
+  if (failNow()) return -1;
+  return ::write(fd, data, size);
+}
+int fsync(int fd) {
+  trace.push_back("fsync");
+  if (failNow()) return -1;
+  return ::fsync(fd);
+}
+int close(int fd) {
+  trace.push_back("close");
+  int r = ::close(fd);  // the descriptor is gone even when close reports an error
+  return failNow() ? -1 : r;
+}
+int rename(const char* from, const char* to) {
+  trace.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+  if (failNow()) return -1;
+  return ::rename(from, to);
+}
+
+// Installs the faulty calls for one scope.
+struct Installed {
+  explicit Installed(int failAtCall) {
+    trace.clear();
+    calls = 0;
+    failAt = failAtCall;
+    old = engine::durable::setSystemCalls({&faults::open, &faults::write, &faults::fsync, &faults::close,
+                                           &faults::rename});
+  }
+  ~Installed() { engine::durable::setSystemCalls(old); }
+  engine::durable::SystemCalls old;
+};
+}  // namespace faults
+
+TEST_F(SettingsStore, AReplacementIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
+  writeFile(main, "old");
+  std::string why;
+  {
+    faults::Installed watch(-1);
+    ASSERT_TRUE(engine::durable::replaceFile(main, "new", &why)) << why;
+  }
+  const std::vector<std::string> expected = {
+      "open settings.dat.tmp", "write", "fsync", "close", "rename settings.dat.tmp settings.dat",
+      "open folder",           "fsync", "close"};
+  EXPECT_EQ(faults::trace, expected);
+  EXPECT_EQ(readFile(main), "new");
+}
+
+// Whichever call of a set fails: the set says so in one line, and a later
+// launch finds a complete file, with either the old or the new value.
+TEST_F(SettingsStore, AnyFailingStepOfASetIsReportedAndLeavesACompleteFile) {
+  int callsOfOneSet = 0;
+  {
+    Settings s;
+    s.setFolder(dir);
+    ASSERT_TRUE(s.setInt("coin", 1));
+    ASSERT_TRUE(s.setInt("coin", 2));
+    faults::Installed count(-1);
+    ASSERT_TRUE(s.setInt("coin", 3));  // writes the backup, then the file
+    callsOfOneSet = faults::calls;
+  }
+  ASSERT_GE(callsOfOneSet, 16) << "a set should replace two files, eight calls each";
+  for (int failing = 0; failing < callsOfOneSet; ++failing) {
+    SCOPED_TRACE("call " + std::to_string(failing) + " fails");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Settings s;
+    s.setFolder(dir);
+    ASSERT_TRUE(s.setInt("coin", 1));
+    ASSERT_TRUE(s.setInt("coin", 2));
+    engine::LogCapture log;
+    bool stored;
+    {
+      faults::Installed broken(failing);
+      stored = s.setInt("coin", 3);
+    }
+    EXPECT_EQ(log.lines(), 1) << log.text();
+    // Only a failed backup still lets the set succeed (with its own line).
+    bool backupStep = failing < callsOfOneSet / 2;
+    EXPECT_EQ(stored, backupStep) << log.text();
+    EXPECT_EQ(s.getInt("coin"), 3) << "the value is kept for this run";
+    EXPECT_FALSE(fs::exists(main + ".tmp"));
+    EXPECT_FALSE(fs::exists(backup + ".tmp"));
+
+    engine::LogCapture relaunch;
+    Settings later;
+    later.setFolder(dir);
+    EXPECT_EQ(later.loadedFrom(), Settings::Source::File);
+    int coin = later.getInt("coin");
+    EXPECT_TRUE(coin == 2 || coin == 3) << "got " << coin;
+    EXPECT_EQ(relaunch.lines(), 0) << relaunch.text();
+  }
+}
+
+// ---- the file format ----
+
+TEST(SettingsFormat, TheTextIsExactlyTheDocumentedOne) {
+  // The checksum below comes from an independent CRC-32 (zlib's).
+  SettingsValues v = {{"mapStep1", {'b', 1}}, {"coin", {'i', 7}}, {"odd key%", {'i', -12}}};
+  EXPECT_EQ(engine::encodeSettings(v),
+            "settings 1\n"
+            "i coin 7\n"
+            "b mapStep1 1\n"
+            "i odd%20key%25 -12\n"
+            "crc32 ab4d8086\n");
+  SettingsValues back;
+  std::string why;
+  ASSERT_TRUE(engine::decodeSettings(engine::encodeSettings(v), &back, &why)) << why;
+  EXPECT_EQ(back, v);
+}
+
+TEST(SettingsFormat, NoSingleBitFlipAndNoTruncationIsAccepted) {
+  const std::string good =
+      engine::encodeSettings({{"coin", {'i', 1234}}, {"mapStep1", {'b', 1}}, {"rewardVideoStepNum", {'i', 2}}});
+  const SettingsValues untouched = {{"sentinel", {'i', 1}}};
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string bad = good;
+      bad[at] = static_cast<char>(bad[at] ^ (1 << bit));
+      SettingsValues out = untouched;
+      std::string why;
+      ASSERT_FALSE(engine::decodeSettings(bad, &out, &why)) << "flip of bit " << bit << " at byte " << at;
+      ASSERT_FALSE(why.empty());
+      ASSERT_EQ(out, untouched) << "a rejected file changed the values";
+    }
+  }
+  for (size_t len = 0; len < good.size(); ++len) {
+    SettingsValues out;
+    std::string why;
+    ASSERT_FALSE(engine::decodeSettings(good.substr(0, len), &out, &why)) << "accepted the first " << len << " bytes";
+  }
+}
+
+TEST(SettingsFormat, WellFormedButImpossibleValuesAreRejected) {
+  // Valid checksums over bodies that no writer produces.
+  auto withChecksum = [](const std::string& body) {
+    std::string text = body;
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : text) {
+      c ^= ch;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    char line[32];
+    std::snprintf(line, sizeof line, "crc32 %08x\n", c ^ 0xFFFFFFFFu);
+    return text + line;
+  };
+  // The helper must agree with the store before it can judge anything.
+  ASSERT_EQ(withChecksum("settings 1\ni coin 7\n"), engine::encodeSettings({{"coin", {'i', 7}}}));
+  const char* bodies[] = {
+      "settings 1\nb flag 2\n",                 // a bool that is neither 0 nor 1
+      "settings 1\ni coin 2147483648\n",        // beyond int
+      "settings 1\ni coin 12x\n",               // not a number
+      "settings 1\nx coin 1\n",                 // unknown type
+      "settings 1\ni  1\n",                     // empty key
+      "settings 1\ni bad%zzkey 1\n",            // broken escape
+      "settings 1\ni two words 1\n",            // unescaped space
+      "settings 1\n\n",                         // empty line
+      "settings one\ni coin 1\n",               // version not a number
+  };
+  for (const char* body : bodies) {
+    SettingsValues out;
+    std::string why;
+    EXPECT_FALSE(engine::decodeSettings(withChecksum(body), &out, &why)) << body;
+  }
+}
+
+}  // namespace
