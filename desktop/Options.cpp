@@ -21,6 +21,28 @@ bool parseSize(const std::string& text, int* w, int* h) {
   return parseInt(text.substr(0, x), 1, 16384, w) && parseInt(text.substr(x + 1), 1, 16384, h);
 }
 
+struct StringOption {
+  const char* name;
+  std::string Options::*field;
+  const char* what;
+};
+
+const StringOption kStringOptions[] = {
+    {"--shot", &Options::shot, "a file name"},
+    {"--check-content", &Options::checkContent, "a folder"},
+    {"--content", &Options::content, "a folder"},
+    {"--data-dir", &Options::dataDir, "a folder"},
+    {"--script", &Options::script, "a file name"},
+    {"--host-log", &Options::hostLog, "a file name"},
+};
+
+const StringOption* findStringOption(const std::string& arg) {
+  for (const StringOption& so : kStringOptions) {
+    if (arg == so.name) return &so;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error) {
@@ -52,16 +74,13 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         *error = "--frames wants a count 0..100000000, got \"" + v + "\"";
         return false;
       }
-    } else if (arg == "--shot") {
-      if (!value(&o.shot)) return false;
-      if (o.shot.empty()) {
-        *error = "--shot wants a file name";
-        return false;
-      }
-    } else if (arg == "--check-content") {
-      if (!value(&o.checkContent)) return false;
-      if (o.checkContent.empty()) {
-        *error = "--check-content wants a folder";
+    } else if (arg == "--demo") {
+      o.demo = true;
+    } else if (const StringOption* so = findStringOption(arg)) {
+      std::string* target = &(o.*(so->field));
+      if (!value(target)) return false;
+      if (target->empty()) {
+        *error = arg + " wants " + so->what;
         return false;
       }
     } else {
@@ -83,5 +102,11 @@ std::string usageText(const std::string& program) {
          ")\n"
          "  --shot FILE           write the final frame to FILE (.png or .jpg)\n"
          "  --check-content DIR   validate a content folder and exit\n"
+         "  --content DIR         content folder (default: the generated pack of the build)\n"
+         "  --data-dir DIR        folder of the saved progress (default: the user's data folder)\n"
+         "  --script FILE         play the player steps in FILE, then exit (status 1 on a failed step)\n"
+         "  --host-log FILE       append every call into the host to FILE\n"
+         "  --demo                show the engine demo scene instead of the game\n"
+         "  keys in a window: Escape = back, F1 = host reports a reward video ready, F2 = video closed\n"
          "  --help                this text\n";
 }

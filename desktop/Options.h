@@ -9,6 +9,11 @@ struct Options {
   int frames = -1;           // < 0: window runs until closed, headless runs kDefaultHeadlessFrames
   std::string shot;          // picture of the final frame, "" = none
   std::string checkContent;  // folder to validate instead of running, "" = run
+  std::string content;       // content folder, "" = the generated pack beside the build
+  std::string dataDir;       // settings folder, "" = the user's data folder
+  std::string script;        // script of player steps to play, "" = none
+  std::string hostLog;       // file for the desktop host's call lines, "" = none
+  bool demo = false;         // the engine demo scene instead of the game
   bool help = false;
 
   static constexpr int kDefaultHeadlessFrames = 60;

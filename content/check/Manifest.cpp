@@ -149,6 +149,17 @@ public:
           if (p.is_string()) m_->searchPaths.push_back(p.get<std::string>());
           else error(name + ": searchPaths", "expected an array of folder names");
         }
+      } else if (key == "preview") {
+        std::vector<std::string> layers;
+        if (it->is_array())
+          for (const auto& p : *it)
+            if (p.is_string()) layers.push_back(p.get<std::string>());
+        if (!it->is_array() || layers.size() != it->size() || layers.empty()) {
+          error(name + ": preview", "expected the scene files of the screen, bottom to top");
+          continue;
+        }
+        previews_.push_back({name + ": preview", layers});
+        m_->previews.push_back({screen, layers});
       } else if (key != "entries") {
         error(name + ": " + key, "unknown key");
       }
@@ -627,6 +638,11 @@ public:
   }
 
   void finish() {
+    for (const auto& [where, layers] : previews_)
+      for (const auto& layer : layers) {
+        const FileSpec* f = resolve(layer);
+        if (!f || f->kind != FileKind::Scene) error(where, "\"" + layer + "\" is not a scene file of the manifest");
+      }
     for (const auto& r : references_) {
       const FileSpec* f = resolve(r.name);
       FileKind want = r.what == "font" ? FileKind::Font
@@ -660,6 +676,7 @@ private:
   Manifest* m_;
   std::map<std::string, size_t> index_;
   std::vector<Reference> references_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> previews_;
 };
 
 }  // namespace

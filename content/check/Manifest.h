@@ -66,6 +66,9 @@ struct Manifest {
   int designWidth = 680, designHeight = 1024;
   std::vector<std::string> searchPaths;  // in lookup order, before the root
   std::vector<FileSpec> files;           // manifest order, then inline files
+  // Scene files that together make one screen, bottom to top, by screen:
+  // the contact sheet composes them into a preview of the whole screen.
+  std::vector<std::pair<std::string, std::vector<std::string>>> previews;
   std::vector<std::string> errors;       // one line per problem found
 
   // The entry for a pack path, or null.

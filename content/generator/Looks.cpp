@@ -506,7 +506,7 @@ void drawTitle(Canvas& c, Opts& o) {
       Canvas front = renderText(one, st);
       float bounce = (i % 2 ? -1.f : 1.f) * h * 0.03f;
       float angle = (i % 2 ? 4.f : -4.f) * kPi / 180;
-      float cx = x + adv * 0.5f, cy = h * 0.45f + bounce;
+      float cx = x + adv * 0.5f, cy = ry + rh * 0.3f + bounce;
       auto place = [&](const Canvas& g) {
         float ca = std::cos(angle), sa = std::sin(angle), gw = g.width() * 0.5f, gh = g.height() * 0.5f;
         c.drawAffine(g, ca, sa, -sa, ca, cx - (ca * gw - sa * gh), cy - (sa * gw + ca * gh));

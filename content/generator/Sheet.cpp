@@ -125,12 +125,79 @@ const Rgba kTiles[] = {hex(0xe3f6ff), hex(0xfff3d6), hex(0xeaf8e4), hex(0xf3e8ff
 
 }  // namespace
 
+namespace {
+Json* nodeAtPath(Json& root, const std::string& path) {
+  Json* n = &root;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t slash = path.find('/', start);
+    std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    Json* next = nullptr;
+    if (n->contains("children") && (*n)["children"].is_array())
+      for (auto& c : (*n)["children"])
+        if (c.is_object() && c.value("name", std::string()) == name) {
+          next = &c;
+          break;
+        }
+    if (!next) return nullptr;
+    n = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return n;
+}
+
+Json lerp(const Json& a, const Json& b, float t) {
+  if (a.is_number() && b.is_number()) return a.get<float>() + (b.get<float>() - a.get<float>()) * t;
+  if (a.is_array() && b.is_array() && a.size() == b.size()) {
+    Json out = Json::array();
+    for (size_t i = 0; i < a.size(); ++i) out.push_back(lerp(a[i], b[i], t));
+    return out;
+  }
+  return t < 1 ? a : b;
+}
+}  // namespace
+
+Json sceneAtFrame(const Json& scene, float frame) {
+  Json out = scene;
+  if (!scene.contains("timeline") || !scene["timeline"].contains("tracks") || !out.contains("root")) return out;
+  for (const auto& tr : scene["timeline"]["tracks"]) {
+    if (!tr.contains("node") || !tr.contains("property") || !tr.contains("keys") || tr["keys"].empty()) continue;
+    Json* node = nodeAtPath(out["root"], tr["node"].get<std::string>());
+    if (!node) continue;
+    const Json& keys = tr["keys"];
+    std::string prop = tr["property"].get<std::string>();
+    bool step = prop == "visible" || prop == "picture";
+    Json value = keys[0]["value"];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      float f = keys[i].value("frame", 0.f);
+      if (frame < f) {
+        if (i > 0 && !step) {
+          float f0 = keys[i - 1].value("frame", 0.f);
+          value = lerp(keys[i - 1]["value"], keys[i]["value"], f > f0 ? (frame - f0) / (f - f0) : 1);
+        }
+        break;
+      }
+      value = keys[i]["value"];
+    }
+    (*node)[prop] = value;
+  }
+  return out;
+}
+
 Canvas composeScene(const Json& scene, int width, int height, const PictureLookup& pictures,
                     const PictureLookup& particleTexture) {
-  Composer k{width, height, pictures, particleTexture, Canvas(width, height)};
-  k.out.clear(hex(0x20242c));
+  Canvas c(width, height);
+  c.clear(hex(0x20242c));
+  composeSceneOver(c, scene, pictures, particleTexture);
+  return c;
+}
+
+void composeSceneOver(Canvas& canvas, const Json& scene, const PictureLookup& pictures,
+                      const PictureLookup& particleTexture) {
+  Composer k{canvas.width(), canvas.height(), pictures, particleTexture, std::move(canvas)};
   if (scene.contains("root")) k.node(scene["root"], engine::Affine::identity(), 1);
-  return std::move(k.out);
+  canvas = std::move(k.out);
 }
 
 Canvas makeSheet(const SheetInput& in) {

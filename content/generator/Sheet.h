@@ -21,6 +21,14 @@ using PictureLookup = std::function<const Canvas*(const std::string& name)>;
 // `particleTexture` maps a particle file name to its texture (or null).
 Canvas composeScene(const content::Json& scene, int width, int height, const PictureLookup& pictures,
                     const PictureLookup& particleTexture);
+// The same, drawn over what `canvas` already shows (for layered screens).
+void composeSceneOver(Canvas& canvas, const content::Json& scene, const PictureLookup& pictures,
+                      const PictureLookup& particleTexture);
+
+// The scene with its timeline applied at `frame`: every track's node takes
+// the track's value there (numbers linear between keys, visible and picture
+// held from the last key reached).
+content::Json sceneAtFrame(const content::Json& scene, float frame);
 
 struct SheetItem {
   std::string caption;  // the pack path

@@ -12,6 +12,7 @@
 // Escape and the Android back key are Key::Back; closing the window asks to
 // quit; going to the background / foreground stops / starts the loop.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ public:
   // (window closed, SDL_QUIT, requestQuit()).
   bool pumpEvents();
   void requestQuit() { quit_ = true; }
+  // Front-end keys (desktop only): called with SDL's name of every released
+  // key ("F1", "Escape") before the game sees it; returning true keeps the
+  // release from the game.
+  void setKeyHook(std::function<bool(const std::string& keyName)> hook) { keyHook_ = std::move(hook); }
   bool quitRequested() const { return quit_; }
 
   // Real time: pump, Director::frame(elapsed), present, then wait out the
@@ -81,6 +86,7 @@ private:
   std::unique_ptr<Renderer> renderer_;
   bool headless_ = false;
   bool quit_ = false;
+  std::function<bool(const std::string&)> keyHook_;
 };
 
 }  // namespace engine

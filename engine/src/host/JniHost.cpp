@@ -185,6 +185,7 @@ bool JniHost::onLoad(JavaVM* vm, const char* anchorClass) {
     std::lock_guard<std::mutex> lock(bridge().mutex);
     bridge().vm = vm;
   }
+  shutdown();  // whatever was captured before belongs to an earlier load
   JNIEnv* e = env();
   if (!e) {
     logf("HOST", "no JNI environment while loading: host classes are looked up with FindClass");

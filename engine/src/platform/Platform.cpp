@@ -110,6 +110,10 @@ bool Platform::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->updateSizes();
+    if (e.type == SDL_KEYUP && keyHook_) {
+      const char* name = SDL_GetKeyName(e.key.keysym.sym);
+      if (keyHook_(name ? name : "")) continue;
+    }
     if (!impl_->events.handle(e)) quit_ = true;
   }
   return !quit_;

@@ -1,0 +1,213 @@
+#include "Script.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/DesktopHost.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "framework/RuvoScreenManager.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(s);
+  while (std::getline(in, part, sep)) parts.push_back(part);
+  return parts;
+}
+
+bool parseNumber(const std::string& s, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+class Runner {
+public:
+  Runner(Platform& platform, DesktopHost& host, std::ostream& out) : platform_(platform), host_(host), out_(out) {}
+
+  // Returns false with *why set when the step fails.
+  bool step(const std::vector<std::string>& w, std::string* why) {
+    const std::string& cmd = w[0];
+    if (cmd == "wait" && w.size() == 2) {
+      double s;
+      if (!parseNumber(w[1], &s) || s < 0) return fail(why, "wants seconds");
+      frames(static_cast<int>(std::lround(s / kFrame)));
+      return true;
+    }
+    if (cmd == "tap" && w.size() == 2) {
+      Vec2 p;
+      if (!target(w[1], &p, why)) return false;
+      Input& in = Director::instance().input();
+      in.touchDown(p);
+      in.touchUp(p);
+      frames(1);
+      out_ << "  at " << p.x << "," << p.y << "\n";
+      return true;
+    }
+    if (cmd == "drag" && w.size() == 4) {
+      Vec2 a, b;
+      double s;
+      if (!target(w[1], &a, why) || !target(w[2], &b, why)) return false;
+      if (!parseNumber(w[3], &s) || s < 0) return fail(why, "wants seconds");
+      Input& in = Director::instance().input();
+      in.touchDown(a);
+      frames(1);
+      int n = std::max(1, static_cast<int>(std::lround(s / kFrame)));
+      for (int i = 1; i <= n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        in.touchMove(a + (b - a) * t);
+        frames(1);
+      }
+      in.touchUp(b);
+      frames(1);
+      return true;
+    }
+    if (cmd == "back" && w.size() == 1) {
+      Input& in = Director::instance().input();
+      in.keyDown(Key::Back);
+      in.keyUp(Key::Back);
+      frames(1);
+      return true;
+    }
+    if (cmd == "shot" && w.size() == 2) {
+      if (!platform_.saveScreenshot(w[1])) return fail(why, "could not write " + w[1]);
+      return true;
+    }
+    if (cmd == "host" && w.size() == 2) {
+      if (w[1] == "reward-ready") host_.simulateRewardVideoReady();
+      else if (w[1] == "reward-closed") host_.simulateRewardVideoClosed();
+      else return fail(why, "unknown host event " + w[1]);
+      frames(1);
+      return true;
+    }
+    if (cmd == "expect" && w.size() >= 2) return expect(w, why);
+    return fail(why, "unknown command or wrong number of words");
+  }
+
+private:
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) platform_.step(kFrame);
+  }
+
+  static bool fail(std::string* why, const std::string& text) {
+    *why = text;
+    return false;
+  }
+
+  bool target(const std::string& t, Vec2* p, std::string* why) {
+    auto xy = split(t, ',');
+    double x, y;
+    if (xy.size() == 2 && parseNumber(xy[0], &x) && parseNumber(xy[1], &y)) {
+      *p = Vec2(static_cast<float>(x), static_cast<float>(y));
+      return true;
+    }
+    Node* n = findNodeByPath(t);
+    if (!n) return fail(why, "no node " + t);
+    Size s = n->contentSize();
+    *p = n->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f));
+    if (!p->valid()) return fail(why, "node " + t + " has no place on screen");
+    return true;
+  }
+
+  bool expect(const std::vector<std::string>& w, std::string* why) {
+    const std::string& what = w[1];
+    if ((what == "visible" || what == "hidden") && w.size() == 3) {
+      Node* n = findNodeByPath(w[2]);
+      if (!n) return fail(why, "no node " + w[2]);
+      bool shown = n->visibleInTree();
+      if (shown != (what == "visible")) return fail(why, w[2] + (shown ? " is visible" : " is hidden"));
+      return true;
+    }
+    if (what == "opacity" && w.size() == 4) {
+      Node* n = findNodeByPath(w[2]);
+      double want;
+      if (!n) return fail(why, "no node " + w[2]);
+      if (!parseNumber(w[3], &want)) return fail(why, "wants an opacity");
+      if (n->opacity() != static_cast<int>(want))
+        return fail(why, "expected opacity " + w[3] + ", got " + std::to_string(n->opacity()));
+      return true;
+    }
+    if (what == "scene" && w.size() == 3) {
+      int got = RuvoScreenManager::getInstance()->getCurrentScene();
+      if (std::to_string(got) != w[2]) return fail(why, "expected scene " + w[2] + ", got " + std::to_string(got));
+      return true;
+    }
+    if (what == "data" && w.size() == 4) {
+      std::string got;
+      if (!RuvoData::getInstance()->describe(w[2], &got)) return fail(why, "no game-state property " + w[2]);
+      if (got != w[3]) return fail(why, "expected " + w[2] + " = " + w[3] + ", got " + got);
+      return true;
+    }
+    if (what == "host" && (w.size() == 3 || w.size() == 4)) {
+      int got = host_.callCount(w[2]);
+      if (w.size() == 3) {
+        if (got < 1) return fail(why, "the host never saw " + w[2]);
+        return true;
+      }
+      double want;
+      if (!parseNumber(w[3], &want)) return fail(why, "wants a count");
+      if (got != static_cast<int>(want))
+        return fail(why, "expected " + w[3] + " calls of " + w[2] + ", got " + std::to_string(got));
+      return true;
+    }
+    if (what == "file" && w.size() == 3) {
+      if (!isRegularFile(w[2])) return fail(why, "no file " + w[2]);
+      return true;
+    }
+    return fail(why, "unknown expectation");
+  }
+
+  Platform& platform_;
+  DesktopHost& host_;
+  std::ostream& out_;
+};
+}  // namespace
+
+Node* findNodeByPath(const std::string& path) {
+  Node* scene = Director::instance().runningScene();
+  if (!scene || path.empty()) return nullptr;
+  auto names = split(path, '/');
+  if (names.empty()) return nullptr;
+  Node* n = scene->name() == names[0] ? scene : scene->findDescendant(names[0]);
+  for (std::size_t i = 1; n && i < names.size(); ++i) n = n->childByName(names[i]);
+  return n;
+}
+
+int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out) {
+  std::ifstream in(path);
+  if (!in) {
+    out << "script: cannot read " << path << "\n";
+    return 2;
+  }
+  Runner runner(platform, host, out);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty() || w[0][0] == '#') continue;
+    std::string why;
+    bool ok = runner.step(w, &why);
+    out << "script:" << number << ": " << line << (ok ? "  ok" : "  FAILED: " + why) << "\n";
+    if (!ok) return 1;
+  }
+  out << "script: all steps held\n";
+  return 0;
+}

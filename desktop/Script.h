@@ -1,0 +1,33 @@
+// Scripts that play the game as a player would, one command a line:
+//   wait SECONDS                 step 1/60 s frames for that long
+//   tap TARGET                   touch down and up at the target, one frame
+//   drag TARGET TARGET SECONDS   down at the first, move each frame, up at the second
+//   back                         press and release the back key
+//   shot FILE                    write the screen to FILE (.png or .jpg)
+//   expect visible PATH | expect hidden PATH | expect opacity PATH N
+//   expect scene N               the screen manager's current screen
+//   expect data NAME VALUE       a game-state property by name
+//   expect host METHOD [COUNT]   calls seen by the desktop host (exactly COUNT, or at least one)
+//   expect file PATH
+//   host reward-ready | host reward-closed
+// TARGET is "X,Y" in window pixels (origin lower-left) or a node path "a/b/c":
+// the first node named a found depth-first in the running scene, then
+// children by name; a node is tapped at its centre. Blank lines and lines
+// starting with # are skipped.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+class DesktopHost;
+class Node;
+class Platform;
+}  // namespace engine
+
+// Plays the script; prints one line per step to out. Returns 0 when every
+// step held, 1 at the first failed expectation, unknown node or bad line
+// (naming the line), 2 when the file cannot be read.
+int runScript(const std::string& path, engine::Platform& platform, engine::DesktopHost& host, std::ostream& out);
+
+// The node a path names in the running scene, or null.
+engine::Node* findNodeByPath(const std::string& path);

@@ -1,0 +1,175 @@
+#include "kit/DrawPixels.h"
+
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DRAW_PIXELS_HAVE_AVX2 1
+#endif
+
+// The rules are defined by single-precision products and sums taken one at a
+// time. A fused multiply-add rounds once instead of twice and would change
+// some results, so contraction stays off wherever the compiler lets us say so
+// (GCC does not contract in the ISO C++ mode this project builds in).
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
+namespace DrawPixels {
+namespace {
+
+// The clear rule in integers. For every canvas byte c and paint byte p,
+// truncate(c * 0.6f + p * 0.4f) equals (6c + 4p) / 10 (checked over all
+// 65536 pairs by the tests), and for q = 6c + 4p <= 2550 the division by ten
+// is (q * 6554) >> 16. So the vector paths work in 16-bit lanes.
+constexpr int kTenthMagic = 6554;
+
+void clearScalar(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) c[i] = clearByte(c[i], p[i]);
+}
+
+#if defined(__SSE2__)
+void clearSse2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i six = _mm_set1_epi16(6);
+  const __m128i magic = _mm_set1_epi16(kTenthMagic);
+  std::size_t i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i qlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), six),
+                                _mm_slli_epi16(_mm_unpacklo_epi8(pv, zero), 2));
+    __m128i qhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), six),
+                                _mm_slli_epi16(_mm_unpackhi_epi8(pv, zero), 2));
+    __m128i r = _mm_packus_epi16(_mm_mulhi_epu16(qlo, magic), _mm_mulhi_epu16(qhi, magic));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + i), r);
+  }
+  clearScalar(c + i, p + i, bytes - i);
+}
+#endif
+
+#if defined(DRAW_PIXELS_HAVE_AVX2)
+__attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i six = _mm256_set1_epi16(6);
+  const __m256i magic = _mm256_set1_epi16(kTenthMagic);
+  std::size_t i = 0;
+  // Unpacking and packing both work inside each 128-bit lane, so the bytes
+  // come back in their own places.
+  for (; i + 32 <= bytes; i += 32) {
+    __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+    __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    __m256i qlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), six),
+                                   _mm256_slli_epi16(_mm256_unpacklo_epi8(pv, zero), 2));
+    __m256i qhi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), six),
+                                   _mm256_slli_epi16(_mm256_unpackhi_epi8(pv, zero), 2));
+    __m256i r = _mm256_packus_epi16(_mm256_mulhi_epu16(qlo, magic), _mm256_mulhi_epu16(qhi, magic));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + i), r);
+  }
+  clearSse2(c + i, p + i, bytes - i);
+}
+#endif
+
+using ClearFn = void (*)(uint8_t*, const uint8_t*, std::size_t);
+
+struct ClearPath {
+  ClearFn fn;
+  const char* name;
+};
+
+ClearPath pickClearPath() {
+#if defined(DRAW_PIXELS_HAVE_AVX2)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return {clearAvx2, "avx2"};
+#endif
+#if defined(__SSE2__)
+  return {clearSse2, "sse2"};
+#else
+  return {clearScalar, "scalar"};
+#endif
+}
+
+const ClearPath& clearPath() {
+  static const ClearPath path = pickClearPath();
+  return path;
+}
+
+// One pixel of the soft brush with weight t (0 < t < 1): every channel is
+// c * (1 - t) + p * t, each product and the sum rounded to single precision,
+// then truncated.
+inline void coverBlend(uint8_t* c, const uint8_t* p, float t) {
+  const float keep = 1.0f - t;
+#if defined(__SSE2__)
+  int32_t cw, pw;
+  std::memcpy(&cw, c, 4);
+  std::memcpy(&pw, p, 4);
+  const __m128i zero = _mm_setzero_si128();
+  __m128 cf = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(cw), zero), zero));
+  __m128 pf = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pw), zero), zero));
+  __m128 sum = _mm_add_ps(_mm_mul_ps(cf, _mm_set1_ps(keep)), _mm_mul_ps(pf, _mm_set1_ps(t)));
+  __m128i r = _mm_cvttps_epi32(sum);
+  r = _mm_packus_epi16(_mm_packs_epi32(r, r), zero);
+  int32_t out = _mm_cvtsi128_si32(r);
+  std::memcpy(c, &out, 4);
+#else
+  for (int k = 0; k < 4; ++k) {
+    float a = static_cast<float>(c[k]) * keep;
+    float b = static_cast<float>(p[k]) * t;
+    float sum = a + b;
+    int v = static_cast<int>(sum);
+    c[k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+  }
+#endif
+}
+
+}  // namespace
+
+void copySpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
+  std::memmove(canvas, paint, pixels * 4);
+}
+
+uint8_t clearByte(uint8_t c, uint8_t p) { return static_cast<uint8_t>((6 * c + 4 * p) / 10); }
+
+void clearSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
+  clearPath().fn(canvas, paint, pixels * 4);
+}
+
+const char* clearPathName() { return clearPath().name; }
+
+int64_t coverDistance(int x, int y, int centerX, int centerY) {
+  const int64_t dx = static_cast<int64_t>(x) - centerX;
+  const int64_t dy = static_cast<int64_t>(y) - centerY;
+  if (x == centerX) return dy < 0 ? -dy : dy;
+  if (y == centerY) return dx < 0 ? -dx : dx;
+  const double squared = static_cast<double>(dx) * static_cast<double>(dx) +
+                         static_cast<double>(dy) * static_cast<double>(dy);
+  return static_cast<int64_t>(std::sqrt(squared));
+}
+
+void coverPixel(uint8_t* canvas, const uint8_t* paint, int x, int y, int centerX, int centerY, int radius) {
+  const int64_t d = coverDistance(x, y, centerX, centerY);
+  if (d == 0) {
+    // t = 1: the products are c * 0 and p * 1, so the paint is copied.
+    std::memmove(canvas, paint, 4);
+    return;
+  }
+  // t <= 0. At d == radius, t is exactly 0 and the canvas is kept; farther
+  // out (only with a radius of 0 or less) the formula would leave 0..255, so
+  // those pixels are kept as well.
+  if (d >= radius) return;
+  const float t = static_cast<float>(radius - d) / static_cast<float>(radius);
+  coverBlend(canvas, paint, t);
+}
+
+void coverSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels, int x0, int y, int centerX,
+               int centerY, int radius) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    coverPixel(canvas + i * 4, paint + i * 4, x0 + static_cast<int>(i), y, centerX, centerY, radius);
+  }
+}
+
+}  // namespace DrawPixels

@@ -1,0 +1,68 @@
+// A fresh launch of the whole game inside the test process: a window size,
+// the generated content pack, a recording host, a private settings folder,
+// and helpers to step exact 1/60 s frames and to touch the screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/RuvoMain.h"
+#include "engine/DesktopHost.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Host.h"
+#include "engine/Settings.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  // A settings folder private to this test; kept across relaunch().
+  std::string settingsDir;
+  engine::DesktopHost* host = nullptr;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/game-test-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    ASSERT_NE(nullptr, dir);
+    settingsDir = dir;
+    launch(680, 1024);
+  }
+
+  void TearDown() override {
+    RuvoMain::resetForTests();
+    engine::setHost(nullptr);
+    engine::Settings::instance().reset();
+    std::string cmd = "rm -rf '" + settingsDir + "'";
+    (void)std::system(cmd.c_str());
+  }
+
+  // Everything back to a fresh process state, then the normal launch.
+  void launch(float width, float height, bool startGame = true) {
+    RuvoMain::resetForTests();
+    engine::Director::instance().setWindowSize({width, height});
+    engine::Files::instance().setRoot(std::string(TEST_BINARY_DIR) + "/content");
+    auto recorder = std::make_unique<engine::DesktopHost>();
+    host = recorder.get();
+    engine::setHost(std::move(recorder));
+    engine::Settings::instance().reset();
+    engine::Settings::instance().setFolder(settingsDir);
+    if (startGame) AppDelegate().onLaunch();
+  }
+
+  // Steps whole frames until `seconds` more have passed.
+  void run(double seconds) {
+    int frames = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < frames; ++i) engine::Director::instance().frame(kFrame);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Director::instance().frame(kFrame);
+  }
+
+  void tap(engine::Vec2 p) {
+    engine::Input& in = engine::Director::instance().input();
+    in.touchDown(p);
+    in.touchUp(p);
+  }
+};

@@ -1,0 +1,322 @@
+#include <cmath>
+
+#include "GameFixture.h"
+#include "app/RuvoBgLayer.h"
+#include "app/RuvoMainLayer.h"
+#include "app/RuvoUiLayer.h"
+#include "engine/Input.h"
+#include "framework/LoadingView.h"
+#include "framework/RuvoBaseView.h"
+#include "framework/RuvoReaderManager.h"
+#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenViews.h"
+#include "overlay/RuvoButtonLayer.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "screens/start/LogoView.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+class ShellTest : public GameFixture {};
+
+// A stand-in for the mother makeup view: counts its snapshots.
+class FakeMakeUpView : public RuvoBaseView, public SaveFaceSource {
+public:
+  RUVO_CREATE_FUNC(FakeMakeUpView)
+  void onSaveFace() override { ++saves; }
+  static int saves;
+};
+int FakeMakeUpView::saves = 0;
+
+class PlainView : public RuvoBaseView {
+public:
+  RUVO_CREATE_FUNC(PlainView)
+};
+}  // namespace
+
+TEST_F(ShellTest, LaunchStacksFiveLayersAndShowsOnlyTheLogo) {
+  Scene* scene = Director::instance().runningScene();
+  ASSERT_NE(nullptr, scene);
+  const std::vector<Node*> expected = {RuvoBgLayer::getInstance(), RuvoMainLayer::getInstance(),
+                                       RuvoButtonLayer::getInstance(), RuvoUiLayer::getInstance(),
+                                       RuvoEffectLayer::getInstance()};
+  EXPECT_EQ(expected, scene->children());
+  Node* main = RuvoMainLayer::getInstance();
+  ASSERT_EQ(1u, main->childCount());
+  EXPECT_NE(nullptr, dynamic_cast<LogoView*>(main->children()[0]));
+  EXPECT_EQ(main->children()[0], RuvoMainLayer::getInstance()->getUINode());
+  EXPECT_EQ(0u, RuvoEffectLayer::getInstance()->childCount()) << "no loading picture at launch";
+  EXPECT_EQ(1, host->callCount("hideAdmobJNI"));
+  EXPECT_EQ(0, host->callCount("showAdmobJNI")) << "no ads at launch";
+  EXPECT_EQ(SCENE_LOGO, RuvoScreenManager::getInstance()->getCurrentScene());
+}
+
+TEST_F(ShellTest, FirstBackPressShowsCommonPageThenExitDialog) {
+  Input& in = Director::instance().input();
+  in.keyDown(Key::Back);
+  in.keyUp(Key::Back);
+  EXPECT_EQ(1, host->callCount("showCommon"));
+  EXPECT_EQ(0, host->callCount("showExit"));
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+  run(1.2);
+  for (int i = 0; i < 2; ++i) {
+    in.keyDown(Key::Back);
+    in.keyUp(Key::Back);
+  }
+  EXPECT_EQ(1, host->callCount("showCommon"));
+  EXPECT_EQ(2, host->callCount("showExit"));
+  for (const HostCall& c : host->calls()) {
+    EXPECT_EQ("com/ruvo/mombaby/AppHelper", c.className);
+    EXPECT_EQ("()V", c.signature);
+  }
+}
+
+TEST_F(ShellTest, LoadingSequenceRunsOnExactFrames) {
+  RuvoScreenManager* screens = RuvoScreenManager::getInstance();
+  screens->changeScene(SCENE_MAP);
+  EXPECT_EQ(SCENE_MAP, screens->getCurrentScene()) << "the new screen counts at once";
+  RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
+  ASSERT_EQ(1u, effects->childCount());
+  EXPECT_NE(nullptr, dynamic_cast<LoadingView*>(effects->children()[0]));
+
+  frames(11);
+  EXPECT_EQ(1u, RuvoMainLayer::getInstance()->childCount()) << "old view still there at 0.183 s";
+  frames(1);
+  EXPECT_EQ(0u, RuvoMainLayer::getInstance()->childCount()) << "cleared at 0.2 s";
+  EXPECT_EQ(nullptr, RuvoMainLayer::getInstance()->getUINode()) << "the removed view is forgotten";
+  frames(47);
+  EXPECT_EQ(0, host->callCount("showAdmobJNI")) << "nothing built before 1.0 s";
+  frames(1);
+  EXPECT_EQ(1, host->callCount("showAdmobJNI")) << "built at 1.0 s";
+  EXPECT_EQ(1, host->callCount("showChartBoostJNI"));
+  frames(5);
+  EXPECT_EQ(1u, effects->childCount()) << "loading picture still up at 1.083 s";
+  frames(1);
+  EXPECT_EQ(0u, effects->childCount()) << "loading picture gone at 1.1 s";
+}
+
+TEST_F(ShellTest, SecondChangeDuringTheSequenceStartsOver) {
+  RuvoScreenManager* screens = RuvoScreenManager::getInstance();
+  screens->changeScene(SCENE_MAP);
+  run(0.5);
+  screens->changeScene(SCENE_MASK);
+  ASSERT_EQ(1u, RuvoEffectLayer::getInstance()->childCount()) << "the first loading view went with its steps";
+  run(0.9);
+  EXPECT_EQ(0, host->callCount("showAdmobJNI"));
+  run(0.1);
+  EXPECT_EQ(1, host->callCount("showAdmobJNI")) << "built 1.0 s after the second call";
+  EXPECT_EQ(1, host->callCount("showAdmobInterstitialAdJNI"));
+  EXPECT_EQ(0, host->callCount("showChartBoostJNI")) << "the map was never built";
+  run(1.0);
+  EXPECT_EQ(1, host->callCount("showAdmobJNI"));
+  EXPECT_EQ(0u, RuvoEffectLayer::getInstance()->childCount());
+}
+
+TEST_F(ShellTest, SnapshotOnlyFromALiveViewOfTheExpectedClass) {
+  RuvoScreenManager* screens = RuvoScreenManager::getInstance();
+  FakeMakeUpView::saves = 0;
+  // Reach the makeup screen, then put a makeup-like view up as its view.
+  screens->changeScene(SCENE_MAKEUP);
+  run(1.2);
+  RuvoMainLayer::getInstance()->addUINode(FakeMakeUpView::create());
+  screens->changeScene(SCENE_MAP);
+  EXPECT_EQ(1, FakeMakeUpView::saves) << "leaving makeup snapshots the face";
+
+  // Back to makeup while a plain view is current: a second change inside
+  // the sequence, before and after the old view is freed, takes nothing.
+  run(1.2);
+  RuvoMainLayer::getInstance()->addUINode(PlainView::create());
+  screens->changeScene(SCENE_MAKEUP);
+  run(0.1);
+  screens->changeScene(SCENE_MAKEUP);  // the plain view is still alive here
+  run(0.3);                            // now it is cleared and freed
+  EXPECT_EQ(nullptr, RuvoMainLayer::getInstance()->getUINode());
+  screens->changeScene(SCENE_HOME);
+  run(1.2);
+  EXPECT_EQ(1, FakeMakeUpView::saves);
+}
+
+TEST_F(ShellTest, UnknownScreenClearsAndBuildsNothing) {
+  RuvoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(12));
+  run(1.2);
+  EXPECT_EQ(0u, RuvoMainLayer::getInstance()->childCount());
+  EXPECT_EQ(0, host->callCount("showAdmobJNI"));
+}
+
+TEST_F(ShellTest, BackgroundStopsOnlyTheFrameLoop) {
+  AppDelegate app;
+  app.onBackground();
+  double before = Director::instance().time();
+  run(2.0);
+  EXPECT_EQ(before, Director::instance().time());
+  EXPECT_EQ(SCENE_LOGO, RuvoScreenManager::getInstance()->getCurrentScene()) << "the logo's 0.5 s did not run";
+  app.onForeground();
+  run(0.6);
+  EXPECT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
+}
+
+// ---- scale factors and fitting ----
+
+struct FitCase {
+  float W, H;
+  int align, scale;
+  float scaleX, scaleY, x, y;
+};
+
+TEST_F(ShellTest, ScaleFactorsAndFitPositions) {
+  Director::instance().setWindowSize({1080, 1920});
+  EXPECT_NEAR(1.5882353f, RuvoScreenManager::getScreenFullScaleX(), 1e-5);
+  EXPECT_FLOAT_EQ(1.875f, RuvoScreenManager::getScreenFullScaleY());
+  EXPECT_FLOAT_EQ(1.875f, RuvoScreenManager::getScreenBigScale());
+  EXPECT_NEAR(1.5882353f, RuvoScreenManager::getScreenSmallScale(), 1e-5);
+  EXPECT_TRUE(RuvoScreenManager::getOffsetMoveUp());
+  Director::instance().setWindowSize({1536, 2048});
+  EXPECT_NEAR(2.2588235f, RuvoScreenManager::getScreenBigScale(), 1e-5);
+  EXPECT_FLOAT_EQ(2.0f, RuvoScreenManager::getScreenSmallScale());
+  EXPECT_FALSE(RuvoScreenManager::getOffsetMoveUp());
+
+  const float small1080 = 1080.0f / 680.0f;
+  const FitCase cases[] = {
+      {1080, 1920, ALIGN_CENTER, SCALE_BIG, 1.875f, 1.875f, -97.5f, 0},
+      {1080, 1920, ALIGN_BOTTOM_CENTER, SCALE_SMALL, small1080, small1080, 0, 0},
+      {1080, 1920, ALIGN_CENTER, SCALE_SMALL, small1080, small1080, 0, (1920 - 1024 * small1080) * 0.5f},
+      {1080, 1920, ALIGN_RIGHT_TOP, SCALE_FULL, small1080, 1.875f, 0, 0},
+      {1536, 2048, ALIGN_RIGHT_TOP, SCALE_FULL, 1536 / 680.0f, 2.0f, 0, 0},
+      {1080, 1920, 0, SCALE_BIG, 1.875f, 1.875f, 0, 0},
+      {1080, 1920, 1, SCALE_BIG, 1.875f, 1.875f, 0, 0},
+      {1080, 1920, ALIGN_CENTER, 0, 0.5f, 0.5f, (1080 - 340) * 0.5f, (1920 - 512) * 0.5f},
+      {1080, 1920, ALIGN_CENTER, 1, 0.5f, 0.5f, (1080 - 340) * 0.5f, (1920 - 512) * 0.5f},
+      {1080, 1920, ALIGN_CENTER, 7, 0.5f, 0.5f, (1080 - 340) * 0.5f, (1920 - 512) * 0.5f},
+      {1536, 2048, ALIGN_LEFT_TOP, SCALE_SMALL, 2, 2, 0, 0},
+      {1536, 2048, ALIGN_RIGHT_CENTER, SCALE_FULL_Y, 2, 2, 1536 - 1360, 0},
+      {1536, 2048, ALIGN_TOP_CENTER, SCALE_FULL_X, 1536 / 680.0f, 1536 / 680.0f, 0, 2048 - 1024 * 1536 / 680.0f},
+  };
+  for (const FitCase& c : cases) {
+    Director::instance().setWindowSize({c.W, c.H});
+    Strong<Node> root(Node::create());
+    root->setContentSize({680, 1024});
+    root->setScale(0.5f);  // as loaded from the file
+    RuvoReaderManager::fitNode(root.get(), c.align, c.scale);
+    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " align " << c.align << " scale " << c.scale);
+    EXPECT_NEAR(c.scaleX, root->scaleX(), 1e-4);
+    EXPECT_NEAR(c.scaleY, root->scaleY(), 1e-4);
+    EXPECT_NEAR(c.x, root->position().x, 1e-3);
+    EXPECT_NEAR(c.y, root->position().y, 1e-3);
+  }
+  // Free height above bottom-centred content on the tall phone.
+  EXPECT_NEAR(293.6f, 1920 - 1024 * small1080, 0.05);
+}
+
+TEST_F(ShellTest, NodeScaleProductAndAncestorVisibility) {
+  Strong<Node> a(Node::create());
+  Node* b = Node::create();
+  Node* c = Node::create();
+  a->addChild(b);
+  b->addChild(c);
+  a->setScale(2, 3);
+  b->setScale(0.5f, 2);
+  c->setScale(3, 1);
+  EXPECT_FLOAT_EQ(3.0f, RuvoScreenManager::getScreenNodeScaleX(c));
+  EXPECT_FLOAT_EQ(6.0f, RuvoScreenManager::getScreenNodeScaleY(c));
+  c->setVisible(false);
+  EXPECT_TRUE(RuvoScreenManager::getScreenNodeVisible(c)) << "the node itself does not count";
+  a->setVisible(false);
+  EXPECT_FALSE(RuvoScreenManager::getScreenNodeVisible(c));
+}
+
+// ---- hit tests ----
+
+TEST_F(ShellTest, HitTestsRespectVisibilityOpacityAndEdges) {
+  Strong<RuvoBaseView> view(PlainView::create());
+  Node* parent = Node::create();
+  view->addChild(parent);
+  parent->setPosition(100, 100);
+  Node* button = Node::create();
+  parent->addChild(button);
+  button->setContentSize({50, 40});
+  button->setAnchor({0.5f, 0.5f});
+  button->setPosition(0, 0);  // box (75..125, 80..120) in world space
+
+  struct Case {
+    const char* what;
+    bool visible, parentVisible;
+    int opacity;
+    Vec2 point;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"inside", true, true, 255, {100, 100}, true},
+      {"right edge", true, true, 255, {125, 100}, true},
+      {"top-left corner", true, true, 255, {75, 120}, true},
+      {"just outside", true, true, 255, {125.5f, 100}, false},
+      {"hidden", false, true, 255, {100, 100}, false},
+      {"transparent", true, true, 0, {100, 100}, false},
+      {"almost transparent", true, true, 1, {100, 100}, true},
+      {"hidden parent", true, false, 255, {100, 100}, false},
+  };
+  for (const Case& c : cases) {
+    button->setVisible(c.visible);
+    parent->setVisible(c.parentVisible);
+    button->setOpacity(static_cast<uint8_t>(c.opacity));
+    EXPECT_EQ(c.hit, view->getIsClickNode(button, c.point)) << c.what;
+  }
+  button->setVisible(true);
+  parent->setVisible(true);
+  button->setOpacity(255);
+  EXPECT_FALSE(view->getIsClickNode(nullptr, {100, 100}));
+  EXPECT_TRUE(view->getIsClickNodeRect(button, {145, 100}, 40)) << "box edge 20 points away";
+  EXPECT_FALSE(view->getIsClickNodeRect(button, {145.5f, 100}, 40));
+  button->setScale(0);
+  EXPECT_FALSE(view->getIsClickNode(button, {100, 100})) << "a node scaled to 0 is never hit";
+  EXPECT_FALSE(view->getIsClickNodeRect(button, {100, 100}, 40));
+}
+
+TEST_F(ShellTest, DecliningViewLetsTheTouchReachTheViewBelow) {
+  struct Counting : RuvoBaseView {
+    RUVO_CREATE_FUNC(Counting)
+    bool take = false;
+    int began = 0, ended = 0;
+    bool onTouchBegan(Touch*) override {
+      ++began;
+      return take;
+    }
+    void onTouchEnded(Touch*) override { ++ended; }
+  };
+  Counting* below = Counting::create();
+  Counting* above = Counting::create();
+  below->take = true;
+  RuvoUiLayer::getInstance()->addChild(below);
+  RuvoUiLayer::getInstance()->addChild(above);
+  tap({10, 10});
+  EXPECT_EQ(1, above->began);
+  EXPECT_EQ(0, above->ended) << "a declined touch brings no end";
+  EXPECT_EQ(1, below->began);
+  EXPECT_EQ(1, below->ended);
+  above->take = true;
+  tap({10, 10});
+  EXPECT_EQ(1, below->began) << "swallowed by the view above";
+}
+
+TEST_F(ShellTest, OverlayHelpers) {
+  Strong<RuvoBaseView> view(PlainView::create());
+  view->RemoveLayerColor();  // nothing to remove: no effect
+  view->LayerColor(view.get());
+  ASSERT_EQ(1u, view->childCount());
+  Size win = Director::instance().windowSize();
+  EXPECT_EQ(Size(1000 * win.width, win.height), view->children()[0]->contentSize());
+  EXPECT_EQ(204, view->children()[0]->opacity());
+  view->RemoveLayerColor();
+  view->RemoveLayerColor();
+  EXPECT_EQ(0u, view->childCount());
+
+  Node* tool = Node::create();
+  tool->addChild(Node::create());
+  view->addChild(tool);
+  RuvoUiLayer::getInstance()->addChild(view.get());  // actions run in the scene
+  view->changeGRAYNodeToWhite(tool);
+  EXPECT_EQ(Color3B(166, 166, 166), tool->color());
+  EXPECT_EQ(Color3B(166, 166, 166), tool->children()[0]->color());
+  run(0.5);
+  EXPECT_EQ(Color3B::white(), tool->color());
+}
