@@ -12,6 +12,7 @@
 #include "Options.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
+#include "engine/Audio.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   director.reset();
   engine::ReleasePool::instance().drain();
   engine::setHost(nullptr);
+  engine::Audio::instance().close();
   platform.reset();
   return status;
 }

@@ -19,6 +19,13 @@ constexpr float kPi = 3.14159265358979f;
 const Rgba kPalette[] = {hex(0xff6fa8), hex(0x4fc3f7), hex(0xffd54f), hex(0x81c784), hex(0xb388ff), hex(0xffab40),
                          hex(0xef5350), hex(0x4db6ac), hex(0x5c8df6), hex(0xc0e15c), hex(0xff8a65), hex(0xce93d8)};
 constexpr int kPaletteSize = int(sizeof(kPalette) / sizeof(kPalette[0]));
+// Makeup shades, twelve of each, for families of lipsticks, blushes and shadows.
+const Rgba kLipShades[] = {hex(0xe53945), hex(0xd81b60), hex(0xff6f91), hex(0xc2185b), hex(0xff8a65), hex(0xad1457),
+                           hex(0xf06292), hex(0xb71c1c), hex(0xec407a), hex(0xff5252), hex(0x880e4f), hex(0xf48fb1)};
+const Rgba kBlushShades[] = {hex(0xff8a9a), hex(0xff7f7f), hex(0xf7a1c4), hex(0xff9e80), hex(0xf48fb1), hex(0xffab91),
+                             hex(0xe57373), hex(0xf8bbd0), hex(0xff80ab), hex(0xffccbc), hex(0xef9a9a), hex(0xff8fa3)};
+const Rgba kShadowShades[] = {hex(0xb388ff), hex(0x64b5f6), hex(0xffd54f), hex(0x81c784), hex(0xf48fb1), hex(0xffab91),
+                              hex(0x9575cd), hex(0x4dd0e1), hex(0xe1bee7), hex(0xa1887f), hex(0xff8a65), hex(0x90caf9)};
 const Rgba kInk = hex(0x5a3446);  // the outline colour of most art
 const Rgba kWhite = hex(0xffffff);
 const Rgba kSkin = hex(0xffd8bf);
@@ -78,6 +85,8 @@ public:
   Rgba paletteColour(const char* key, int shift = 0) {
     return colour(key, kPalette[(index() + shift) % kPaletteSize]);
   }
+  // The same from a set of twelve shades.
+  Rgba shade(const char* key, const Rgba (&shades)[12]) { return colour(key, shades[index() % 12]); }
   int number() const { return number_; }
   unsigned seed() const { return seed_; }
   const std::string& error() const { return error_; }
@@ -132,7 +141,7 @@ void gloss(Canvas& c, Pt at, float rx, float ry, float degrees = -25, uint8_t al
 }
 
 void cloud(Canvas& c, Pt at, float s, Rgba col = kWhite) {
-  Shape sh = unite(unite(circle({at.x - s * 0.55f, at.y + s * 0.1f}, s * 0.42f), circle({at.x, at.y - s * 0.15f}, s * 0.55f)),
+  Shape sh = unite(unite(circle({at.x - s * 0.55f, at.y + s * 0.1f}, s * 0.42f), circle({at.x - s * 0.05f, at.y - s * 0.22f}, s * 0.55f)),
                    unite(circle({at.x + s * 0.6f, at.y + s * 0.12f}, s * 0.4f),
                          roundRect(at.x - s * 0.95f, at.y, s * 1.9f, s * 0.5f, s * 0.25f)));
   c.fill(translate(sh, 0, s * 0.08f), withAlpha(hex(0x9cc9e8), 120));
@@ -687,7 +696,7 @@ FaceLayout faceLayout(int width, int height, bool baby) {
   float eyeY = h * 0.5f;
   l.leftEye = {l.head.x - dx, eyeY};
   l.rightEye = {l.head.x + dx, eyeY};
-  l.eyeRx = dx * 0.64f;
+  l.eyeRx = dx * 0.56f;
   l.eyeRy = l.eyeRx * 1.05f;
   l.cheekR = l.headRx * (baby ? 0.2f : 0.17f);
   float cheekY = eyeY + l.headRy * (baby ? 0.3f : 0.28f);
@@ -743,7 +752,7 @@ void eye(Canvas& c, Pt at, float rx, float ry, bool open, Rgba iris, Rgba skin, 
 void drawEyes(Canvas& c, Opts& o) {
   float w = float(c.width()), h = float(c.height());
   bool open = o.str("state", "open") != "closed";
-  float rx = std::min(w * 0.16f, h * 0.4f / 1.05f), ry = rx * 1.05f;
+  float rx = std::min(w * 0.14f, h * 0.4f / 1.05f), ry = rx * 1.05f;
   Rgba iris = o.colour("iris", hex(0x6d4c41));
   Rgba skin = o.colour("skin", kSkin);
   bool lashes = o.flag("lashes", true);
@@ -769,10 +778,10 @@ void hairFront(Canvas& c, const FaceLayout& l, bool baby, Rgba hair) {
     return;
   }
   Shape cap = intersect(grow(head, l.headRx * 0.04f),
-                        unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.72f}, l.headRx * 0.85f, l.headRy * 0.45f, 15),
-                              ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.68f}, l.headRx * 0.7f, l.headRy * 0.42f, -20)));
+                        unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
+                              ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
   c.fillOutlined(cap, hair, inkFor(hair), l.headRx * 0.03f);
-  c.fill(arc({l.head.x - l.headRx * 0.2f, l.head.y - l.headRy * 0.78f}, l.headRx * 0.35f, 200, 290, l.headRx * 0.04f),
+  c.fill(intersect(cap, arc({l.head.x - l.headRx * 0.1f, l.head.y - l.headRy * 0.7f}, l.headRx * 0.4f, 200, 290, l.headRx * 0.04f)),
          withAlpha(tone(hair, 0.4f), 200));
 }
 
@@ -804,7 +813,7 @@ void drawFace(Canvas& c, Opts& o) {
   }
   if (o.flag("brows", true) && !baby) {
     for (Pt e : {l.leftEye, l.rightEye})
-      c.fill(arc({e.x, e.y + l.eyeRy * 0.5f}, l.eyeRx * 1.3f, 235, 305, l.headRx * 0.025f), tone(hair, -0.2f));
+      c.fill(arc({e.x, e.y + l.eyeRy * 0.2f}, l.eyeRx * 1.5f, 235, 305, l.headRx * 0.025f), tone(hair, -0.2f));
   }
 }
 
@@ -814,7 +823,9 @@ void drawMakeup(Canvas& c, Opts& o) {
   bool baby = o.str("who", "mother") == "baby";
   FaceLayout l = faceLayout(c.width(), c.height(), baby);
   std::string part = o.str("part", "cheeks");
-  Rgba col = o.paletteColour("color");
+  Rgba col = part == "lips" ? o.shade("color", kLipShades)
+             : part == "cheeks" ? o.shade("color", kBlushShades)
+                                : o.shade("color", kShadowShades);
   if (part == "cheeks") {
     for (Pt p : {l.leftCheek, l.rightCheek})
       c.fillSoft(ellipse(p, l.cheekR * 1.5f, l.cheekR * 1.15f), withAlpha(col, uint8_t(o.num("alpha", 150))), l.cheekR * 1.2f);
@@ -828,9 +839,13 @@ void drawMakeup(Canvas& c, Opts& o) {
                withAlpha(kWhite, 170), l.mouthWidth * 0.05f);
   } else if (part == "eyeshadow") {
     for (Pt e : {l.leftEye, l.rightEye}) {
-      Shape lid = subtract(ellipse({e.x, e.y - l.eyeRy * 0.45f}, l.eyeRx * 1.5f, l.eyeRy * 1.0f), ellipse(e, l.eyeRx * 1.05f, l.eyeRy * 1.05f));
-      c.fillSoft(lid, withAlpha(col, uint8_t(o.num("alpha", 190))), l.eyeRy * 0.5f);
-      c.fillSoft(intersect(lid, circle({e.x, e.y - l.eyeRy * 1.1f}, l.eyeRx * 0.5f)), withAlpha(kWhite, 90), l.eyeRx * 0.3f);
+      // Strongest along the lash line, fading up towards the brow.
+      Shape lid = subtract(ellipse({e.x, e.y - l.eyeRy * 0.55f}, l.eyeRx * 1.45f, l.eyeRy * 1.15f), ellipse(e, l.eyeRx, l.eyeRy));
+      c.fillSoft(lid, withAlpha(col, uint8_t(o.num("alpha", 200))), l.eyeRy * 0.35f);
+      c.fillSoft(intersect(lid, ellipse({e.x, e.y - l.eyeRy * 0.6f}, l.eyeRx * 1.2f, l.eyeRy * 0.7f)), withAlpha(tone(col, -0.25f), 140),
+                 l.eyeRy * 0.3f);
+      c.fillSoft(intersect(lid, circle({e.x - l.eyeRx * 0.2f, e.y - l.eyeRy * 1.15f}, l.eyeRx * 0.35f)), withAlpha(kWhite, 110),
+                 l.eyeRx * 0.25f);
     }
   } else if (part == "eyeliner" || part == "lashes") {
     for (int side = -1; side <= 1; side += 2) {
@@ -842,7 +857,7 @@ void drawMakeup(Canvas& c, Opts& o) {
     }
   } else if (part == "brows") {
     for (Pt e : {l.leftEye, l.rightEye})
-      c.fill(arc({e.x, e.y + l.eyeRy * 0.5f}, l.eyeRx * 1.35f, 232, 308, l.headRx * 0.035f), withAlpha(o.colour("color", hex(0x4e342e)), 230));
+      c.fill(arc({e.x, e.y + l.eyeRy * 0.2f}, l.eyeRx * 1.5f, 232, 308, l.headRx * 0.035f), withAlpha(o.colour("color", hex(0x4e342e)), 230));
   } else if (part == "mask" || part == "foundation") {
     Shape face = ellipse(l.head, l.headRx * 0.94f, l.headRy * 0.94f);
     if (part == "mask") {
@@ -863,7 +878,7 @@ void drawMakeup(Canvas& c, Opts& o) {
 
 void drawLips(Canvas& c, Opts& o) {
   float w = float(c.width()), h = float(c.height());
-  Rgba col = o.paletteColour("color", 6);
+  Rgba col = o.shade("color", kLipShades);
   float width = std::min(w * 0.92f, h * 1.5f);
   Pt m{w * 0.5f, h * 0.46f};
   Shape lips = lipsShape(m, width);
@@ -876,7 +891,7 @@ void drawLips(Canvas& c, Opts& o) {
 
 void drawBrush(Canvas& c, Opts& o) {
   Frame f(c);
-  Rgba handle = o.paletteColour("color"), tip = o.colour("tip", tone(o.paletteColour("color", 6), 0.1f));
+  Rgba handle = o.paletteColour("color"), tip = o.shade("tip", kBlushShades);
   Shape h = bar(f(12, 88), f(56, 44), f(14), f(7));
   c.fillOutlined(h, handle, inkFor(handle), f(2.5f));
   c.fill(intersect(h, translate(h, -f(3), -f(3))), withAlpha(tone(handle, 0.4f), 180));
@@ -928,7 +943,7 @@ void drawJar(Canvas& c, Opts& o) {
 
 void drawLipstick(Canvas& c, Opts& o) {
   Frame f(c);
-  Rgba col = o.paletteColour("color", 6);
+  Rgba col = o.shade("color", kLipShades);
   c.fillOutlined(grow(polygon({f(38, 40), f(62, 40), f(62, 22), f(42, 10), f(38, 14)}), f(2)), col, inkFor(col), f(2.5f));
   c.fill(grow(polygon({f(41, 38), f(46, 38), f(46, 16), f(41, 16)}), f(0.5f)), withAlpha(kWhite, 120));
   c.fillOutlined(roundRect(f.ox + f(33), f.oy + f(40), f(34), f(14), f(3)), hex(0xffd54f), hex(0xb28704), f(2.5f));
@@ -1173,7 +1188,7 @@ const std::map<std::string, Kind>& kinds() {
       {"face", {drawFace, {{"who", "mother"}}, 250, 290}},
       {"eyes", {drawEyes, {{"state", "open"}}, 160, 62}},
       {"lips", {drawLips, Json::object(), 140, 90}},
-      {"makeup", {drawMakeup, {{"part", "lips"}}, 250, 290}},
+      {"makeup", {drawMakeup, {{"part", "mask"}}, 250, 290}},
       {"brush", {drawBrush, Json::object(), 120, 120}},
       {"pencil", {drawPencil, Json::object(), 120, 120}},
       {"jar", {drawJar, Json::object(), 120, 120}},

@@ -45,6 +45,9 @@ void RuvoMain::resetForTests() {
     layer->removeAllChildren();
     layer->removeFromParent();
   }
+  // The bar's buttons went with its children: it builds them anew when the
+  // next launch asks for it.
+  RuvoButtonLayer::getInstance()->resetForTests();
   director.reset();
   RuvoMainLayer::getInstance()->setUINode(nullptr);
   RuvoEffectLayer::getInstance()->setIsScreenStar(false);

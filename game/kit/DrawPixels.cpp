@@ -28,49 +28,79 @@ namespace {
 // is (q * 6554) >> 16. So the vector paths work in 16-bit lanes.
 constexpr int kTenthMagic = 6554;
 
-void clearScalar(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+inline void clearScalar(uint8_t* c, const uint8_t* p, std::size_t bytes) {
   for (std::size_t i = 0; i < bytes; ++i) c[i] = clearByte(c[i], p[i]);
 }
 
 #if defined(__SSE2__)
-void clearSse2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+// 16 bytes, from the values loaded at c and p. Inlined into both vector
+// paths, so the AVX2 path never drops into legacy-encoded SSE code (a costly
+// state switch on many chips).
+inline __attribute__((always_inline)) __m128i clear16(__m128i cv, __m128i pv) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i six = _mm_set1_epi16(6);
   const __m128i magic = _mm_set1_epi16(kTenthMagic);
-  std::size_t i = 0;
-  for (; i + 16 <= bytes; i += 16) {
-    __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-    __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i qlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), six),
-                                _mm_slli_epi16(_mm_unpacklo_epi8(pv, zero), 2));
-    __m128i qhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), six),
-                                _mm_slli_epi16(_mm_unpackhi_epi8(pv, zero), 2));
-    __m128i r = _mm_packus_epi16(_mm_mulhi_epu16(qlo, magic), _mm_mulhi_epu16(qhi, magic));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + i), r);
-  }
-  clearScalar(c + i, p + i, bytes - i);
+  __m128i qlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), six),
+                              _mm_slli_epi16(_mm_unpacklo_epi8(pv, zero), 2));
+  __m128i qhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), six),
+                              _mm_slli_epi16(_mm_unpackhi_epi8(pv, zero), 2));
+  return _mm_packus_epi16(_mm_mulhi_epu16(qlo, magic), _mm_mulhi_epu16(qhi, magic));
 }
+
+inline __attribute__((always_inline)) __m128i load16(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline __attribute__((always_inline)) void store16(uint8_t* at, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
+// Every byte's result depends on its own two bytes only. So a run that does
+// not divide into whole vectors ends with one more vector over its last 16
+// bytes, computed from the original values before the loop overwrites any of
+// them: where it overlaps the loop's last vector it stores the same bytes.
+inline __attribute__((always_inline)) void clearSse2Body(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+  if (bytes < 16) {
+    clearScalar(c, p, bytes);
+    return;
+  }
+  const std::size_t lastAt = bytes - 16;
+  const __m128i last = clear16(load16(c + lastAt), load16(p + lastAt));
+  for (std::size_t i = 0; i + 16 <= bytes; i += 16) store16(c + i, clear16(load16(c + i), load16(p + i)));
+  store16(c + lastAt, last);
+}
+
+void clearSse2(uint8_t* c, const uint8_t* p, std::size_t bytes) { clearSse2Body(c, p, bytes); }
 #endif
 
 #if defined(DRAW_PIXELS_HAVE_AVX2)
-__attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+__attribute__((target("avx2"), always_inline)) inline __m256i clear32(__m256i cv, __m256i pv) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i six = _mm256_set1_epi16(6);
   const __m256i magic = _mm256_set1_epi16(kTenthMagic);
-  std::size_t i = 0;
   // Unpacking and packing both work inside each 128-bit lane, so the bytes
   // come back in their own places.
-  for (; i + 32 <= bytes; i += 32) {
-    __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
-    __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    __m256i qlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), six),
-                                   _mm256_slli_epi16(_mm256_unpacklo_epi8(pv, zero), 2));
-    __m256i qhi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), six),
-                                   _mm256_slli_epi16(_mm256_unpackhi_epi8(pv, zero), 2));
-    __m256i r = _mm256_packus_epi16(_mm256_mulhi_epu16(qlo, magic), _mm256_mulhi_epu16(qhi, magic));
+  __m256i qlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), six),
+                                 _mm256_slli_epi16(_mm256_unpacklo_epi8(pv, zero), 2));
+  __m256i qhi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), six),
+                                 _mm256_slli_epi16(_mm256_unpackhi_epi8(pv, zero), 2));
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(qlo, magic), _mm256_mulhi_epu16(qhi, magic));
+}
+
+__attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+  if (bytes < 32) {
+    clearSse2Body(c, p, bytes);
+    return;
+  }
+  const std::size_t lastAt = bytes - 32;
+  const __m256i last = clear32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + lastAt)),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lastAt)));
+  for (std::size_t i = 0; i + 32 <= bytes; i += 32) {
+    const __m256i r = clear32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + i), r);
   }
-  clearSse2(c + i, p + i, bytes - i);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + lastAt), last);
 }
 #endif
 
@@ -98,9 +128,10 @@ const ClearPath& clearPath() {
   return path;
 }
 
-// One pixel of the soft brush with weight t (0 < t < 1): every channel is
+// One pixel of the soft brush with weight t: every channel is
 // c * (1 - t) + p * t, each product and the sum rounded to single precision,
-// then truncated.
+// then truncated. Sums outside 0..255 (t outside 0..1, which only a rectangle
+// reaching beyond the radius gives) saturate.
 inline void coverBlend(uint8_t* c, const uint8_t* p, float t) {
   const float keep = 1.0f - t;
 #if defined(__SSE2__)
@@ -111,6 +142,7 @@ inline void coverBlend(uint8_t* c, const uint8_t* p, float t) {
   __m128 cf = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(cw), zero), zero));
   __m128 pf = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pw), zero), zero));
   __m128 sum = _mm_add_ps(_mm_mul_ps(cf, _mm_set1_ps(keep)), _mm_mul_ps(pf, _mm_set1_ps(t)));
+  sum = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
   __m128i r = _mm_cvttps_epi32(sum);
   r = _mm_packus_epi16(_mm_packs_epi32(r, r), zero);
   int32_t out = _mm_cvtsi128_si32(r);
@@ -120,8 +152,8 @@ inline void coverBlend(uint8_t* c, const uint8_t* p, float t) {
     float a = static_cast<float>(c[k]) * keep;
     float b = static_cast<float>(p[k]) * t;
     float sum = a + b;
-    int v = static_cast<int>(sum);
-    c[k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    sum = sum < 0.0f ? 0.0f : (sum > 255.0f ? 255.0f : sum);
+    c[k] = static_cast<uint8_t>(static_cast<int>(sum));
   }
 #endif
 }
@@ -152,15 +184,14 @@ int64_t coverDistance(int x, int y, int centerX, int centerY) {
 
 void coverPixel(uint8_t* canvas, const uint8_t* paint, int x, int y, int centerX, int centerY, int radius) {
   const int64_t d = coverDistance(x, y, centerX, centerY);
-  if (d == 0) {
-    // t = 1: the products are c * 0 and p * 1, so the paint is copied.
-    std::memmove(canvas, paint, 4);
+  if (radius == 0) {
+    // No weight can be formed (0 / 0 at the centre): the centre gets the
+    // paint, as it does for every other radius, and the rest is kept.
+    if (d == 0) std::memmove(canvas, paint, 4);
     return;
   }
-  // t <= 0. At d == radius, t is exactly 0 and the canvas is kept; farther
-  // out (only with a radius of 0 or less) the formula would leave 0..255, so
-  // those pixels are kept as well.
-  if (d >= radius) return;
+  // At d == radius t is exactly 0 and the sum is exactly c; at d == 0 it is
+  // exactly 1 and the sum exactly p. No shortcut needed.
   const float t = static_cast<float>(radius - d) / static_cast<float>(radius);
   coverBlend(canvas, paint, t);
 }

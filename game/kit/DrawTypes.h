@@ -14,8 +14,9 @@ enum DRAWTYPE {
   // Soft round brush: with d the whole-pixel distance to the rectangle's
   // centre and t = (Radius - d) / Radius in single precision,
   // c <- truncate(c * (1 - t) + p * t). The centre gets the paint, a pixel at
-  // distance Radius keeps the canvas. (A radius of 0 or less paints the
-  // centre pixel only.)
+  // distance Radius keeps the canvas. Sums outside 0..255 (a rectangle
+  // queued before the radius shrank reaches beyond it) saturate; with a
+  // radius of 0 only the centre pixel is painted.
   DRAW_COVER = 1,
   // c <- truncate(c * 0.6f + p * 0.4f) in single precision: 40 % of the way
   // to the paint on every pass, so repeated passes converge on the paint.

@@ -167,6 +167,17 @@ public:
 
 protected:
   RuvoDrawCopyManager() = default;
+
+private:
+  // Copying gives the same bytes whatever the order and however often a
+  // pixel is copied, so a pass gathers the runs of each buffer row into one
+  // while they touch and copies every pixel once. [start, end] per row,
+  // empty when start > end.
+  struct CopyRun {
+    int start = 1;
+    int end = 0;
+  };
+  std::vector<CopyRun> copyRuns;
 };
 
 class RuvoDrawManager : public RuvoDrawCopyManager {
@@ -227,4 +238,5 @@ protected:
 private:
   bool unmappedLogged = false;
   bool gapLogged = false;
+  bool typeLogged = false;
 };

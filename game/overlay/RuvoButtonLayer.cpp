@@ -1,6 +1,31 @@
 #include "overlay/RuvoButtonLayer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/RuvoSoundManager.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "framework/RuvoScreenManager.h"
+#include "host/RuvoSDKManager.h"
+
 using namespace engine;
+
+namespace {
+const char* const kClick = "click_btn.mp3";
+
+void click() { RuvoSoundManager::getInstance()->onPlayEffect(kClick); }
+
+// Slides a button to a place of the column in 0.3 s, after stopping whatever
+// it was doing (so a press during a fold or unfold restarts the other one).
+void slide(Node* button, Vec2 to, bool backIn) {
+  button->stopAllActions();
+  TimedAction* move = MoveTo::create(0.3, to);
+  button->runAction(backIn ? static_cast<Action*>(BackIn::create(move)) : BackOut::create(move));
+}
+}  // namespace
 
 RuvoButtonLayer* RuvoButtonLayer::create() { return makeObject<RuvoButtonLayer>(); }
 
@@ -10,7 +35,269 @@ RuvoButtonLayer* RuvoButtonLayer::getInstance() {
     if (layer) layer->retain();
     return layer;
   }();
+  if (instance && !instance->built) {
+    instance->built = true;
+    instance->onRun();
+  }
   return instance;
 }
 
-void RuvoButtonLayer::changeScene() {}
+void RuvoButtonLayer::clearMembers() {
+  setOnButton = setOffButton = homeButton = musicOnButton = musicOffButton = nullptr;
+  nextButton = lastButton = saveButton = moreButton = mapButton = commonButton = nullptr;
+  settingsMenu = navigationMenu = nullptr;
+}
+
+void RuvoButtonLayer::resetForTests() {
+  stopAllActions();
+  removeAllChildren();
+  clearMembers();
+  setVisible(true);
+  built = false;
+}
+
+void RuvoButtonLayer::onRun() {
+  const float s = RuvoScreenManager::getScreenSmallScale();
+  const float big = RuvoScreenManager::getScreenBigScale();
+  const Size win = Director::instance().windowSize();
+
+  auto button = [this, s](const char* picture, void (RuvoButtonLayer::*handler)(Node*)) {
+    ImageMenuItem* item =
+        ImageMenuItem::create(picture, picture, picture, [this, handler](MenuItem* sender) { (this->*handler)(sender); });
+    if (item) item->setScale(s);
+    return item;
+  };
+  setOnButton = button("mainbtn_set_on.png", &RuvoButtonLayer::onSetOn);
+  setOffButton = button("mainbtn_set_off.png", &RuvoButtonLayer::onSetOff);
+  homeButton = button("mainbtn_home.png", &RuvoButtonLayer::onHome);
+  musicOnButton = button("mainbtn_music_on.png", &RuvoButtonLayer::onMusicOff);
+  musicOffButton = button("mainbtn_music_off.png", &RuvoButtonLayer::onMusicOn);
+  nextButton = button("mainbtn_next.png", &RuvoButtonLayer::onNext);
+  lastButton = button("mainbtn_last.png", &RuvoButtonLayer::onLast);
+  saveButton = button("mainbtn_save.png", &RuvoButtonLayer::onSave);
+  moreButton = button("mainbtn_more.png", &RuvoButtonLayer::onMore);
+  mapButton = button("mainbtn_map.png", &RuvoButtonLayer::onMap);
+  commonButton = button("_0000_1.png", &RuvoButtonLayer::onCommon);
+  ImageMenuItem* all[] = {setOnButton, setOffButton, homeButton, musicOnButton, musicOffButton, nextButton,
+                          lastButton,  saveButton,   moreButton, mapButton,     commonButton};
+  for (ImageMenuItem* item : all) {
+    if (!item) {
+      // Only an allocation failure gets here (a missing picture still gives
+      // an empty button); a bar with holes would crash its handlers.
+      engine::logf("BUTTONS", "cannot create the button bar; the bar stays empty");
+      clearMembers();
+      return;
+    }
+  }
+  setOnButton->setPosition(0, 0);
+  setOffButton->setPosition(0, 0);
+
+  settingsMenu = Menu::create({homeButton, musicOnButton, musicOffButton, saveButton, commonButton, moreButton,
+                               mapButton, setOnButton, setOffButton});
+  navigationMenu = Menu::create({nextButton, lastButton});
+  if (!settingsMenu || !navigationMenu) {
+    engine::logf("BUTTONS", "cannot create the button menus; the bar stays empty");
+    clearMembers();
+    return;
+  }
+  addChild(settingsMenu);
+  settingsMenu->setPosition(0, 0);
+  addChild(navigationMenu);
+  navigationMenu->setPosition(0, 0);
+
+  const float top = win.height - big * 180;
+  nextButton->setPosition(win.width - (nextButton->contentSize().width * 0.5f + margin) * nextButton->scaleX(), top);
+  lastButton->setPosition((lastButton->contentSize().width * 0.5f + margin) * lastButton->scaleX(), top);
+  for (ImageMenuItem* pulsing : {nextButton, lastButton}) {
+    pulsing->runAction(RepeatForever::create(Sequence::create({
+        ScaleTo::create(1.5, pulsing->scaleX() * 0.9f),
+        ScaleTo::create(1.5, pulsing->scaleY()),
+    })));
+  }
+  // The column hangs from the back button's place, lowered by s points.
+  settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
+  onSetOff();
+}
+
+Vec2 RuvoButtonLayer::columnSlot(int k) const {
+  if (!setOnButton) return Vec2();
+  float d = (setOnButton->contentSize().height + margin) * RuvoScreenManager::getScreenSmallScale();
+  return Vec2(0, -k * d);
+}
+
+Vec2 RuvoButtonLayer::homeUnfolded() const {
+  if (!setOnButton) return Vec2();
+  return Vec2((setOnButton->contentSize().width + margin) * RuvoScreenManager::getScreenSmallScale(), 0);
+}
+
+void RuvoButtonLayer::changeScene() {
+  if (!settingsMenu) return;
+  switch (RuvoScreenManager::getInstance()->getCurrentScene()) {
+    case SCENE_LOGO:
+    case SCENE_HOME:
+      setVisible(false);
+      mapButton->setVisible(true);
+      break;
+    case SCENE_MAP:
+      setVisible(true);
+      nextButton->setVisible(false);
+      lastButton->setVisible(false);
+      mapButton->setVisible(false);
+      break;
+    case SCENE_MASK:
+    case SCENE_PLAY:
+    case SCENE_SHOW:
+      // The skin-care and play screens reveal next when their work is done.
+      setVisible(true);
+      nextButton->setVisible(false);
+      lastButton->setVisible(false);
+      mapButton->setVisible(true);
+      break;
+    case SCENE_MAKEUP:
+    case SCENE_BABY_MAKEUP:
+    case SCENE_DRESS:
+      setVisible(true);
+      nextButton->setVisible(true);
+      lastButton->setVisible(false);
+      mapButton->setVisible(true);
+      break;
+  }
+}
+
+void RuvoButtonLayer::onSetOn(Node*) {
+  if (!settingsMenu) return;
+  const float s = RuvoScreenManager::getScreenSmallScale();
+  click();
+  setOnButton->runAction(Sequence::create({
+      ScaleTo::create(0.15, s * 1.1f),
+      ScaleTo::create(0.15, s),
+      Hide::create(),
+  }));
+  setOffButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
+
+  const bool soundOn = RuvoSoundManager::getInstance()->getSoundOn();
+  homeButton->stopAllActions();
+  homeButton->setVisible(true);
+  slide(homeButton, homeUnfolded(), false);
+  musicOnButton->stopAllActions();
+  musicOffButton->stopAllActions();
+  musicOnButton->setVisible(soundOn);
+  musicOffButton->setVisible(!soundOn);
+  slide(musicOnButton, columnSlot(1), false);
+  slide(musicOffButton, columnSlot(1), false);
+  saveButton->stopAllActions();
+  saveButton->setVisible(true);
+  slide(saveButton, columnSlot(2), false);
+  commonButton->stopAllActions();
+  commonButton->setVisible(true);
+  slide(commonButton, columnSlot(3), false);
+  slide(moreButton, columnSlot(4), false);
+  slide(mapButton, columnSlot(5), false);
+}
+
+void RuvoButtonLayer::onSetOff(Node*) {
+  if (!settingsMenu) return;
+  const float s = RuvoScreenManager::getScreenSmallScale();
+  click();
+  setOnButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
+  setOffButton->runAction(Sequence::create({
+      ScaleTo::create(0.15, s * 1.1f),
+      ScaleTo::create(0.15, s),
+      Hide::create(),
+  }));
+  for (ImageMenuItem* item : {musicOnButton, musicOffButton, saveButton, commonButton, homeButton}) {
+    item->stopAllActions();
+    item->runAction(Sequence::create({BackIn::create(MoveTo::create(0.3, Vec2(0, 0))), Hide::create()}));
+  }
+  slide(moreButton, columnSlot(1), true);
+  // The map button's visibility belongs to changeScene().
+  slide(mapButton, columnSlot(2), false);
+}
+
+void RuvoButtonLayer::onHome(Node*) {
+  onSetOff();
+  RuvoScreenManager::getInstance()->changeScene(SCENE_HOME);
+  click();
+}
+
+void RuvoButtonLayer::onMap(Node*) {
+  onSetOff();
+  click();
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+}
+
+void RuvoButtonLayer::onLast(Node*) {
+  click();
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+  onSetOff();
+}
+
+void RuvoButtonLayer::onSave(Node*) {
+  onSetOff();
+  click();
+  // The screenshot dialog is not part of the game yet: saving folds the
+  // column and clicks, nothing more.
+}
+
+void RuvoButtonLayer::onMore(Node*) {
+  onSetOff();
+  RuvoSDKManager::onMore();
+  click();
+}
+
+void RuvoButtonLayer::onCommon(Node*) { RuvoSDKManager::onCommon(); }
+
+void RuvoButtonLayer::onMusicOff(Node*) {
+  if (!settingsMenu) return;
+  click();
+  RuvoSoundManager::getInstance()->onStopSound();
+  musicOnButton->setVisible(RuvoSoundManager::getInstance()->getSoundOn());
+  musicOffButton->setVisible(!musicOnButton->visible());
+}
+
+void RuvoButtonLayer::onMusicOn(Node*) {
+  if (!settingsMenu) return;
+  click();  // silent: the switch is still off here
+  RuvoSoundManager::getInstance()->onPlaySound();
+  musicOnButton->setVisible(RuvoSoundManager::getInstance()->getSoundOn());
+  musicOffButton->setVisible(!musicOnButton->visible());
+}
+
+void RuvoButtonLayer::onNext(Node*) {
+  if (!settingsMenu) return;
+  nextButton->setVisible(false);
+  if (RuvoScreenManager::getInstance()->getCurrentScene() == SCENE_MASK) {
+    onBalloons();
+    RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
+    runAction(Sequence::create({
+        Delay::create(3.0),
+        CallBack::create([] { RuvoScreenManager::getInstance()->changeScene(SCENE_MAP); }),
+    }));
+  } else {
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+  }
+  onSetOff();
+}
+
+void RuvoButtonLayer::onBalloons() {
+  const float s = RuvoScreenManager::getScreenSmallScale();
+  const Size win = Director::instance().windowSize();
+  for (int i = 0; i < 8; ++i) {
+    int k = i % 4 + 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "common/qiu%d.png", k);
+    Sprite* balloon = Sprite::create(name);
+    if (!balloon) continue;
+    addChild(balloon);
+    balloon->setScale(2 * s);
+    float half = balloon->contentSize().height * 0.5f * balloon->scaleY();
+    float x = win.width / 5 * k;
+    balloon->setPosition(x, -half);
+    double seconds = (lrand48() % 20 + 10) / 10.0;
+    std::vector<Action*> steps;
+    if (i >= 4) steps.push_back(Delay::create(0.8));
+    steps.push_back(MoveTo::create(seconds, Vec2(x, -half + win.height + half)));
+    steps.push_back(CallBack::create([balloon] { balloon->removeFromParent(); }));
+    balloon->runAction(Sequence::create(steps));
+  }
+}

@@ -1,13 +1,84 @@
-// Root layer 3: the navigation and settings buttons over every screen.
+// Root layer 3: the navigation that stays over every screen.
+//
+// A settings button in the top-left corner unfolds a column (home, music
+// switch, save, common page, more games, map); a next button in the top-right
+// corner leads to the map; a back button exists but is never shown. The
+// screen manager reconfigures the bar before each new screen is built
+// (changeScene()); the mini-games hide the whole layer while they run.
+//
+// Geometry, with s = small scale, B = big scale, W x H = window, margin = 10:
+//   next at (W - (its width/2 + margin) * s, H - B * 180), back at
+//   ((its width/2 + margin) * s, H - B * 180), both pulsing forever between
+//   0.9 s and s (1.5 s each way); the settings menu at (back x, back y - s).
+//   In the settings menu, with w x h the settings picture's content size and
+//   d = (h + margin) * s, slot k is (0, -k * d) and home unfolds to
+//   ((w + margin) * s, 0).
 #pragma once
+#include "engine/Menu.h"
 #include "engine/Node.h"
 
 class RuvoButtonLayer : public engine::Layer {
 public:
+  // The bar, built on the first call (which folds it and plays one click).
   static RuvoButtonLayer* getInstance();
   static RuvoButtonLayer* create();
 
-  // Rebuilds the bar for the screen manager's current screen. The bar has no
-  // buttons yet, so there is nothing to rebuild.
+  // Shows, hides and fills the bar for the screen manager's current screen.
+  // The column's fold state is left as it is.
   void changeScene();
+
+  // Unfold: the settings button pops and hides, close appears after 0.3 s,
+  // home slides right and the column slides down (0.3 s, back-out easing).
+  void onSetOn(engine::Node* sender = nullptr);
+  // Fold: close pops and hides, settings appears after 0.3 s, the column
+  // slides back (0.3 s, back-in easing) leaving more at slot 1 and map at
+  // slot 2.
+  void onSetOff(engine::Node* sender = nullptr);
+  void onHome(engine::Node* sender = nullptr);
+  void onMusicOff(engine::Node* sender = nullptr);
+  void onMusicOn(engine::Node* sender = nullptr);
+  // On the skin-care screen: eight balloons, a cheer, the map 3.0 s later;
+  // elsewhere the map at once. Folds the column either way.
+  void onNext(engine::Node* sender = nullptr);
+  void onLast(engine::Node* sender = nullptr);
+  void onSave(engine::Node* sender = nullptr);
+  void onMore(engine::Node* sender = nullptr);
+  void onMap(engine::Node* sender = nullptr);
+  void onCommon(engine::Node* sender = nullptr);
+
+  // Slot k of the column, in settings-menu coordinates.
+  engine::Vec2 columnSlot(int k) const;
+  // Where home stands when the column is unfolded.
+  engine::Vec2 homeUnfolded() const;
+
+  // Rebuilds the buttons at the next getInstance() (tests and the headless
+  // runner, after the layers were emptied).
+  void resetForTests();
+
+  // Other parts of the game read and reveal these directly (the next button
+  // when an activity is done, the close button's visibility). The layer owns
+  // them through its menus.
+  engine::ImageMenuItem* setOnButton = nullptr;
+  engine::ImageMenuItem* setOffButton = nullptr;
+  engine::ImageMenuItem* homeButton = nullptr;
+  engine::ImageMenuItem* musicOnButton = nullptr;
+  engine::ImageMenuItem* musicOffButton = nullptr;
+  engine::ImageMenuItem* nextButton = nullptr;
+  engine::ImageMenuItem* lastButton = nullptr;
+  engine::ImageMenuItem* saveButton = nullptr;
+  engine::ImageMenuItem* moreButton = nullptr;
+  engine::ImageMenuItem* mapButton = nullptr;
+  engine::ImageMenuItem* commonButton = nullptr;
+  engine::Menu* settingsMenu = nullptr;
+  engine::Menu* navigationMenu = nullptr;
+  float margin = 10.0f;
+
+private:
+  // Creates the buttons and menus, places them and folds the column.
+  void onRun();
+  // The balloons of the skin-care screen's next press.
+  void onBalloons();
+  void clearMembers();
+
+  bool built = false;
 };

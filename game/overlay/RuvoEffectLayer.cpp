@@ -5,7 +5,9 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "audio/RuvoSoundManager.h"
 #include "framework/RuvoScreenManager.h"
 
 using namespace engine;
@@ -69,4 +71,129 @@ void RuvoEffectLayer::addScreenStar() {
         CallBack::create([star] { star->removeFromParent(); }),
     }));
   }
+}
+
+namespace {
+// A node's position in window coordinates, taken from its parent's space.
+Vec2 windowPosition(Node* node) { return node->parentToWorld(node->position()); }
+}  // namespace
+
+void RuvoEffectLayer::addParticle(const std::string& file, Vec2 point, bool withSound) {
+  ParticleSystem* particle = ParticleSystem::create(file);
+  if (!particle) return;
+  particle->setPosition(point);
+  particle->setScale(RuvoScreenManager::getScreenSmallScale());
+  addChild(particle);
+  if (withSound) RuvoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
+}
+
+void RuvoEffectLayer::addParticle(const std::string& file, Node* node, bool withSound) {
+  if (!node) return;
+  addParticle(file, windowPosition(node), withSound);
+}
+
+void RuvoEffectLayer::addClickHead(Node* node, HEADPOSITION position, HEADMOVE move, bool outside) {
+  if (!node) return;
+  if (clickHead) removeClickHead();
+  Sprite* hand = Sprite::create("head1.png");
+  if (!hand) return;
+  hand->setScale(RuvoScreenManager::getScreenSmallScale() * 0.5f);
+
+  Vec2 p = windowPosition(node);
+  Size size = node->contentSize();
+  float a = size.width * 0.5f * RuvoScreenManager::getScreenNodeScaleX(node);
+  float b = size.height * 0.5f * RuvoScreenManager::getScreenNodeScaleY(node);
+  Vec2 at;  // stays at the origin for an unknown corner
+  float rotation = 0;
+  switch (position) {
+    case HEAD_LEFT_TOP:
+      rotation = -40;
+      at = Vec2(p.x - a, p.y + b);
+      if (outside) {
+        Size hs = hand->contentSize();
+        at = Vec2(at.x - hs.width * 0.5f * hand->scaleX(), at.y + hs.height * 0.5f * hand->scaleY());
+      }
+      break;
+    case HEAD_LEFT_BOTTOM:
+      rotation = -140;
+      at = Vec2(p.x - a, p.y - b);
+      break;
+    case HEAD_RIGHT_TOP:
+      rotation = 40;
+      at = Vec2(p.x + a, p.y + b);
+      break;
+    case HEAD_RIGHT_BOTTOM:
+      rotation = 140;
+      at = Vec2(p.x + a, p.y - b);
+      break;
+  }
+  hand->setRotation(rotation);
+  hand->setPosition(at);
+
+  Vec2 offset;
+  switch (move) {
+    case HEAD_MOVE_RIGHT_DOWN: offset = Vec2(30, -30); break;
+    case HEAD_MOVE_RIGHT_UP: offset = Vec2(30, 30); break;
+    case HEAD_MOVE_LEFT_DOWN: offset = Vec2(-30, -30); break;
+    case HEAD_MOVE_LEFT_UP: offset = Vec2(-30, 30); break;
+  }
+  hand->runAction(RepeatForever::create(Sequence::create({
+      MoveTo::create(0, Vec2(at.x + offset.x, at.y + offset.y)),
+      MoveTo::create(1.0, at),
+  })));
+  clickHead = hand;
+  addChild(hand);
+}
+
+void RuvoEffectLayer::removeClickHead() {
+  if (!clickHead) return;
+  Sprite* hand = clickHead;
+  clickHead = nullptr;
+  hand->removeFromParent();
+}
+
+void RuvoEffectLayer::addMoveHead(Vec2 from, Vec2 to) {
+  if (moveHead) removeMoveHead();
+  Sprite* hand = Sprite::create("head2.png");
+  if (!hand) return;
+  hand->setRotation(180);
+  hand->setScale(RuvoScreenManager::getScreenSmallScale());
+  float drop = hand->contentSize().height * 0.5f * hand->scaleY();
+  Vec2 start(from.x, from.y - drop), end(to.x, to.y - drop);
+  hand->setPosition(start);
+  hand->runAction(RepeatForever::create(Sequence::create({
+      MoveTo::create(1.0, end),
+      MoveTo::create(0.01, start),
+  })));
+  moveHead = hand;
+  addChild(hand);
+}
+
+void RuvoEffectLayer::addMoveHead(Node* node, Vec2 to) {
+  if (!node) return;
+  addMoveHead(windowPosition(node), to);
+}
+
+void RuvoEffectLayer::addMoveHead(Node* fromNode, Node* toNode) {
+  if (!fromNode || !toNode) return;
+  addMoveHead(windowPosition(fromNode), windowPosition(toNode));
+}
+
+void RuvoEffectLayer::addMoveHead(Node* node) {
+  if (!node) return;
+  Vec2 from = windowPosition(node);
+  float third = Director::instance().windowSize().width / 3.0f;
+  addMoveHead(from, Vec2(from.x + third, from.y));
+}
+
+void RuvoEffectLayer::removeMoveHead() {
+  if (!moveHead) return;
+  Sprite* hand = moveHead;
+  moveHead = nullptr;
+  hand->removeFromParent();
+}
+
+void RuvoEffectLayer::onChildRemoved(Node* child) {
+  if (child == clickHead) clickHead = nullptr;
+  if (child == moveHead) moveHead = nullptr;
 }

@@ -1,5 +1,6 @@
 // Root layer 5, above everything: particles, the star shower, the loading
-// picture, the screenshot dialog and the floating copy of a dragged tool.
+// picture, the screenshot dialog and the floating copy of a dragged tool,
+// plus two pointing-hand hints.
 // Its fixed-priority listener runs before all others and swallows every new
 // touch while a drag copy (tag 10000) floats on it.
 #pragma once
@@ -13,6 +14,23 @@ class TouchListener;
 struct Touch;
 }  // namespace engine
 
+// The corner of a node where the tapping hand stands.
+enum HEADPOSITION {
+  HEAD_LEFT_TOP = 0,      // turned -40 degrees
+  HEAD_LEFT_BOTTOM = 1,   // turned -140 degrees
+  HEAD_RIGHT_TOP = 2,     // turned 40 degrees
+  HEAD_RIGHT_BOTTOM = 3,  // turned 140 degrees
+};
+
+// Where the tapping hand jumps to before gliding back to its corner, in
+// window points; any other value keeps the hand still.
+enum HEADMOVE {
+  HEAD_MOVE_RIGHT_DOWN = 4,  // (30, -30)
+  HEAD_MOVE_RIGHT_UP = 5,    // (30, 30)
+  HEAD_MOVE_LEFT_DOWN = 6,   // (-30, -30)
+  HEAD_MOVE_LEFT_UP = 7,     // (-30, 30)
+};
+
 class RuvoEffectLayer : public engine::Layer {
 public:
   static constexpr int kDragCopyTag = 10000;
@@ -20,10 +38,13 @@ public:
   static RuvoEffectLayer* getInstance();
   static RuvoEffectLayer* create();
 
+  // Stars every 0.1 s and the touch listener at fixed priority -2.
   void onEnter() override;
   void onExit() override;
+  // Every 0.1 s: a burst of stars while the shower is on.
   void update(float dt) override;
 
+  // True (the touch is swallowed) exactly while a child tagged 10000 exists.
   virtual bool onTouchBegan(engine::Touch* touch);
   virtual void onTouchMoved(engine::Touch* touch);
   virtual void onTouchEnded(engine::Touch* touch);
@@ -32,10 +53,54 @@ public:
   virtual bool getIsScreenStar() const { return IsScreenStar; }
   virtual void setIsScreenStar(bool on) { IsScreenStar = on; }
 
-  // One burst of five twinkling stars at random places.
+  // One burst of five twinkling stars "xingxing.png" at random places: each
+  // grows to (r mod 10) / 10 of the big scale in 0.3 s, turns to 20 degrees
+  // in 0.5 s, fades out in 0.3 s and removes itself (1.1 s in all).
   void addScreenStar();
+
+  // A particle system of `file` at a window point, scaled by the small
+  // scale, kept on this layer until the next screen change empties it; with
+  // `withSound` a "lingling.mp3" ding. A missing file gives an empty system
+  // (the particle loader logs why).
+  void addParticle(const std::string& file, engine::Vec2 point, bool withSound);
+  // The same at the node's window position (its position taken from its
+  // parent's space). A null node does nothing.
+  void addParticle(const std::string& file, engine::Node* node, bool withSound);
+
+  // A tapping hand "head1.png" (half the small scale) at a corner of the
+  // node, replacing any earlier one: P = the node's window position,
+  // a, b = half its content size times its scale product; corners
+  // (P.x -/+ a, P.y +/- b) as HEADPOSITION says, with `outside` pushing the
+  // top-left hand out by half its own scaled size. Forever: jump to the
+  // corner + the HEADMOVE offset, glide back in 1.0 s. Another position
+  // leaves the hand unturned at the origin. A null node does nothing.
+  void addClickHead(engine::Node* node, HEADPOSITION position, HEADMOVE move, bool outside);
+  void removeClickHead();
+
+  // A dragging hand "head2.png" (turned 180 degrees, small scale), hanging
+  // half its scaled height below the path, replacing any earlier one.
+  // Forever: move from `from` to `to` in 1.0 s, back in 0.01 s. Window points.
+  void addMoveHead(engine::Vec2 from, engine::Vec2 to);
+  // From the node's window position (null does nothing).
+  void addMoveHead(engine::Node* node, engine::Vec2 to);
+  // Between the two nodes' window positions (null does nothing).
+  void addMoveHead(engine::Node* fromNode, engine::Node* toNode);
+  // From the node's window position a third of the window width to the right.
+  void addMoveHead(engine::Node* node);
+  void removeMoveHead();
+
+  // The current hands, or null (not owned: the layer holds them).
+  engine::Sprite* getClickHead() const { return clickHead; }
+  engine::Sprite* getMoveHead() const { return moveHead; }
+
+protected:
+  // Emptying the layer takes the hands with it; forget them so the next
+  // hint does not try to remove a hand that is already gone.
+  void onChildRemoved(engine::Node* child) override;
 
 private:
   engine::TouchListener* touchListener = nullptr;
   bool IsScreenStar = false;
+  engine::Sprite* clickHead = nullptr;
+  engine::Sprite* moveHead = nullptr;
 };

@@ -27,7 +27,7 @@ std::string real(const char* key, double v) {
 class ParticleFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = freshDir(currentTestName());
     root.reset(new ContentRoot(dir));
   }
   void TearDown() override {
@@ -162,6 +162,18 @@ TEST_F(ParticleFileTest, BrokenDefinitionsGiveAnEmptySystemAndOneLine) {
   ASSERT_NE(missing, nullptr);
   EXPECT_FALSE(missing->valid());
   EXPECT_EQ(log.text(), "PARTICLE: \"none.plist\": file not found\n");
+}
+
+TEST(ParticleExamples, SeedCorpusAndDemoDefinitionsAreValid) {
+  std::vector<std::string> paths;
+  for (const auto& name : sourceFiles("fuzz/corpus/plist")) paths.push_back("fuzz/corpus/plist/" + name);
+  paths.push_back("examples/widgets_demo/stars.plist");
+  ASSERT_GT(paths.size(), 1u);
+  for (const auto& path : paths) {
+    ParticleDef d;
+    LogCapture log;
+    EXPECT_TRUE(ParticleDef::parse(readText(std::string(TEST_SOURCE_DIR) + "/" + path), path, &d)) << log.text();
+  }
 }
 
 // ---- simulation ----

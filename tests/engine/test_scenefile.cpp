@@ -46,7 +46,7 @@ class SceneFileTest : public SceneTest {
 protected:
   void SetUp() override {
     SceneTest::SetUp();
-    dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = freshDir(currentTestName());
     root_.reset(new ContentRoot(dir));
     writePng(dir + "/pics/bj.png", 40, 30, Color4B(200, 100, 50, 255));
     writePng(dir + "/pics/bar.png", 50, 8, Color4B(0, 200, 0, 255));
@@ -271,6 +271,41 @@ TEST_F(SceneFileTest, UnknownKeysAndIntegralDoublesAreAccepted) {
   ASSERT_EQ(desc.root.children.size(), 1u);
   EXPECT_EQ(desc.root.children[0].tag, 3);
   EXPECT_EQ(desc.root.children[0].opacity, 7);
+}
+
+// The format's documentation and the fuzzers' seeds are examples people copy:
+// they must load.
+TEST(SceneFileExamples, DocumentedExamplesAndSeedCorpusAreValid) {
+  const std::string doc = readText(std::string(TEST_SOURCE_DIR) + "/docs/scene-format.md");
+  ASSERT_FALSE(doc.empty());
+  int complete = 0;
+  for (std::size_t at = doc.find("```json\n"); at != std::string::npos; at = doc.find("```json\n", at)) {
+    at += 8;
+    std::size_t end = doc.find("```", at);
+    ASSERT_NE(end, std::string::npos);
+    std::string block = doc.substr(at, end - at);
+    at = end + 3;
+    if (block.empty() || block[0] != '{') continue;  // a fragment, not a file
+    SceneDesc desc;
+    LogCapture log;
+    EXPECT_TRUE(SceneFile::parse(block, "scene-format.md", &desc)) << log.text() << block;
+    ++complete;
+  }
+  EXPECT_GE(complete, 2) << "the documentation shows complete files";
+
+  const auto seeds = sourceFiles("fuzz/corpus/scene");
+  EXPECT_FALSE(seeds.empty());
+  for (const auto& name : seeds) {
+    SceneDesc desc;
+    LogCapture log;
+    EXPECT_TRUE(SceneFile::parse(readText(std::string(TEST_SOURCE_DIR) + "/fuzz/corpus/scene/" + name), name, &desc))
+        << log.text();
+  }
+  SceneDesc demo;
+  LogCapture log;
+  EXPECT_TRUE(SceneFile::parse(readText(std::string(TEST_SOURCE_DIR) + "/examples/widgets_demo/demo.csb"), "demo.csb",
+                               &demo))
+      << log.text();
 }
 
 // ---- timelines ----

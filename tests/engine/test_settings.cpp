@@ -79,7 +79,7 @@ TEST_F(SettingsStore, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
     if (v.type == 'b') {
       EXPECT_EQ(reader.getBool(v.key, v.value == 0), v.value != 0) << v.key;
     } else {
-      EXPECT_EQ(reader.getInt(v.key, v.value + 1), v.value) << v.key;
+      EXPECT_EQ(reader.getInt(v.key, v.value ^ 1), v.value) << v.key;
     }
   }
   Settings reopened;

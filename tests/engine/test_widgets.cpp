@@ -18,8 +18,6 @@ using namespace widgets_test;
 
 namespace {
 
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 // ---- fonts ----
 
 TEST(BitmapFontParse, ReadsPagesGlyphsAndKerning) {
@@ -91,12 +89,25 @@ TEST(BitmapFontParse, BrokenFontsGiveNoFontAndOneLine) {
   }
 }
 
+TEST(BitmapFontParse, SeedCorpusAndDemoFontAreValid) {
+  std::vector<std::string> paths;
+  for (const auto& name : sourceFiles("fuzz/corpus/fnt")) paths.push_back("fuzz/corpus/fnt/" + name);
+  paths.push_back("examples/widgets_demo/digits.fnt");
+  ASSERT_GT(paths.size(), 1u);
+  for (const auto& path : paths) {
+    FontDesc f;
+    LogCapture log;
+    EXPECT_TRUE(BitmapFont::parse(readText(std::string(TEST_SOURCE_DIR) + "/" + path), path, &f)) << log.text();
+    EXPECT_FALSE(f.glyphs.empty()) << path;
+  }
+}
+
 // ---- labels ----
 
 class LabelTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = freshDir(testName());
+    dir = freshDir(currentTestName());
     root.reset(new ContentRoot(dir));
     writeDigitFont(dir + "/fonts", "num");
   }
@@ -168,7 +179,7 @@ class WidgetDrawTest : public DrawTest {
 protected:
   void SetUp() override {
     DrawTest::SetUp();
-    dir = freshDir(testName());
+    dir = freshDir(currentTestName());
     root.reset(new ContentRoot(dir));
     writeDigitFont(dir, "num");
   }
@@ -279,7 +290,7 @@ class MenuTest : public SceneTest {
 protected:
   void SetUp() override {
     SceneTest::SetUp();
-    dir = freshDir(testName());
+    dir = freshDir(currentTestName());
     root.reset(new ContentRoot(dir));
     writePng(dir + "/n.png", 40, 20, Color4B(255, 0, 0, 255));
     writePng(dir + "/p.png", 40, 20, Color4B(0, 255, 0, 255));

@@ -3,12 +3,17 @@
 // scene stepped with fixed frames.
 #pragma once
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -19,6 +24,12 @@
 #include "engine/Texture.h"
 
 namespace widgets_test {
+
+// The running test's suite and name, unique across the whole test program.
+inline std::string currentTestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info->test_suite_name()) + "." + info->name();
+}
 
 // An empty folder of its own under the build tree.
 inline std::string freshDir(const std::string& name) {
@@ -64,6 +75,27 @@ inline void writeDigitFont(const std::string& dir, const std::string& name) {
   fnt += "kernings count=1\nkerning first=49 second=49 amount=-2\n";
   writeFile(dir + "/" + name + ".fnt", fnt);
   writePng(dir + "/" + name + ".png", 100, 20, engine::Color4B(255, 255, 255, 255));
+}
+
+inline std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The files of a folder in the source tree (names only, sorted).
+inline std::vector<std::string> sourceFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string dir = std::string(TEST_SOURCE_DIR) + "/" + folder;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Content found under `dir` for the life of the object.

@@ -22,6 +22,21 @@
 #include "engine/JniHost.h"
 #include "engine/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_TESTS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_TESTS_ASAN 1
+#endif
+#endif
+#ifdef HOST_TESTS_ASAN
+// The VM takes SIGSEGV for its own null checks and safepoints, and frees
+// little at exit: let its handler run and do not count its memory as leaks.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+}
+#endif
+
 namespace {
 
 constexpr const char* kHelper = "org/enginetest/HostHelper";

@@ -138,7 +138,13 @@ MenuItem* Menu::itemAt(Vec2 worldPoint) const {
 }
 
 bool Menu::touchBegan(Touch& touch) {
-  if (held_ || !enabled_ || !visibleInTree()) return false;
+  // One finger at a time: a new touch means the last one is over, even if
+  // its end never reached us.
+  if (held_) {
+    held_->setPressed(false);
+    held_.reset();
+  }
+  if (!enabled_ || !visibleInTree()) return false;
   MenuItem* item = itemAt(touch.location);
   if (!item) return false;
   held_.reset(item);

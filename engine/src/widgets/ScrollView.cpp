@@ -186,7 +186,10 @@ void ScrollView::update(float dtIn) {
 // ---- touches ----
 
 bool ScrollView::touchBegan(Touch& touch) {
-  if (touching_ || !visibleInTree()) return false;
+  // One finger at a time: a new touch means the last one is over, even if
+  // its end never reached us.
+  touching_ = dragging_ = false;
+  if (!visibleInTree()) return false;
   Vec2 p = toLocal(touch.location);
   Size v = viewSize();
   if (!Rect(0, 0, v.width, v.height).contains(p)) return false;

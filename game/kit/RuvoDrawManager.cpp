@@ -1,0 +1,532 @@
+#include "kit/RuvoDrawManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "kit/DrawPixels.h"
+
+// Queue positions are single-precision sums taken one at a time (see
+// DrawPixels.cpp for why contraction must stay off).
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
+namespace {
+
+constexpr const char* kUpdateKey = "RuvoDrawManager.update";
+constexpr float kBatchInterval = 0.05f;
+// A finger step longer than this (in canvas pixels) cannot be a move across
+// any picture the engine accepts (Image::kMaxSide per side); filling it would
+// only queue strips far outside the canvas, so such gaps are left unfilled.
+constexpr int64_t kMaxGapSteps = 2 * static_cast<int64_t>(engine::Image::kMaxSide);
+
+// Truncation toward zero that stays defined for every float: values beyond
+// the int range stick to its ends, NaN gives 0.
+int truncToInt(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return INT_MAX;
+  if (v < -2147483648.0f) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// Largest m with m * m <= n, for 0 <= n < 2^62.
+int64_t floorSqrt(int64_t n) {
+  int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+  while (m > 0 && m * m > n) --m;
+  while ((m + 1) * (m + 1) <= n) ++m;
+  return m;
+}
+
+// The loop every rule shares. For each rectangle in order and each canvas
+// row it reaches, works out the one run of pixels that passes the
+// addressing test (and, for a circle, lies strictly inside it) and hands it
+// to `span` as (buffer row, first x, last x, rect). Within one rectangle
+// every pixel is treated exactly once and the rules look at nothing but the
+// pixel itself and the rectangle's centre, so going row by row gives the same
+// bytes as going column by column. Returns whether any pixel was treated;
+// the buffer rows reached go to [*rowFirst, *rowEnd).
+template <class Span>
+bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas, const engine::Image* paint,
+                 int radius, int* rowFirst, int* rowEnd, Span&& span) {
+  *rowFirst = *rowEnd = 0;
+  if (!canvas || !paint || canvas->empty() || paint->empty()) return false;
+  const int64_t width = canvas->width();
+  const int64_t height = canvas->height();
+  const int64_t paintPixels = static_cast<int64_t>(paint->byteSize() / 4);
+  const int64_t radiusSquared = static_cast<int64_t>(radius) * radius;
+  int64_t firstRow = INT64_MAX;
+  int64_t lastRow = -1;
+
+  for (const DrawRect& rect : rects) {
+    const int64_t xLow = std::max<int64_t>(rect.left, 0);
+    const int64_t xHigh = std::min<int64_t>(rect.right, width - 1);
+    const int64_t yLow = std::max<int64_t>(rect.bottom, 1);
+    const int64_t yHigh = std::min<int64_t>(rect.top, height);
+    if (xLow > xHigh || yLow > yHigh) continue;
+    // Canvas y runs up, buffer rows run down: y = height - row.
+    const int64_t rowTop = height - yHigh;
+    const int64_t rowBottom = height - yLow;
+
+    if (!rect.circle && rowBottom * width + xHigh < paintPixels) {
+      // A plain rectangle inside the paint: the same run on every row.
+      for (int64_t row = rowTop; row <= rowBottom; ++row)
+        span(static_cast<int>(row), static_cast<int>(xLow), static_cast<int>(xHigh), rect);
+      firstRow = std::min(firstRow, rowTop);
+      lastRow = std::max(lastRow, rowBottom);
+      continue;
+    }
+    for (int64_t row = rowTop; row <= rowBottom; ++row) {
+      int64_t x0 = xLow;
+      int64_t x1 = xHigh;
+      if (rect.circle) {
+        // Treated when dx^2 + dy^2 < r^2, i.e. |dx| <= floor(sqrt(r^2 - dy^2 - 1)).
+        const int64_t dy = (height - row) - rect.centerY;
+        const int64_t room = radiusSquared - dy * dy;
+        if (room <= 0) continue;
+        const int64_t reach = floorSqrt(room - 1);
+        x0 = std::max<int64_t>(x0, rect.centerX - reach);
+        x1 = std::min<int64_t>(x1, rect.centerX + reach);
+      }
+      // The same offset must lie inside the paint data as well.
+      x1 = std::min<int64_t>(x1, paintPixels - row * width - 1);
+      if (x0 > x1) continue;
+      span(static_cast<int>(row), static_cast<int>(x0), static_cast<int>(x1), rect);
+      firstRow = std::min(firstRow, row);
+      lastRow = std::max(lastRow, row);
+    }
+  }
+  if (lastRow < 0) return false;
+  *rowFirst = static_cast<int>(firstRow);
+  *rowEnd = static_cast<int>(lastRow + 1);
+  return true;
+}
+
+// Where buffer row `row`, pixel x starts in an image of that stride.
+inline std::size_t byteAt(std::size_t stride, int row, int x) {
+  return static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x) * 4;
+}
+
+// Byte offset of canvas point (x, y) when it passes the addressing test for
+// both pictures.
+bool pixelOffset(const engine::Image* canvas, const engine::Image* paint, int x, int y, std::size_t* offset) {
+  if (!canvas || !paint || canvas->empty() || paint->empty()) return false;
+  const int64_t width = canvas->width();
+  const int64_t height = canvas->height();
+  if (x < 0 || x >= width || y < 0 || y > height) return false;
+  const int64_t at = ((height - y) * width + x) * 4;
+  if (at + 4 > static_cast<int64_t>(canvas->byteSize()) || at + 4 > static_cast<int64_t>(paint->byteSize()))
+    return false;
+  *offset = static_cast<std::size_t>(at);
+  return true;
+}
+
+}  // namespace
+
+// ---- RuvoDrawImageManager ----
+
+engine::Image* RuvoDrawImageManager::findOrLoad(std::vector<DrawImageIcon>& icons, const std::string& name) {
+  for (DrawImageIcon& icon : icons) {
+    if (icon.name == name) return icon.image.get();
+  }
+  // Image logs the missing or broken file; the name is cached anyway, as an
+  // empty picture, so it is not tried again on every stroke.
+  engine::Image* image = engine::Image::createFromFile(name);
+  if (!image) image = engine::makeObject<engine::Image>();
+  if (!image) return nullptr;
+  DrawImageIcon icon;
+  icon.name = name;
+  icon.image.reset(image);
+  icons.push_back(std::move(icon));
+  return image;
+}
+
+engine::Image* RuvoDrawImageManager::getInitImageIcon(const std::string& name) { return findOrLoad(canvasIcons, name); }
+
+engine::Image* RuvoDrawImageManager::getDrawImageIcon(const std::string& name) { return findOrLoad(paintIcons, name); }
+
+void RuvoDrawImageManager::decodePointVector(engine::Vec2 p) {
+  DrawRect rect;
+  rect.left = truncToInt(p.x - static_cast<float>(Radius));
+  rect.right = truncToInt(p.x + static_cast<float>(Radius));
+  rect.bottom = truncToInt(p.y - static_cast<float>(Radius));
+  rect.top = truncToInt(p.y + static_cast<float>(Radius));
+  rect.centerX = truncToInt(p.x);
+  rect.centerY = truncToInt(p.y);
+  rect.circle = true;
+  pendingRects.push_back(rect);
+}
+
+void RuvoDrawImageManager::decodeLineVector(engine::Vec2 p, bool acrossX) {
+  // Copy strips are a little wider, so a copy stroke has no seams.
+  const float w = DrawType == DRAW_COPY ? 5.0f : 0.0f;
+  const float along = static_cast<float>(Radius);
+  const float spanX = acrossX ? along : w;
+  const float spanY = acrossX ? w : along;
+  DrawRect rect;
+  rect.left = truncToInt(p.x - spanX);
+  rect.right = truncToInt(p.x + spanX);
+  rect.bottom = truncToInt(p.y - spanY);
+  rect.top = truncToInt(p.y + spanY);
+  rect.centerX = truncToInt(p.x);
+  rect.centerY = truncToInt(p.y);
+  rect.circle = false;
+  pendingRects.push_back(rect);
+}
+
+void RuvoDrawImageManager::noteRowsWritten(int first, int end) {
+  if (end <= first) return;
+  if (dirtyRowEnd <= dirtyRowFirst) {
+    dirtyRowFirst = first;
+    dirtyRowEnd = end;
+  } else {
+    dirtyRowFirst = std::min(dirtyRowFirst, first);
+    dirtyRowEnd = std::max(dirtyRowEnd, end);
+  }
+}
+
+void RuvoDrawImageManager::forgetUploadedTexture() {
+  uploadTexture.reset();
+  uploadCanvas = nullptr;
+  dirtyRowFirst = dirtyRowEnd = 0;
+}
+
+void RuvoDrawImageManager::addSpriteTexture() {
+  if (!textureDirty || !targetSprite) return;
+  engine::Image* canvas = InitImage;
+  if (!canvas || canvas->empty()) return;
+  engine::Texture* shown = targetSprite->texture();
+  if (shown && shown == uploadTexture.get() && uploadCanvas == canvas && shown->width() == canvas->width() &&
+      shown->height() == canvas->height()) {
+    // The sprite still shows our texture of this canvas, equal to it except
+    // for the rows written since: send those rows only.
+    if (dirtyRowEnd <= dirtyRowFirst) return;
+    if (shown->updateRows(canvas, dirtyRowFirst, dirtyRowEnd - dirtyRowFirst)) {
+      dirtyRowFirst = dirtyRowEnd = 0;
+      return;
+    }
+  }
+  engine::Texture* fresh = engine::Texture::create(canvas);
+  if (!fresh) return;  // Texture has logged why.
+  targetSprite->setTexture(fresh);
+  uploadTexture.reset(fresh);
+  uploadCanvas = canvas;
+  dirtyRowFirst = dirtyRowEnd = 0;
+}
+
+void RuvoDrawImageManager::reloadCanvas(const std::string& name) {
+  for (DrawImageIcon& icon : canvasIcons) {
+    if (icon.name != name) continue;
+    engine::Image* target = icon.image.get();
+    if (!target) continue;
+    // Not-yet-owned: the release pool frees it at the end of the frame.
+    engine::Image* fresh = engine::Image::createFromFile(name);
+    if (!fresh) continue;  // Image has logged why; the canvas stays as it is.
+    if (fresh->width() != target->width() || fresh->height() != target->height()) {
+      engine::logf("DRAW", "cannot reload canvas \"%s\": the file is now %dx%d, the canvas is %dx%d; canvas kept",
+                   name.c_str(), fresh->width(), fresh->height(), target->width(), target->height());
+      continue;
+    }
+    // Into the same image: a stroke holding this canvas keeps valid memory.
+    std::memcpy(target->pixels(), fresh->pixels(), target->byteSize());
+    if (uploadCanvas == target) forgetUploadedTexture();
+  }
+}
+
+void RuvoDrawImageManager::releasePaintIcons() {
+  for (const DrawImageIcon& icon : paintIcons) {
+    if (icon.image.get() == DrawImage) DrawImage = nullptr;
+  }
+  paintIcons.clear();
+}
+
+// ---- the three rules ----
+
+void RuvoDrawClearManager::drawClearData() {
+  textureDirty = false;
+  int first = 0, end = 0;
+  if (!InitImage || !DrawImage) return;
+  uint8_t* canvas = InitImage->pixels();
+  const uint8_t* paint = DrawImage->pixels();
+  const std::size_t stride = static_cast<std::size_t>(InitImage->stride());
+  const bool any = forEachSpan(batchRects, InitImage, DrawImage, Radius, &first, &end,
+                               [&](int row, int x0, int x1, const DrawRect&) {
+                                 const std::size_t at = byteAt(stride, row, x0);
+                                 DrawPixels::clearSpan(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1));
+                               });
+  if (any) {
+    textureDirty = true;
+    noteRowsWritten(first, end);
+  }
+}
+
+void RuvoDrawClearManager::onDrawClearImage(int x, int y) {
+  std::size_t at = 0;
+  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
+  DrawPixels::clearSpan(InitImage->pixels() + at, DrawImage->pixels() + at, 1);
+  textureDirty = true;
+  const int row = InitImage->height() - y;
+  noteRowsWritten(row, row + 1);
+}
+
+void RuvoDrawCoverManager::drawCoverData() {
+  textureDirty = false;
+  int first = 0, end = 0;
+  if (!InitImage || !DrawImage) return;
+  uint8_t* canvas = InitImage->pixels();
+  const uint8_t* paint = DrawImage->pixels();
+  const std::size_t stride = static_cast<std::size_t>(InitImage->stride());
+  const int height = InitImage->height();
+  const int radius = Radius;
+  const bool any = forEachSpan(batchRects, InitImage, DrawImage, radius, &first, &end,
+                               [&](int row, int x0, int x1, const DrawRect& rect) {
+                                 const std::size_t at = byteAt(stride, row, x0);
+                                 DrawPixels::coverSpan(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1),
+                                                       x0, height - row, rect.centerX, rect.centerY, radius);
+                               });
+  if (any) {
+    textureDirty = true;
+    noteRowsWritten(first, end);
+  }
+}
+
+void RuvoDrawCoverManager::onDrawCoverImage(const DrawRect& rect, int x, int y) {
+  std::size_t at = 0;
+  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
+  DrawPixels::coverPixel(InitImage->pixels() + at, DrawImage->pixels() + at, x, y, rect.centerX, rect.centerY,
+                         Radius);
+  textureDirty = true;
+  const int row = InitImage->height() - y;
+  noteRowsWritten(row, row + 1);
+}
+
+void RuvoDrawCopyManager::drawCopyData() {
+  textureDirty = false;
+  engine::Image* canvas = InitImage;
+  const engine::Image* paint = DrawImage;
+  if (!canvas || !paint || canvas->empty() || paint->empty()) return;
+  const int height = canvas->height();
+  const std::size_t stride = static_cast<std::size_t>(canvas->stride());
+  if (copyRuns.size() != static_cast<std::size_t>(height)) copyRuns.assign(height, CopyRun());
+  uint8_t* canvasBytes = canvas->pixels();
+  const uint8_t* paintBytes = paint->pixels();
+  CopyRun* runs = copyRuns.data();
+  auto copyRun = [&](int row, const CopyRun& run) {
+    const std::size_t at = byteAt(stride, row, run.start);
+    DrawPixels::copySpan(canvasBytes + at, paintBytes + at, static_cast<std::size_t>(run.end - run.start + 1));
+  };
+  int first = 0, end = 0;
+  const bool any = forEachSpan(batchRects, canvas, paint, Radius, &first, &end,
+                               [&](int row, int x0, int x1, const DrawRect&) {
+                                 CopyRun& run = runs[row];
+                                 if (run.start > run.end) {
+                                   run.start = x0;
+                                   run.end = x1;
+                                 } else if (x0 <= run.end + 1 && x1 + 1 >= run.start) {
+                                   run.start = std::min(run.start, x0);
+                                   run.end = std::max(run.end, x1);
+                                 } else {
+                                   // Apart from the gathered run: copy that one now.
+                                   copyRun(row, run);
+                                   run.start = x0;
+                                   run.end = x1;
+                                 }
+                               });
+  if (!any) return;
+  for (int row = first; row < end; ++row) {
+    if (runs[row].start <= runs[row].end) copyRun(row, runs[row]);
+    runs[row] = CopyRun();
+  }
+  textureDirty = true;
+  noteRowsWritten(first, end);
+}
+
+void RuvoDrawCopyManager::onDrawCopyImage(int x, int y) {
+  std::size_t at = 0;
+  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
+  DrawPixels::copySpan(InitImage->pixels() + at, DrawImage->pixels() + at, 1);
+  textureDirty = true;
+  const int row = InitImage->height() - y;
+  noteRowsWritten(row, row + 1);
+}
+
+// ---- RuvoDrawManager ----
+
+RuvoDrawManager* RuvoDrawManager::create() { return engine::makeObject<RuvoDrawManager>(); }
+
+bool RuvoDrawManager::init() { return engine::Node::init(); }
+
+RuvoDrawManager* RuvoDrawManager::getInstance() {
+  static RuvoDrawManager* instance = nullptr;
+  if (!instance) {
+    instance = create();
+    // The process keeps one reference, so a replaced scene cannot take the
+    // singleton with it; the next call puts it into the new scene.
+    if (instance) instance->retain();
+  }
+  if (!instance) return nullptr;
+  engine::Scene* scene = engine::Director::instance().runningScene();
+  if (scene && instance->parent() != scene) {
+    instance->removeFromParent();
+    scene->addChild(instance);
+  }
+  return instance;
+}
+
+void RuvoDrawManager::addDrawImage(engine::Sprite* target, const std::string& canvasName,
+                                   const std::string& paintName, DRAWTYPE type, int radius, bool isAuto) {
+  targetSprite = target;
+  setIsAuto(isAuto);
+  setRadius(radius);
+  setDrawType(type);
+  setInitImage(getInitImageIcon(canvasName));
+  setDrawImage(getDrawImageIcon(paintName));
+  unmappedLogged = false;
+  gapLogged = false;
+  const engine::Image* canvas = getInitImage();
+  const engine::Image* paint = getDrawImage();
+  if (canvas && paint && !canvas->empty() && !paint->empty() &&
+      (canvas->width() != paint->width() || canvas->height() != paint->height())) {
+    engine::logf("DRAW", "paint \"%s\" is %dx%d but canvas \"%s\" is %dx%d; pixels outside the paint are skipped",
+                 paintName.c_str(), paint->width(), paint->height(), canvasName.c_str(), canvas->width(),
+                 canvas->height());
+  }
+}
+
+bool RuvoDrawManager::decodeCanvasPoint(engine::Vec2 worldPoint, engine::Vec2* out) {
+  engine::Vec2 p = worldPoint.valid() ? targetSprite->toLocal(worldPoint) : engine::Vec2::none();
+  if (!p.valid()) {
+    if (!unmappedLogged) {
+      engine::logf("DRAW", "finger position (%g, %g) has no place on sprite \"%s\" (scaled to zero?); ignored",
+                   static_cast<double>(worldPoint.x), static_cast<double>(worldPoint.y),
+                   targetSprite->name().c_str());
+      unmappedLogged = true;
+    }
+    return false;
+  }
+  *out = p;
+  return true;
+}
+
+void RuvoDrawManager::onDrawBegan(engine::Vec2 worldPoint) {
+  if (!targetSprite) return;
+  strokeEnded = false;
+  engine::Vec2 p;
+  if (!decodeCanvasPoint(worldPoint, &p)) return;
+  lastPoint = p;
+  decodePointVector(p);
+}
+
+void RuvoDrawManager::onDrawMoved(engine::Vec2 worldPoint) {
+  if (!targetSprite) return;
+  engine::Vec2 p;
+  if (!decodeCanvasPoint(worldPoint, &p)) return;
+  decodePointVector(p);
+  if (getIsAuto()) {
+    const engine::Vec2 from = lastPoint;
+    const float moveX = p.x - from.x;
+    const float moveY = p.y - from.y;
+    const int64_t dx = std::llabs(static_cast<long long>(truncToInt(moveX)));
+    const int64_t dy = std::llabs(static_cast<long long>(truncToInt(moveY)));
+    const float slope = moveY / moveX;
+    if (std::max(dx, dy) > kMaxGapSteps) {
+      if (!gapLogged) {
+        engine::logf("DRAW", "finger jumped %lld pixels in one step; gap left unfilled",
+                     static_cast<long long>(std::max(dx, dy)));
+        gapLogged = true;
+      }
+    } else if (dy < dx) {
+      // Mostly sideways: one upright strip per pixel column along the path.
+      for (int64_t i = 0; i <= dx; ++i) {
+        const int s = static_cast<int>(moveX > 0 ? i : -i);
+        const float rise = static_cast<float>(s) * slope;
+        decodeLineVector(engine::Vec2(from.x + static_cast<float>(s), from.y + rise), false);
+      }
+    } else {
+      // Mostly up or down: one lying strip per pixel row. The first strip
+      // sits at the previous position even when the finger did not move
+      // (where the slope is 0 / 0).
+      for (int64_t i = 0; i <= dy; ++i) {
+        const int s = static_cast<int>(moveY > 0 ? i : -i);
+        const float run = s == 0 ? 0.0f : static_cast<float>(s) / slope;
+        decodeLineVector(engine::Vec2(from.x + run, from.y + static_cast<float>(s)), true);
+      }
+    }
+  }
+  lastPoint = p;
+}
+
+void RuvoDrawManager::onDrawEnd() { strokeEnded = true; }
+
+void RuvoDrawManager::clearDrawImage(const std::string& canvasName) { reloadCanvas(canvasName); }
+
+void RuvoDrawManager::onEnter() {
+  engine::Node::onEnter();
+  schedule(kUpdateKey, [this](float dt) { update(dt); }, kBatchInterval, engine::Node::kRepeatForever, 0);
+}
+
+void RuvoDrawManager::onExit() {
+  unschedule(kUpdateKey);
+  engine::Node::onExit();
+}
+
+void RuvoDrawManager::update(float dt) {
+  (void)dt;
+  if (!pendingRects.empty()) {
+    // The batch takes the queue whole; the queue keeps the batch's storage.
+    std::swap(batchRects, pendingRects);
+    pendingRects.clear();
+    bool applied = true;
+    switch (getDrawType()) {
+      case DRAW_COPY:
+        drawCopyData();
+        break;
+      case DRAW_COVER:
+        drawCoverData();
+        break;
+      case DRAW_CLEAR:
+        drawClearData();
+        break;
+      default:
+        applied = false;
+        if (!typeLogged) {
+          engine::logf("DRAW", "unknown pixel rule %d; batch of %zu rectangles dropped",
+                       static_cast<int>(getDrawType()), batchRects.size());
+          typeLogged = true;
+        }
+        break;
+    }
+    batchRects.clear();
+    if (applied) addSpriteTexture();
+  } else if (strokeEnded) {
+    strokeEnded = false;
+    releasePaintIcons();
+    targetSprite = nullptr;
+    forgetUploadedTexture();
+  }
+}
+
+void RuvoDrawManager::resetForTests() {
+  removeFromParent();
+  pendingRects.clear();
+  batchRects.clear();
+  canvasIcons.clear();
+  releasePaintIcons();
+  forgetUploadedTexture();
+  textureDirty = false;
+  targetSprite = nullptr;
+  InitImage = nullptr;
+  DrawImage = nullptr;
+  RangeImage = nullptr;
+  IsAuto = false;
+  Radius = 0;
+  DrawType = DRAW_COPY;
+  lastPoint = engine::Vec2();
+  strokeEnded = false;
+  unmappedLogged = false;
+  gapLogged = false;
+  typeLogged = false;
+}

@@ -1,0 +1,124 @@
+#include "screens/map/MapView.h"
+
+#include "app/RuvoBgLayer.h"
+#include "audio/RuvoSoundManager.h"
+#include "engine/Actions.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "framework/RuvoReaderManager.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+const char* const kMainFile = "ditu.csb";
+}
+
+const std::vector<MapView::Place>& MapView::places() {
+  static const std::vector<Place> table = {
+      {"Spa", nullptr, SCENE_MASK, nullptr, nullptr, nullptr},
+      {"Play", "play_suo", SCENE_PLAY, &RuvoData::getMapMask, &RuvoData::getMapMaskFirst, &RuvoData::setMapMaskFirst},
+      {"MomMakeUp", "makeuo_suo2", SCENE_MAKEUP, &RuvoData::getMapPlay, &RuvoData::getMapPlayFirst,
+       &RuvoData::setMapPlayFirst},
+      {"BabyMakeUp", "makup_suo", SCENE_BABY_MAKEUP, &RuvoData::getMapMomMakeup, &RuvoData::getMapMomMakeupFirst,
+       &RuvoData::setMapMomMakeupFirst},
+      {"DressUp", "dressup_suo", SCENE_DRESS, &RuvoData::getMapBabyMakeup, &RuvoData::getMapBabyMakeupFirst,
+       &RuvoData::setMapBabyMakeupFirst},
+      {"Show", "show_suo", SCENE_SHOW, &RuvoData::getMapDress, &RuvoData::getMapDressFirst,
+       &RuvoData::setMapDressFirst},
+  };
+  return table;
+}
+
+bool MapView::isOpen(const std::string& node) {
+  RuvoData* data = RuvoData::getInstance();
+  for (const Place& place : places()) {
+    if (node == place.node) return !place.opened || (data->*place.opened)();
+  }
+  return false;
+}
+
+Node* MapView::part(const char* name, bool required) const {
+  Node* node = UINode ? UINode->childByName(name) : nullptr;
+  if (!node && required && UINode) engine::logf("MAP", "\"%s\": no node \"%s\"; the map goes on without it", kMainFile, name);
+  return node;
+}
+
+void MapView::onRun() {
+  Node* bg = RuvoReaderManager::getNodeFromStudio("ditu_bj.csb", ALIGN_CENTER, SCALE_BIG);
+  if (bg) {
+    setUIBgNode(bg);
+    RuvoBgLayer::getInstance()->setBgNode(bg);
+  }
+  if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou1.csb", ALIGN_CENTER, SCALE_BIG, true)) {
+    addChild(fish);
+  }
+  Node* main = RuvoReaderManager::getNodeFromStudio(kMainFile, ALIGN_CENTER, SCALE_SMALL);
+  if (!main) return;  // the loader has said why
+  setUINode(main);
+  addChild(main);
+  if (Node* bubbles = RuvoReaderManager::getActionNodeFromStudio("yu.csb", ALIGN_CENTER, SCALE_BIG, true)) {
+    main->addChild(bubbles, -1);
+  }
+  for (const Place& place : places()) {
+    part(place.node, true);
+    if (place.lock) part(place.lock, true);
+  }
+  onShowHui();
+  // The mini-game entry button is added here, above the map.
+}
+
+void MapView::onShowHui() {
+  RuvoData* data = RuvoData::getInstance();
+  for (const Place& place : places()) {
+    if (!place.opened || !(data->*place.opened)()) continue;  // a closed lock keeps its look
+    Node* lock = part(place.lock);
+    if (!lock) continue;
+    if ((data->*place.firstVisit)()) {
+      lock->runAction(Sequence::create({
+          ScaleTo::create(0.8, 0),
+          CallBack::create([lock] { RuvoEffectLayer::getInstance()->addParticle("daquan.plist", lock, true); }),
+      }));
+      (data->*place.setFirstVisit)(false);
+    } else {
+      lock->setVisible(false);
+    }
+  }
+}
+
+bool MapView::onTouchBegan(Touch* touch) {
+  if (getClickNode()) return false;  // the map is leaving
+  for (const Place& place : places()) {
+    Node* node = part(place.node);
+    if (getIsClickNode(node, touch->location)) {
+      setClickNode(node);
+      return true;
+    }
+  }
+  return false;
+}
+
+void MapView::onTouchEnded(Touch*) { onSeleteScene(); }
+
+void MapView::onSeleteScene() {
+  Node* node = getClickNode();
+  if (!node) return;
+  const Place* chosen = nullptr;
+  for (const Place& place : places()) {
+    if (node->name() == place.node) chosen = &place;
+  }
+  if (!chosen || !isOpen(chosen->node)) {
+    setClickNode(nullptr);  // a locked place gives no reaction
+    return;
+  }
+  RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
+  RuvoEffectLayer::getInstance()->addParticle("xiaoxing.plist", node, false);
+  const float s = node->scale();
+  const CURRENTSCENE screen = chosen->screen;
+  node->runAction(Sequence::create({
+      BackOut::create(ScaleTo::create(0.1, s * 1.1f)),
+      BackOut::create(ScaleTo::create(0.1, s)),
+      CallBack::create([screen] { RuvoScreenManager::getInstance()->changeScene(screen); }),
+  }));
+}

@@ -1,0 +1,187 @@
+// The content check on the generated pack: it passes as built, and each kind
+// of damage is reported as exactly one line naming the damaged item.
+#include <functional>
+
+#include "PackFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class GeneratedPack : public ::testing::Test {
+protected:
+  void SetUp() override { copyPack(CONTENT_PACK_DIR, dir_.str()); }
+  std::string file(const std::string& rel) const { return dir_.file(rel); }
+  TempDir dir_{"pack"};
+};
+
+TEST_F(GeneratedPack, PassesTheCheck) {
+  CheckResult r = runCheck(dir_.str(), CONTENT_MANIFEST_DIR);
+  EXPECT_EQ(r.rc, 0) << r.all;
+  EXPECT_TRUE(r.problems.empty()) << r.all;
+  EXPECT_NE(r.summary.find("holds everything the manifest lists"), std::string::npos) << r.all;
+}
+
+TEST_F(GeneratedPack, TheBuiltPackItselfPasses) {
+  // What the game reads by default, not a copy.
+  CheckResult r = runCheck(CONTENT_PACK_DIR, CONTENT_MANIFEST_DIR);
+  EXPECT_EQ(r.rc, 0) << r.all;
+}
+
+// Full path of a pack file inside the copy being damaged.
+using Path = std::function<std::string(const std::string&)>;
+
+struct Damage {
+  const char* what;
+  // Damages the pack copy and returns the one line the check must print.
+  std::function<std::string(const Path&)> apply;
+};
+
+TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
+  const std::vector<Damage> cases = {
+      {"a listed picture removed",
+       [](const Path& p) {
+         fs::remove(p("common/hui.png"));
+         return "missing file: common/hui.png";
+       }},
+      {"one frame of a numbered family removed",
+       [](const Path& p) {
+         fs::remove(p("common/tishi2_gongju.png"));
+         return "missing file: common/tishi2_gongju.png";
+       }},
+      {"a preloaded sound removed",
+       [](const Path& p) {
+         fs::remove(p("sound/click_btn.mp3"));
+         return "missing file: sound/click_btn.mp3";
+       }},
+      {"a picture shown by a scene node removed",
+       [](const Path& p) {
+         fs::remove(p("kaichang/start.png"));
+         return "missing file: kaichang/start.png (used by kaichang.csb: start)";
+       }},
+      {"a scene node renamed",
+       [](const Path& p) {
+         editJson(p("kaichang.csb"), [](json& j) { childNamed(j["root"], "start")["name"] = "begin"; });
+         return "missing node: kaichang.csb: start";
+       }},
+      {"a scene node of the wrong type",
+       [](const Path& p) {
+         editJson(p("kaichang.csb"), [](json& j) { childNamed(j["root"], "yanjing1")["type"] = "node"; });
+         return "wrong type: kaichang.csb: yanjing1: expected sprite, got node";
+       }},
+      {"a full-window picture of the wrong size",
+       [](const Path& p) {
+         writePicture(p("logo.png"), 600, 1000);
+         return "size mismatch: logo.png: 600x1000, expected 680x1024";
+       }},
+      {"a scene root not anchored at its lower-left corner",
+       [](const Path& p) {
+         editJson(p("kaichang.csb"), [](json& j) { j["root"]["anchor"] = {0.5, 0.5}; });
+         return "wrong anchor: kaichang.csb: root anchor [0.5, 0.5], expected [0, 0]";
+       }},
+      {"a scene root off the design canvas",
+       [](const Path& p) {
+         editJson(p("kaichang_bj.csb"), [](json& j) { j["root"]["size"] = {640, 960}; });
+         return "size mismatch: kaichang_bj.csb: root 640x960, expected 680x1024";
+       }},
+      {"a node that only the timeline animates renamed",
+       [](const Path& p) {
+         editJson(p("yuyou.csb"), [](json& j) { childNamed(j["root"], "yu1")["name"] = "fish"; });
+         return "missing node: yuyou.csb: yu1 (animated by the timeline)";
+       }},
+      {"a field of the wrong JSON type",
+       [](const Path& p) {
+         int index = -1;
+         editJson(p("kaichang.csb"), [&](json& j) {
+           index = childIndex(j["root"], "start");
+           childNamed(j["root"], "start")["scale"] = "big";
+         });
+         return "broken file: kaichang.csb: root/children/" + std::to_string(index) +
+                "/scale: expected a number or [sx, sy]";
+       }},
+      {"a particle texture removed",
+       [](const Path& p) {
+         fs::remove(p("particle/xiaoxing.png"));
+         return "missing file: particle/xiaoxing.png (used by particle/xiaoxing.plist)";
+       }},
+      {"a font page removed",
+       [](const Path& p) {
+         fs::remove(p("fonts/num.png"));
+         return "missing file: fonts/num.png (used by fonts/num.fnt)";
+       }},
+      {"a glyph missing from a font",
+       [](const Path& p) {
+         std::string fnt = readText(p("fonts/num.fnt"));
+         auto at = fnt.find("char id=55 ");
+         fnt.erase(at, fnt.find('\n', at) - at + 1);
+         writeText(p("fonts/num.fnt"), fnt);
+         return "missing glyph: fonts/num.fnt: \"7\"";
+       }},
+      {"a sound that is not an MP3",
+       [](const Path& p) {
+         writeText(p("sound/bg.mp3"), "RIFF....WAVEfmt ");
+         return "wrong type: sound/bg.mp3: not an MP3 sound";
+       }},
+      {"a picture that is not a PNG",
+       [](const Path& p) {
+         writeText(p("loading.png"), std::string("\xff\xd8\xff\xe0 JFIF", 10));
+         return "wrong type: loading.png: not a PNG picture";
+       }},
+      {"a particle definition with an absurd size",
+       [](const Path& p) {
+         std::string xml = readText(p("particle/xiaoxing.plist"));
+         auto at = xml.find("<integer>", xml.find("<key>maxParticles</key>"));
+         xml.replace(at, xml.find("</integer>", at) - at, "<integer>1000000000");
+         writeText(p("particle/xiaoxing.plist"), xml);
+         return "broken file: particle/xiaoxing.plist: maxParticles must be a number from 1 to 10000";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir copy("damaged");
+    copyPack(dir_.str(), copy.str());
+    std::string expected = c.apply([&](const std::string& rel) { return copy.file(rel); });
+    CheckResult r = runCheck(copy.str(), CONTENT_MANIFEST_DIR);
+    EXPECT_EQ(r.rc, 1) << r.all;
+    ASSERT_EQ(r.problems.size(), 1u) << "expected only: " << expected << "\ngot:\n" << r.all;
+    EXPECT_EQ(r.problems[0], expected);
+    EXPECT_EQ(r.summary, "content check: 1 problem in " + copy.str());
+  }
+}
+
+TEST_F(GeneratedPack, BrokenJsonIsOneLineAndItsNodesAreNotListedToo) {
+  std::string text = readText(file("kaichang.csb"));
+  writeText(file("kaichang.csb"), text.substr(0, text.size() / 2));
+  CheckResult r = runCheck(dir_.str(), CONTENT_MANIFEST_DIR);
+  EXPECT_EQ(r.rc, 1);
+  ASSERT_EQ(r.problems.size(), 1u) << r.all;
+  EXPECT_EQ(r.problems[0].rfind("broken file: kaichang.csb: not valid JSON", 0), 0u) << r.problems[0];
+}
+
+TEST_F(GeneratedPack, SeveralProblemsAreEachListed) {
+  fs::remove(file("logo.png"));
+  fs::remove(file("sound/bg.mp3"));
+  editJson(file("kaichang.csb"), [](json& j) { childNamed(j["root"], "moregame")["name"] = "more"; });
+  CheckResult r = runCheck(dir_.str(), CONTENT_MANIFEST_DIR);
+  EXPECT_EQ(r.rc, 1);
+  std::vector<std::string> expected = {"missing file: logo.png", "missing file: sound/bg.mp3",
+                                       "missing node: kaichang.csb: moregame"};
+  EXPECT_EQ(r.problems, expected) << r.all;
+  EXPECT_EQ(r.summary, "content check: 3 problems in " + dir_.str());
+}
+
+TEST(ContentCheckFolder, AMissingFolderFails) {
+  CheckResult r = runCheck("/nonexistent/pack", CONTENT_MANIFEST_DIR);
+  EXPECT_EQ(r.rc, 1);
+  ASSERT_EQ(r.problems.size(), 1u) << r.all;
+  EXPECT_EQ(r.problems[0], "missing folder: /nonexistent/pack");
+}
+
+TEST(ContentCheckFolder, TheBuiltInManifestIsTheSourceTreeOne) {
+  EXPECT_EQ(contentManifestDir(), std::string(CONTENT_MANIFEST_DIR));
+  std::ostringstream a, b;
+  EXPECT_EQ(runContentCheck(CONTENT_PACK_DIR, a), runContentCheck(CONTENT_PACK_DIR, CONTENT_MANIFEST_DIR, b));
+  EXPECT_EQ(a.str(), b.str());
+}
+
+}  // namespace
