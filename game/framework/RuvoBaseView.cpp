@@ -16,7 +16,12 @@ bool RuvoBaseView::init() {
 }
 
 void RuvoBaseView::onEnter() {
+  if (listener_ && listener_->registered()) {
+    Node::onEnter();
+    return;
+  }
   TouchListener* listener = TouchListener::create();
+  listener_.reset(listener);
   listener->swallow = true;
   // The listener dies with the view (clean-up or destruction), so the raw
   // this-capture never outlives it.

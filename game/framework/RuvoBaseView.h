@@ -9,11 +9,13 @@
 #pragma once
 #include <string>
 
+#include "engine/Input.h"
 #include "engine/Node.h"
 
 namespace engine {
 class Action;
 class ColorLayer;
+class TouchListener;
 struct Touch;
 }  // namespace engine
 
@@ -68,6 +70,11 @@ protected:
   engine::Node* ClickNode = nullptr;
   engine::Node* UINode = nullptr;
   engine::Node* UIBgNode = nullptr;
+
+private:
+  // Only to avoid a second registration when a view leaves without clean-up
+  // and comes back: one touch must reach the hooks once.
+  engine::Strong<engine::TouchListener> listener_;
 };
 
 // The create() of every view: construct without throwing, init() (which

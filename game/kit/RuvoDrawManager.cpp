@@ -33,13 +33,15 @@ int truncToInt(float v) {
   return static_cast<int>(v);
 }
 
-// Largest m with m * m <= n, for 0 <= n < 2^62.
-int64_t floorSqrt(int64_t n) {
-  int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+// Largest m with m * m <= n, for 0 <= n < 2^62, starting the search at a
+// guess (which must be >= 0 and < 2^31).
+int64_t floorSqrtNear(int64_t n, int64_t m) {
   while (m > 0 && m * m > n) --m;
   while ((m + 1) * (m + 1) <= n) ++m;
   return m;
 }
+
+int64_t floorSqrt(int64_t n) { return floorSqrtNear(n, static_cast<int64_t>(std::sqrt(static_cast<double>(n)))); }
 
 // The loop every rule shares. For each rectangle in order and each canvas
 // row it reaches, works out the one run of pixels that passes the
@@ -79,6 +81,7 @@ bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas
       lastRow = std::max(lastRow, rowBottom);
       continue;
     }
+    int64_t reach = -1;  // of the previous row; rows change it by little
     for (int64_t row = rowTop; row <= rowBottom; ++row) {
       int64_t x0 = xLow;
       int64_t x1 = xHigh;
@@ -87,7 +90,7 @@ bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas
         const int64_t dy = (height - row) - rect.centerY;
         const int64_t room = radiusSquared - dy * dy;
         if (room <= 0) continue;
-        const int64_t reach = floorSqrt(room - 1);
+        reach = reach < 0 ? floorSqrt(room - 1) : floorSqrtNear(room - 1, reach);
         x0 = std::max<int64_t>(x0, rect.centerX - reach);
         x1 = std::min<int64_t>(x1, rect.centerX + reach);
       }

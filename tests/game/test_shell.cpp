@@ -320,3 +320,25 @@ TEST_F(ShellTest, OverlayHelpers) {
   run(0.5);
   EXPECT_EQ(Color3B::white(), tool->color());
 }
+
+TEST_F(ShellTest, AViewThatComesBackWithoutCleanUpHearsEachTouchOnce) {
+  struct Counting : RuvoBaseView {
+    RUVO_CREATE_FUNC(Counting)
+    int began = 0;
+    bool onTouchBegan(Touch*) override {
+      ++began;
+      return false;  // declined: a second listener of the view would be asked too
+    }
+  };
+  Counting* view = Counting::create();
+  Strong<Node> keep(view);
+  RuvoUiLayer::getInstance()->addChild(view);
+  view->removeFromParent(false);
+  RuvoUiLayer::getInstance()->addChild(view);
+  tap({10, 10});
+  EXPECT_EQ(1, view->began);
+  view->removeFromParent(true);  // clean-up drops the listener
+  RuvoUiLayer::getInstance()->addChild(view);
+  tap({10, 10});
+  EXPECT_EQ(2, view->began) << "a cleaned-up view registers again when it returns";
+}
