@@ -1,5 +1,7 @@
 #include "app/RuvoBgLayer.h"
 
+#include "app/RootLayer.h"
+
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
@@ -10,14 +12,7 @@ using namespace engine;
 
 RuvoBgLayer* RuvoBgLayer::create() { return makeObject<RuvoBgLayer>(); }
 
-RuvoBgLayer* RuvoBgLayer::getInstance() {
-  static RuvoBgLayer* instance = [] {
-    RuvoBgLayer* layer = create();
-    if (layer) layer->retain();
-    return layer;
-  }();
-  return instance;
-}
+RuvoBgLayer* RuvoBgLayer::getInstance() { return rootLayerInstance<RuvoBgLayer>(); }
 
 void RuvoBgLayer::setBgNode(Node* node) {
   removeAllChildren();

@@ -46,7 +46,7 @@ void RuvoMain::resetForTests() {
     layer->removeFromParent();
   }
   // The bar's buttons went with its children: it builds them anew when the
-  // next launch asks for it.
+  // next launch stacks it.
   RuvoButtonLayer::getInstance()->resetForTests();
   director.reset();
   RuvoMainLayer::getInstance()->setUINode(nullptr);

@@ -1,17 +1,12 @@
 #include "app/RuvoMainLayer.h"
 
+#include "app/RootLayer.h"
+
 using namespace engine;
 
 RuvoMainLayer* RuvoMainLayer::create() { return makeObject<RuvoMainLayer>(); }
 
-RuvoMainLayer* RuvoMainLayer::getInstance() {
-  static RuvoMainLayer* instance = [] {
-    RuvoMainLayer* layer = create();
-    if (layer) layer->retain();  // process lifetime
-    return layer;
-  }();
-  return instance;
-}
+RuvoMainLayer* RuvoMainLayer::getInstance() { return rootLayerInstance<RuvoMainLayer>(); }
 
 void RuvoMainLayer::addUINode(Node* view) {
   if (!view) return;

@@ -1,5 +1,7 @@
 #include "app/RuvoUiLayer.h"
 
+#include "app/RootLayer.h"
+
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
 
@@ -7,14 +9,7 @@ using namespace engine;
 
 RuvoUiLayer* RuvoUiLayer::create() { return makeObject<RuvoUiLayer>(); }
 
-RuvoUiLayer* RuvoUiLayer::getInstance() {
-  static RuvoUiLayer* instance = [] {
-    RuvoUiLayer* layer = create();
-    if (layer) layer->retain();
-    return layer;
-  }();
-  return instance;
-}
+RuvoUiLayer* RuvoUiLayer::getInstance() { return rootLayerInstance<RuvoUiLayer>(); }
 
 void RuvoUiLayer::addHideBannerUI(Node* dialog) {
   addChild(dialog);

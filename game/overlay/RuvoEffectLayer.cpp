@@ -1,5 +1,7 @@
 #include "overlay/RuvoEffectLayer.h"
 
+#include "app/RootLayer.h"
+
 #include <cstdlib>
 
 #include "engine/Actions.h"
@@ -14,14 +16,7 @@ using namespace engine;
 
 RuvoEffectLayer* RuvoEffectLayer::create() { return makeObject<RuvoEffectLayer>(); }
 
-RuvoEffectLayer* RuvoEffectLayer::getInstance() {
-  static RuvoEffectLayer* instance = [] {
-    RuvoEffectLayer* layer = create();
-    if (layer) layer->retain();
-    return layer;
-  }();
-  return instance;
-}
+RuvoEffectLayer* RuvoEffectLayer::getInstance() { return rootLayerInstance<RuvoEffectLayer>(); }
 
 void RuvoEffectLayer::onEnter() {
   schedule("update", [this](float dt) { update(dt); }, 0.1f, Node::kRepeatForever, 0);
