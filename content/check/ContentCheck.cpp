@@ -19,9 +19,9 @@
 #endif
 
 using content::FileKind;
-using content::FileSpec;
+using content::FileEntry;
 using content::Manifest;
-using content::NodeSpec;
+using content::NodeEntry;
 
 std::string contentManifestDir() { return CONTENT_MANIFEST_DIR; }
 
@@ -42,6 +42,10 @@ std::string dirOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
+// A string member, or "" when it is missing or not a string.
+std::string stringField(const nlohmann::json& j, const char* key) {
+  return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+}
 std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 std::string numberText(double v) {
   std::ostringstream s;
@@ -143,7 +147,7 @@ private:
     return pictures_[rel] = info;
   }
 
-  void checkListed(const FileSpec& f) {
+  void checkListed(const FileEntry& f) {
     if (!isFile(full(f.path))) {
       missing(f.path, "");
       return;
@@ -172,6 +176,10 @@ private:
 
   // ---- scene files ----
 
+  // Deeper trees are refused rather than walked (no real screen nests more
+  // than a handful of levels).
+  static constexpr int kMaxDepth = 64;
+
   struct SceneWalk {
     std::string file;
     std::map<std::string, const PlainJson*> byPath;
@@ -179,7 +187,7 @@ private:
     int broken = 0;
   };
 
-  void checkScene(const std::string& rel, const FileSpec* spec) {
+  void checkScene(const std::string& rel, const FileEntry* entry) {
     std::string text;
     content::readWholeFile(full(rel), &text);
     PlainJson doc;
@@ -189,7 +197,7 @@ private:
       problem("broken file: " + rel + ": not valid JSON: " + e.what());
       return;
     }
-    if (!doc.is_object() || doc.value("format", std::string()) != "scene") {
+    if (stringField(doc, "format") != "scene") {
       problem("broken file: " + rel + ": \"format\" must be \"scene\"");
       return;
     }
@@ -208,10 +216,10 @@ private:
     if (w.broken) return;
     checkRoot(rel, root);
     if (doc.contains("timeline")) checkTimeline(rel, doc["timeline"], w);
-    if (!spec) return;
+    if (!entry) return;
 
     std::vector<std::string> missingPaths;
-    for (const NodeSpec& n : spec->nodes) {
+    for (const NodeEntry& n : entry->nodes) {
       bool underMissing = false;
       for (const auto& m : missingPaths)
         if (n.path.compare(0, m.size() + 1, m + "/") == 0) underMissing = true;
@@ -249,7 +257,12 @@ private:
   }
 
   void walkNode(const PlainJson& node, const std::string& jsonPath, const std::string& namePath,
-                bool addressable, bool isRoot, double sx, double sy, SceneWalk& w) {
+                bool addressable, bool isRoot, double sx, double sy, SceneWalk& w, int depth = 0) {
+    if (depth > kMaxDepth) {
+      problem("broken file: " + w.file + ": " + jsonPath + ": nodes nested deeper than " + std::to_string(kMaxDepth));
+      ++w.broken;
+      return;
+    }
     if (!node.is_object()) {
       problem("broken file: " + w.file + ": " + jsonPath + ": expected a node object");
       ++w.broken;
@@ -297,7 +310,8 @@ private:
     const PlainJson& children = node["children"];
     bool childAddressable = addressable && (isRoot || !name.empty());
     for (size_t i = 0; i < children.size(); ++i)
-      walkNode(children[i], jsonPath + "/children/" + std::to_string(i), path, childAddressable, false, sx, sy, w);
+      walkNode(children[i], jsonPath + "/children/" + std::to_string(i), path, childAddressable, false, sx, sy, w,
+               depth + 1);
   }
 
   void checkRoot(const std::string& rel, const PlainJson& root) {
@@ -323,6 +337,8 @@ private:
       problem("broken file: " + rel + ": timeline: expected {\"duration\": frames, \"tracks\": [...]}");
       return;
     }
+    if (!t.contains("duration") || !t["duration"].is_number() || t["duration"].get<double>() < 0)
+      problem("broken file: " + rel + ": timeline/duration: expected the length in frames");
     const PlainJson& tracks = t["tracks"];
     for (size_t i = 0; i < tracks.size(); ++i) {
       const PlainJson& tr = tracks[i];
@@ -334,7 +350,13 @@ private:
       }
       std::string node = tr["node"].get<std::string>();
       if (!w.byPath.count(node)) problem("missing node: " + rel + ": " + node + " (animated by the timeline)");
-      if (tr.value("property", std::string()) != "picture") continue;
+      for (size_t k = 0; k < tr["keys"].size(); ++k) {
+        const PlainJson& key = tr["keys"][k];
+        if (!key.is_object() || !key.contains("frame") || !key["frame"].is_number() || !key.contains("value"))
+          problem("broken file: " + rel + ": " + jp + "/keys/" + std::to_string(k) +
+                  ": expected {\"frame\": a frame number, \"value\": ...}");
+      }
+      if (stringField(tr, "property") != "picture") continue;
       for (const auto& k : tr["keys"])
         if (k.is_object() && k.contains("value") && k["value"].is_string())
           reference(k["value"].get<std::string>(), "", FileKind::Picture, rel + ": " + jp);

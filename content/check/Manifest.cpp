@@ -46,7 +46,7 @@ unsigned hashName(const std::string& s) {
   return h;
 }
 
-const FileSpec* Manifest::find(const std::string& path) const {
+const FileEntry* Manifest::find(const std::string& path) const {
   for (const auto& f : files)
     if (f.path == path) return &f;
   return nullptr;
@@ -231,7 +231,7 @@ public:
 
   void loadSingle(const Json& e, const std::string& path, int number, const std::string& where,
                   const std::string& screen) {
-    FileSpec f;
+    FileEntry f;
     f.path = path;
     f.number = number;
     f.screen = screen;
@@ -284,7 +284,7 @@ public:
     if (ok) add(std::move(f));
   }
 
-  bool pictureEntry(const Json& e, const std::string& where, FileSpec* f) {
+  bool pictureEntry(const Json& e, const std::string& where, FileEntry* f) {
     if (e.contains("size") && !readSize(e["size"], &f->width, &f->height)) {
       error(where + "/size", "\"" + f->path + "\": expected [width, height], 1 to 4096 each");
       return false;
@@ -303,7 +303,7 @@ public:
     return true;
   }
 
-  bool fontEntry(const Json& e, const std::string& where, FileSpec* f) {
+  bool fontEntry(const Json& e, const std::string& where, FileEntry* f) {
     f->glyphs = "0123456789";
     if (e.contains("glyphs")) {
       if (!e["glyphs"].is_string() || e["glyphs"].get<std::string>().empty()) {
@@ -321,7 +321,7 @@ public:
     return true;
   }
 
-  bool particleEntry(const Json& e, const std::string& where, FileSpec* f) {
+  bool particleEntry(const Json& e, const std::string& where, FileEntry* f) {
     f->particle = Json::object();
     if (e.contains("particle")) {
       if (!e["particle"].is_object()) {
@@ -343,7 +343,7 @@ public:
     }
     f->textureName = (*t)["file"].get<std::string>();
     f->texture = join(dirOf(f->path), f->textureName);
-    FileSpec pic;
+    FileEntry pic;
     pic.path = f->texture;
     pic.kind = FileKind::Picture;
     pic.required = false;
@@ -361,12 +361,12 @@ public:
   // ---- scene entries ----
 
   struct SceneState {
-    FileSpec* file;
+    FileEntry* file;
     std::string where;
     std::set<std::string> allPaths;  // every addressable node, checked or not
   };
 
-  bool sceneEntry(const Json& e, const std::string& where, FileSpec* f) {
+  bool sceneEntry(const Json& e, const std::string& where, FileEntry* f) {
     const Json* root = e.contains("root") ? &e["root"] : nullptr;
     if (!root || !root->is_object()) {
       error(where + "/root", "\"" + f->path + "\": a scene needs a \"root\" object");
@@ -508,16 +508,16 @@ public:
         ok = false;
       }
       if (check) {
-        NodeSpec spec;
-        spec.path = path;
-        spec.type = type;
+        NodeEntry used;
+        used.path = path;
+        used.type = type;
         if (m.contains("tag") && m["tag"].is_number_integer()) {
-          spec.checkTag = true;
-          spec.tag = m["tag"].get<int>();
+          used.checkTag = true;
+          used.tag = m["tag"].get<int>();
         }
-        spec.onePointPerPixel = m.contains("onePointPerPixel") && m["onePointPerPixel"].is_boolean() &&
+        used.onePointPerPixel = m.contains("onePointPerPixel") && m["onePointPerPixel"].is_boolean() &&
                                 m["onePointPerPixel"].get<bool>();
-        st.file->nodes.push_back(spec);
+        st.file->nodes.push_back(used);
       }
     } else if (!name.empty() && check) {
       error(where, "\"" + name + "\" lies under a node without a name, so no path reaches it (give "
@@ -535,7 +535,7 @@ public:
         error(where + "/look", "a look draws the node's \"picture\", which is missing");
         ok = false;
       } else {
-        FileSpec pic;
+        FileEntry pic;
         pic.path = m["picture"].get<std::string>();
         pic.kind = FileKind::Picture;
         pic.required = false;
@@ -570,6 +570,8 @@ public:
       error(where, "expected {\"duration\": frames, \"tracks\": [...]}");
       return;
     }
+    if (!t.contains("duration") || !t["duration"].is_number() || t["duration"].get<double>() < 0)
+      error(where + "/duration", "expected the length in frames");
     const Json& tracks = t["tracks"];
     for (size_t i = 0; i < tracks.size(); ++i) {
       const Json& tr = tracks[i];
@@ -581,6 +583,16 @@ public:
       std::string node = tr["node"].get<std::string>();
       if (!node.empty() && !st.allPaths.count(node))
         error(w + "/node", "\"" + node + "\" is not a node of \"" + st.file->path + "\"");
+      if (!tr.contains("property") || !tr["property"].is_string() || !tr.contains("keys") || !tr["keys"].is_array()) {
+        error(w, "expected a track with \"node\", \"property\" and \"keys\"");
+        continue;
+      }
+      for (size_t k = 0; k < tr["keys"].size(); ++k) {
+        const Json& key = tr["keys"][k];
+        if (!key.is_object() || !key.contains("frame") || !key["frame"].is_number() || key["frame"].get<double>() < 0 ||
+            !key.contains("value"))
+          error(w + "/keys/" + std::to_string(k), "expected {\"frame\": a frame number, \"value\": ...}");
+      }
       if (tr.contains("property") && tr["property"] == "picture" && tr.contains("keys") && tr["keys"].is_array()) {
         for (const auto& k : tr["keys"])
           if (k.is_object() && k.contains("value") && k["value"].is_string())
@@ -591,10 +603,10 @@ public:
 
   // ---- bookkeeping ----
 
-  void add(FileSpec f) {
+  void add(FileEntry f) {
     auto it = index_.find(f.path);
     if (it != index_.end()) {
-      FileSpec& old = m_->files[it->second];
+      FileEntry& old = m_->files[it->second];
       if (!old.required) {
         // A listed entry takes over a picture first met inside a scene.
         if (!f.look.empty() && !old.look.empty() && f.look != old.look && f.kind == FileKind::Picture)
@@ -610,10 +622,10 @@ public:
     m_->files.push_back(std::move(f));
   }
 
-  void addInline(FileSpec f) {
+  void addInline(FileEntry f) {
     auto it = index_.find(f.path);
     if (it != index_.end()) {
-      FileSpec& old = m_->files[it->second];
+      FileEntry& old = m_->files[it->second];
       if (old.look.empty()) old.look = f.look;
       else if (f.look != old.look)
         error(f.origin, "\"" + f.path + "\" is drawn differently at " + old.origin);
@@ -628,7 +640,7 @@ public:
   }
 
   // Resolves a name the way the game does: search paths in order, then the root.
-  const FileSpec* resolve(const std::string& name) const {
+  const FileEntry* resolve(const std::string& name) const {
     for (const auto& sp : m_->searchPaths) {
       auto it = index_.find(join(sp, name));
       if (it != index_.end()) return &m_->files[it->second];
@@ -640,11 +652,11 @@ public:
   void finish() {
     for (const auto& [where, layers] : previews_)
       for (const auto& layer : layers) {
-        const FileSpec* f = resolve(layer);
+        const FileEntry* f = resolve(layer);
         if (!f || f->kind != FileKind::Scene) error(where, "\"" + layer + "\" is not a scene file of the manifest");
       }
     for (const auto& r : references_) {
-      const FileSpec* f = resolve(r.name);
+      const FileEntry* f = resolve(r.name);
       FileKind want = r.what == "font" ? FileKind::Font
                       : r.what == "particle" ? FileKind::Particle
                                              : FileKind::Picture;
@@ -653,13 +665,13 @@ public:
     }
     for (auto& f : m_->files) {
       if (f.sameSizeAs.empty()) continue;
-      const FileSpec* other = resolve(f.sameSizeAs);
+      const FileEntry* other = resolve(f.sameSizeAs);
       if (!other || other->kind != FileKind::Picture) {
         error(f.origin + "/sameSizeAs", "\"" + f.sameSizeAs + "\" is not a picture of the manifest");
         continue;
       }
       // Follow the chain to a picture with a size of its own.
-      const FileSpec* s = other;
+      const FileEntry* s = other;
       for (int guard = 0; s && s->width == 0 && !s->sameSizeAs.empty() && guard < 32; ++guard) s = resolve(s->sameSizeAs);
       if (!s || s->width == 0) {
         error(f.origin + "/sameSizeAs", "\"" + f.path + "\": no size can be found along the chain");

@@ -21,7 +21,7 @@ enum class FileKind { Picture, Sound, Scene, Font, Particle };
 const char* kindName(FileKind kind);
 
 // A node of a scene file that the game's code finds by its path of names.
-struct NodeSpec {
+struct NodeEntry {
   std::string path;  // "a/b": child b of the root's child a
   std::string type;  // node, sprite, label, progress, particle
   bool checkTag = false;
@@ -31,7 +31,7 @@ struct NodeSpec {
   bool onePointPerPixel = false;
 };
 
-struct FileSpec {
+struct FileEntry {
   std::string path;  // relative to the pack root, with '/' separators
   FileKind kind = FileKind::Picture;
   std::string screen;  // the manifest group (file stem) it came from
@@ -51,7 +51,7 @@ struct FileSpec {
 
   // Scenes: the document to write and the nodes the code relies on.
   Json scene;
-  std::vector<NodeSpec> nodes;
+  std::vector<NodeEntry> nodes;
 
   // Fonts: glyphs that must exist; generation settings are in `look`.
   std::string glyphs;
@@ -65,14 +65,14 @@ struct FileSpec {
 struct Manifest {
   int designWidth = 680, designHeight = 1024;
   std::vector<std::string> searchPaths;  // in lookup order, before the root
-  std::vector<FileSpec> files;           // manifest order, then inline files
+  std::vector<FileEntry> files;           // manifest order, then inline files
   // Scene files that together make one screen, bottom to top, by screen:
   // the contact sheet composes them into a preview of the whole screen.
   std::vector<std::pair<std::string, std::vector<std::string>>> previews;
   std::vector<std::string> errors;       // one line per problem found
 
   // The entry for a pack path, or null.
-  const FileSpec* find(const std::string& path) const;
+  const FileEntry* find(const std::string& path) const;
 };
 
 // Reads every *.json file of `dir` (sorted by name). Each problem is logged

@@ -33,7 +33,7 @@ bool readColour(const content::Json& look, const char* key, Rgba* out, std::stri
 }
 }  // namespace
 
-bool makeBitmapFont(const content::FileSpec& font, BitmapFont* out, std::string* reason) {
+bool makeBitmapFont(const content::FileEntry& font, BitmapFont* out, std::string* reason) {
   const content::Json& look = font.look;
   TextStyle st;
   st.size = 40;

@@ -17,7 +17,7 @@ struct BitmapFont {
 // Renders the glyphs of `font` (a font entry of the manifest) with the look's
 // "size", "color", "outline" and "outlineWidth". Returns false with a reason
 // when no glyph can be rendered or an option is wrong.
-bool makeBitmapFont(const content::FileSpec& font, BitmapFont* out, std::string* reason);
+bool makeBitmapFont(const content::FileEntry& font, BitmapFont* out, std::string* reason);
 
 // The page picture's pack path for a font entry ("fonts/num.fnt" -> "fonts/num.png").
 std::string fontPagePath(const std::string& fntPath);

@@ -631,7 +631,9 @@ void drawBubble(Canvas& c, Opts& o) {
 
 void drawCloud(Canvas& c, Opts& o) {
   float w = float(c.width()), h = float(c.height());
-  cloud(c, {w * 0.5f, h * 0.48f}, std::min(w * 0.48f, h * 0.9f), o.colour("color", kWhite));
+  // A cloud of size s spans 1.9 s across and from 0.77 s above to 0.58 s below its point.
+  float s = std::min(w / 2.f, h / 1.45f);
+  cloud(c, {w * 0.5f, h * 0.5f + 0.095f * s}, s, o.colour("color", kWhite));
 }
 
 void drawFlower(Canvas& c, Opts& o) {
@@ -1219,6 +1221,10 @@ bool drawLook(const Json& look, int number, unsigned seed, Canvas& canvas, std::
   }
   if (kind == "makeup") {
     static const std::vector<std::string> parts = {"cheeks", "lips", "eyeshadow", "eyeliner", "lashes", "brows", "mask", "foundation"};
+    if (look.contains("part") && !look["part"].is_string()) {
+      *reason = "look \"makeup\": \"part\": expected a string";
+      return false;
+    }
     std::string part = look.value("part", std::string("cheeks"));
     if (std::find(parts.begin(), parts.end(), part) == parts.end()) {
       *reason = "makeup \"part\" \"" + part + "\" is not one of cheeks, lips, eyeshadow, eyeliner, lashes, brows, mask, foundation";

@@ -95,7 +95,7 @@ std::vector<std::string> particleKeys() {
   return k;
 }
 
-bool makeParticleFile(const content::FileSpec& p, std::string* xml, std::string* reason) {
+bool makeParticleFile(const content::FileEntry& p, std::string* xml, std::string* reason) {
   const content::Json& o = p.particle;
   for (auto it = o.begin(); it != o.end(); ++it) {
     bool known = false;

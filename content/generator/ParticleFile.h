@@ -10,7 +10,7 @@ namespace gen {
 
 // The plist text for a particle entry. Returns false with a reason for a key
 // that is not part of the definition or a value of the wrong type.
-bool makeParticleFile(const content::FileSpec& particle, std::string* xml, std::string* reason);
+bool makeParticleFile(const content::FileEntry& particle, std::string* xml, std::string* reason);
 
 // Every key the generator writes, in file order.
 std::vector<std::string> particleKeys();

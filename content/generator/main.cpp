@@ -33,7 +33,7 @@
 
 namespace fs = std::filesystem;
 using content::FileKind;
-using content::FileSpec;
+using content::FileEntry;
 
 namespace {
 
@@ -113,7 +113,7 @@ public:
   }
 
 private:
-  bool fail(const FileSpec& f, const std::string& why) {
+  bool fail(const FileEntry& f, const std::string& why) {
     engine::logf("CONTENT", "cannot make \"%s\" (%s): %s", f.path.c_str(), f.origin.c_str(), why.c_str());
     return false;
   }
@@ -122,17 +122,17 @@ private:
 
   void wrote(const std::string& rel) { written_.insert(rel); }
 
-  bool sizeOf(const FileSpec& f, int* w, int* h, int depth = 0) const {
+  bool sizeOf(const FileEntry& f, int* w, int* h, int depth = 0) const {
     if (f.width > 0) {
       *w = f.width;
       *h = f.height;
       return true;
     }
-    const FileSpec* other = m_.find(f.sameSizeAs);
+    const FileEntry* other = m_.find(f.sameSizeAs);
     return other && depth < 32 && sizeOf(*other, w, h, depth + 1);
   }
 
-  bool picture(const FileSpec& f) {
+  bool picture(const FileEntry& f) {
     int w = 0, h = 0;
     if (!sizeOf(f, &w, &h)) return fail(f, "no size");
     gen::Canvas c(w, h);
@@ -145,7 +145,7 @@ private:
     return true;
   }
 
-  bool sound(const FileSpec& f) {
+  bool sound(const FileEntry& f) {
     std::vector<float> samples;
     std::vector<uint8_t> mp3;
     std::string why;
@@ -165,7 +165,7 @@ private:
     return it == pictures_.end() ? nullptr : &it->second;
   }
 
-  bool scene(const FileSpec& f) {
+  bool scene(const FileEntry& f) {
     std::string text = f.scene.dump(2) + "\n";
     if (!writeBytes(full(f.path), text.data(), text.size())) return false;
     wrote(f.path);
@@ -185,7 +185,7 @@ private:
       gen::Canvas c(m_.designWidth, m_.designHeight);
       c.clear(gen::hex(0x20242c));
       for (const auto& layer : layers) {
-        const FileSpec* f = m_.find(layer);
+        const FileEntry* f = m_.find(layer);
         if (!f) continue;
         float middle = f->scene.contains("timeline") ? f->scene["timeline"].value("duration", 0.f) * 0.5f : 0.f;
         gen::composeSceneOver(c, gen::sceneAtFrame(f->scene, middle), pics, textures);
@@ -204,7 +204,7 @@ private:
     return nullptr;
   }
 
-  bool font(const FileSpec& f) {
+  bool font(const FileEntry& f) {
     gen::BitmapFont bf;
     std::string why;
     if (!gen::makeBitmapFont(f, &bf, &why)) return fail(f, why);
@@ -217,7 +217,7 @@ private:
     return true;
   }
 
-  bool particle(const FileSpec& f) {
+  bool particle(const FileEntry& f) {
     std::string xml, why;
     if (!gen::makeParticleFile(f, &xml, &why)) return fail(f, why);
     if (!writeBytes(full(f.path), xml.data(), xml.size())) return false;
@@ -279,7 +279,7 @@ int gallery(const std::string& file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   std::string manifestDir, outDir, sheetFile, previewDir, galleryFile, fontFile = CONTENT_FONT;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -317,4 +317,14 @@ int main(int argc, char** argv) {
   }
   gen::closeTextFont();
   return rc;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    // A manifest value of an unexpected type that slipped past validation.
+    engine::logf("CONTENT", "content_generator stopped: %s", e.what());
+    return 1;
+  }
 }

@@ -39,7 +39,9 @@ TEST(Generator, TwoRunsGiveIdenticalBytes) {
     EXPECT_TRUE(bytes == other->second) << path << " differs between runs";
   }
   // And the build's own pack is the same output.
-  for (const auto& [path, bytes] : fa) EXPECT_TRUE(readText(std::string(CONTENT_PACK_DIR) + "/" + path) == bytes) << path;
+  for (const auto& [path, bytes] : fa)
+    EXPECT_TRUE(readText(std::string(CONTENT_PACK_DIR) + "/" + path) == bytes)
+        << path << " in " << CONTENT_PACK_DIR << " is not what the manifest gives now (rebuild to regenerate it)";
 }
 
 TEST(Generator, ARerunRemovesWhatTheManifestNoLongerLists) {
@@ -119,6 +121,7 @@ TEST_F(Looks, BadLooksAreRefusedWithAReasonAndDrawNothing) {
       {{{"kind", "button"}, {"color", "blue"}}, "\"color\": expected"},
       {{{"kind", "button"}, {"text", 5}}, "\"text\": expected a string"},
       {{{"kind", "makeup"}, {"part", "nose"}}, "\"nose\" is not one of"},
+      {{{"kind", "makeup"}, {"part", 5}}, "\"part\": expected a string"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.look.dump());
@@ -188,7 +191,7 @@ TEST(Particles, TheDefinitionCarriesEveryKeyAndItsTexture) {
 }
 
 TEST(Particles, UnknownKeysAreRefused) {
-  content::FileSpec f;
+  content::FileEntry f;
   f.path = "particle/x.plist";
   f.textureName = "x.png";
   f.particle = {{"maxParticle", 10}};
@@ -239,7 +242,8 @@ TEST_F(Sounds, EverySoundDecodesToItsLengthAndNoTwoAreAlike) {
     EXPECT_GT(loud, 100);
     Mix_FreeChunk(chunk);
   }
-  EXPECT_EQ(sounds, 18);
+  // At least the ones the start-up preloads and the music.
+  EXPECT_GE(sounds, 18);
 }
 
 }  // namespace

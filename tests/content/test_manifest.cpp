@@ -123,7 +123,7 @@ TEST_F(SmallManifest, TagsSizesAndPathsAreChecked) {
 TEST_F(SmallManifest, LoadingExpandsFamiliesAndCollectsTheNodesTheCodeUses) {
   content::Manifest m;
   ASSERT_TRUE(content::loadManifest(manifest_.str(), &m));
-  const content::FileSpec* scene = m.find("huazhuang.csb");
+  const content::FileEntry* scene = m.find("huazhuang.csb");
   ASSERT_NE(scene, nullptr);
   std::vector<std::string> paths;
   for (const auto& n : scene->nodes) paths.push_back(n.path + ":" + n.type + ":" + std::to_string(n.tag));
@@ -136,7 +136,7 @@ TEST_F(SmallManifest, LoadingExpandsFamiliesAndCollectsTheNodesTheCodeUses) {
   EXPECT_EQ(tool3["position"], json({300, 100}));
   // Manifest-only keys do not reach the written file.
   EXPECT_FALSE(scene->scene["root"]["children"][1]["children"][0].contains("onePointPerPixel"));
-  const content::FileSpec* lips = m.find("3/1/saihong12.png");
+  const content::FileEntry* lips = m.find("3/1/saihong12.png");
   ASSERT_NE(lips, nullptr);
   EXPECT_EQ(lips->number, 12);
   EXPECT_TRUE(lips->required);
@@ -172,6 +172,9 @@ TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
       {"a timeline animating a node that is not there",
        R"({ "entries": [ { "path": "s.csb", "root": { "children": [] }, "timeline": { "duration": 10, "tracks": [ { "node": "ghost", "property": "opacity", "keys": [] } ] } } ] })",
        "\"ghost\" is not a node of \"s.csb\""},
+      {"a timeline key without a frame number",
+       R"({ "entries": [ { "path": "s.csb", "root": { "children": [ { "type": "node", "name": "n" } ] }, "timeline": { "duration": 10, "tracks": [ { "node": "n", "property": "opacity", "keys": [ { "frame": "one", "value": 0 } ] } ] } } ] })",
+       "timeline/tracks/0/keys/0: expected {\"frame\": a frame number"},
       {"paint matching a picture that does not exist",
        R"({ "entries": [ { "path": "p.png", "sameSizeAs": "canvas.png" } ] })", "\"canvas.png\" is not a picture of the manifest"},
   };

@@ -99,6 +99,22 @@ TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
          return "broken file: kaichang.csb: root/children/" + std::to_string(index) +
                 "/scale: expected a number or [sx, sy]";
        }},
+      {"a timeline key without a frame",
+       [](const Path& p) {
+         editJson(p("yu.csb"), [](json& j) { j["timeline"]["tracks"][0]["keys"][1].erase("frame"); });
+         return "broken file: yu.csb: timeline/tracks/0/keys/1: expected {\"frame\": a frame number, \"value\": ...}";
+       }},
+      {"a scene nested absurdly deep",
+       [](const Path& p) {
+         editJson(p("kaichang_bj.csb"), [](json& j) {
+           json deep = {{"type", "node"}};
+           for (int i = 0; i < 200; ++i) deep = {{"type", "node"}, {"children", json::array({deep})}};
+           j["root"]["children"].push_back(deep);
+         });
+         std::string path = "root/children/1";
+         for (int i = 0; i < 64; ++i) path += "/children/0";
+         return "broken file: kaichang_bj.csb: " + path + ": nodes nested deeper than 64";
+       }},
       {"a particle texture removed",
        [](const Path& p) {
          fs::remove(p("particle/xiaoxing.png"));
