@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <map>
 #include <random>
 #include <string>
@@ -33,7 +34,7 @@ constexpr int kSide = 1024;
 // The engine with its batch in reach.
 class BrushBench : public RuvoDrawManager {
 public:
-  void setTarget(engine::Sprite* s) { targetSprite = s; }
+  void setTarget(engine::Sprite* s) { targetSprite.reset(s); }
   void loadBatch(const std::vector<DrawRect>& rects) { batchRects = rects; }
   void loadQueue(const std::vector<DrawRect>& rects) { pendingRects = rects; }
   std::vector<DrawRect> takeQueue() {
@@ -183,6 +184,7 @@ void benchBatchWithUpload(benchmark::State& state, const Pass* pass) {
 // Keeps each benchmark's time per iteration (ns) next to the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  explicit RatioReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
   std::map<std::string, double> nanos;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
@@ -214,7 +216,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("memcpy/copy_distinct", benchMemcpy, static_cast<std::size_t>(copy.distinct) * 4)
       ->Unit(benchmark::kNanosecond);
 
-  RatioReporter reporter;
+  RatioReporter reporter(::isatty(STDOUT_FILENO) != 0);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -229,7 +231,7 @@ int main(int argc, char** argv) {
     if (brush <= 0 || base <= 0) continue;
     std::printf("brush %s: %.1fx memcpy\n", p.name, brush / base);
   }
-  std::printf("\nnotes (clear kernel: %s)\n", DrawPixels::clearPathName());
+  std::printf("\nnotes (kernels: %s)\n", DrawPixels::pathName());
   for (const Pass& p : w.passes) {
     const double brush = time(std::string("brush/") + p.name);
     if (brush <= 0) continue;

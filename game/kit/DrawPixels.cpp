@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define DRAW_PIXELS_HAVE_AVX2 1
 #endif
@@ -26,9 +28,11 @@ namespace {
 // truncate(c * 0.6f + p * 0.4f) equals (6c + 4p) / 10 (checked over all
 // 65536 pairs by the tests), and for q = 6c + 4p <= 2550 the division by ten
 // is (q * 6554) >> 16. So the vector paths work in 16-bit lanes.
+#if defined(__SSE2__)
 constexpr int kTenthMagic = 6554;
+#endif
 
-inline void clearScalar(uint8_t* c, const uint8_t* p, std::size_t bytes) {
+void clearScalar(uint8_t* c, const uint8_t* p, std::size_t bytes) {
   for (std::size_t i = 0; i < bytes; ++i) c[i] = clearByte(c[i], p[i]);
 }
 
@@ -104,37 +108,25 @@ __attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std
 }
 #endif
 
-using ClearFn = void (*)(uint8_t*, const uint8_t*, std::size_t);
-
-struct ClearPath {
-  ClearFn fn;
-  const char* name;
-};
-
-ClearPath pickClearPath() {
-#if defined(DRAW_PIXELS_HAVE_AVX2)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {clearAvx2, "avx2"};
-#endif
-#if defined(__SSE2__)
-  return {clearSse2, "sse2"};
-#else
-  return {clearScalar, "scalar"};
-#endif
-}
-
-const ClearPath& clearPath() {
-  static const ClearPath path = pickClearPath();
-  return path;
-}
-
 // One pixel of the soft brush with weight t: every channel is
 // c * (1 - t) + p * t, each product and the sum rounded to single precision,
 // then truncated. Sums outside 0..255 (t outside 0..1, which only a rectangle
 // reaching beyond the radius gives) saturate.
-inline void coverBlend(uint8_t* c, const uint8_t* p, float t) {
+void coverBlendScalar(uint8_t* c, const uint8_t* p, float t) {
   const float keep = 1.0f - t;
+  for (int k = 0; k < 4; ++k) {
+    const float a = static_cast<float>(c[k]) * keep;
+    const float b = static_cast<float>(p[k]) * t;
+    float sum = a + b;
+    sum = sum < 0.0f ? 0.0f : (sum > 255.0f ? 255.0f : sum);
+    c[k] = static_cast<uint8_t>(static_cast<int>(sum));
+  }
+}
+
 #if defined(__SSE2__)
+// The same with the four channels in one register.
+void coverBlendSse2(uint8_t* c, const uint8_t* p, float t) {
+  const float keep = 1.0f - t;
   int32_t cw, pw;
   std::memcpy(&cw, c, 4);
   std::memcpy(&pw, p, 4);
@@ -147,15 +139,45 @@ inline void coverBlend(uint8_t* c, const uint8_t* p, float t) {
   r = _mm_packus_epi16(_mm_packs_epi32(r, r), zero);
   int32_t out = _mm_cvtsi128_si32(r);
   std::memcpy(c, &out, 4);
-#else
-  for (int k = 0; k < 4; ++k) {
-    float a = static_cast<float>(c[k]) * keep;
-    float b = static_cast<float>(p[k]) * t;
-    float sum = a + b;
-    sum = sum < 0.0f ? 0.0f : (sum > 255.0f ? 255.0f : sum);
-    c[k] = static_cast<uint8_t>(static_cast<int>(sum));
+}
+#endif
+
+// A set of kernels: the clear rule's, and whether the soft brush may use
+// vector registers.
+struct Path {
+  void (*clear)(uint8_t*, const uint8_t*, std::size_t);
+  bool vectorCover;
+  const char* name;
+};
+
+// The paths this machine can run, fastest first.
+std::vector<Path> availablePaths() {
+  std::vector<Path> paths;
+#if defined(DRAW_PIXELS_HAVE_AVX2)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) paths.push_back({clearAvx2, true, "avx2"});
+#endif
+#if defined(__SSE2__)
+  paths.push_back({clearSse2, true, "sse2"});
+#endif
+  paths.push_back({clearScalar, false, "scalar"});
+  return paths;
+}
+
+Path& currentPath() {
+  static Path path = availablePaths().front();
+  return path;
+}
+
+void coverBlend(uint8_t* c, const uint8_t* p, float t, bool vector) {
+#if defined(__SSE2__)
+  if (vector) {
+    coverBlendSse2(c, p, t);
+    return;
   }
 #endif
+  (void)vector;
+  coverBlendScalar(c, p, t);
 }
 
 }  // namespace
@@ -167,10 +189,21 @@ void copySpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
 uint8_t clearByte(uint8_t c, uint8_t p) { return static_cast<uint8_t>((6 * c + 4 * p) / 10); }
 
 void clearSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
-  clearPath().fn(canvas, paint, pixels * 4);
+  currentPath().clear(canvas, paint, pixels * 4);
 }
 
-const char* clearPathName() { return clearPath().name; }
+const char* pathName() { return currentPath().name; }
+
+bool usePath(const std::string& name) {
+  const std::vector<Path> paths = availablePaths();
+  for (const Path& path : paths) {
+    if (name.empty() || name == path.name) {
+      currentPath() = path;
+      return true;
+    }
+  }
+  return false;
+}
 
 int64_t coverDistance(int x, int y, int centerX, int centerY) {
   const int64_t dx = static_cast<int64_t>(x) - centerX;
@@ -193,12 +226,71 @@ void coverPixel(uint8_t* canvas, const uint8_t* paint, int x, int y, int centerX
   // At d == radius t is exactly 0 and the sum is exactly c; at d == 0 it is
   // exactly 1 and the sum exactly p. No shortcut needed.
   const float t = static_cast<float>(radius - d) / static_cast<float>(radius);
-  coverBlend(canvas, paint, t);
+  coverBlend(canvas, paint, t, currentPath().vectorCover);
 }
+
+#if defined(__SSE2__)
+namespace {
+
+// Four neighbouring pixels of one row at once. Only used where every value
+// is small enough for the shortcuts to be exact: |dx|, |dy| and the radius
+// below 2^24, so dx^2 + dy^2 is exact in double precision (and its square
+// root is |dy| on the centre's column and |dx| on its row, as the rule says),
+// and radius - d converts to single precision exactly.
+inline void cover4(uint8_t* c, const uint8_t* p, int dx0, double dySquared, int radius) {
+  const __m128i dx = _mm_add_epi32(_mm_set1_epi32(dx0), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128d lo = _mm_cvtepi32_pd(dx);
+  const __m128d hi = _mm_cvtepi32_pd(_mm_shuffle_epi32(dx, _MM_SHUFFLE(3, 2, 3, 2)));
+  const __m128d dy2 = _mm_set1_pd(dySquared);
+  const __m128i dlo = _mm_cvttpd_epi32(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(lo, lo), dy2)));
+  const __m128i dhi = _mm_cvttpd_epi32(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(hi, hi), dy2)));
+  const __m128i d = _mm_unpacklo_epi64(dlo, dhi);
+  const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32(radius), d)),
+                              _mm_set1_ps(static_cast<float>(radius)));
+  const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i c01 = _mm_unpacklo_epi8(cv, zero), c23 = _mm_unpackhi_epi8(cv, zero);
+  const __m128i p01 = _mm_unpacklo_epi8(pv, zero), p23 = _mm_unpackhi_epi8(pv, zero);
+  const __m128 cf[4] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(c01, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(c01, zero)),
+                        _mm_cvtepi32_ps(_mm_unpacklo_epi16(c23, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(c23, zero))};
+  const __m128 pf[4] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(p01, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(p01, zero)),
+                        _mm_cvtepi32_ps(_mm_unpacklo_epi16(p23, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(p23, zero))};
+  const __m128 keeps[4] = {_mm_shuffle_ps(keep, keep, 0x00), _mm_shuffle_ps(keep, keep, 0x55),
+                           _mm_shuffle_ps(keep, keep, 0xAA), _mm_shuffle_ps(keep, keep, 0xFF)};
+  const __m128 takes[4] = {_mm_shuffle_ps(t, t, 0x00), _mm_shuffle_ps(t, t, 0x55), _mm_shuffle_ps(t, t, 0xAA),
+                           _mm_shuffle_ps(t, t, 0xFF)};
+  __m128i out[4];
+  for (int i = 0; i < 4; ++i) {
+    __m128 sum = _mm_add_ps(_mm_mul_ps(cf[i], keeps[i]), _mm_mul_ps(pf[i], takes[i]));
+    sum = _mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    out[i] = _mm_cvttps_epi32(sum);
+  }
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c), packed);
+}
+
+}  // namespace
+#endif
 
 void coverSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels, int x0, int y, int centerX,
                int centerY, int radius) {
-  for (std::size_t i = 0; i < pixels; ++i) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  constexpr int64_t kSmall = int64_t(1) << 24;
+  const int64_t dy = static_cast<int64_t>(y) - centerY;
+  const int64_t dxFirst = static_cast<int64_t>(x0) - centerX;
+  const int64_t dxLast = dxFirst + static_cast<int64_t>(pixels);
+  if (currentPath().vectorCover && radius != 0 && radius > -kSmall && radius < kSmall && dy > -kSmall && dy < kSmall && dxFirst > -kSmall &&
+      dxLast < kSmall) {
+    const double dySquared = static_cast<double>(dy) * static_cast<double>(dy);
+    for (; i + 4 <= pixels; i += 4)
+      cover4(canvas + i * 4, paint + i * 4, static_cast<int>(dxFirst) + static_cast<int>(i), dySquared, radius);
+  }
+#endif
+  for (; i < pixels; ++i) {
     coverPixel(canvas + i * 4, paint + i * 4, x0 + static_cast<int>(i), y, centerX, centerY, radius);
   }
 }

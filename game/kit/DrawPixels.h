@@ -2,11 +2,12 @@
 // one buffer row, canvas and paint side by side, RGBA bytes.
 //
 // Every kernel gives, byte for byte, what its rule in DrawTypes.h gives when
-// applied pixel by pixel; the fast paths (SSE2, AVX2 picked at run time) are
-// only a way of getting there sooner. Nothing here allocates or logs.
+// applied pixel by pixel; the vector paths (SSE2, and AVX2 picked at run
+// time) are only a way of getting there sooner. Nothing here logs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace DrawPixels {
 
@@ -29,8 +30,14 @@ void coverPixel(uint8_t* canvas, const uint8_t* paint, int x, int y, int centerX
 // and column, else the truncated double-precision square root.
 int64_t coverDistance(int x, int y, int centerX, int centerY);
 
-// Which fast path clearSpan uses on this machine ("avx2", "sse2" or
-// "scalar"), for the benchmark's notes.
-const char* clearPathName();
+// Which set of kernels runs: "avx2" and "sse2" (vector registers, the clear
+// rule 32 or 16 bytes at a time) or "scalar" (one byte at a time, what a
+// build without SSE2 runs). The fastest this machine has, unless usePath
+// chose another.
+const char* pathName();
+// Runs that set from now on (the tests run every set the machine has); ""
+// picks the fastest again. Returns false, changing nothing, when this
+// machine or build has no such set.
+bool usePath(const std::string& name);
 
 }  // namespace DrawPixels

@@ -33,9 +33,12 @@ int truncToInt(float v) {
   return static_cast<int>(v);
 }
 
-// Largest m with m * m <= n, for 0 <= n < 2^62, starting the search at a
-// guess (which must be >= 0 and < 2^31).
+// Largest m with m * m <= n, for 0 <= n < 2^62, from a guess 0 <= m < 2^31
+// (the previous row's answer: next to a circle's middle rows it is off by
+// one at most, so the square root is taken only where it is far off).
 int64_t floorSqrtNear(int64_t n, int64_t m) {
+  if ((m > 2 && (m - 2) * (m - 2) > n) || (m + 3) * (m + 3) <= n)
+    m = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
   while (m > 0 && m * m > n) --m;
   while ((m + 1) * (m + 1) <= n) ++m;
   return m;
@@ -381,7 +384,7 @@ RuvoDrawManager* RuvoDrawManager::getInstance() {
 
 void RuvoDrawManager::addDrawImage(engine::Sprite* target, const std::string& canvasName,
                                    const std::string& paintName, DRAWTYPE type, int radius, bool isAuto) {
-  targetSprite = target;
+  targetSprite.reset(target);
   setIsAuto(isAuto);
   setRadius(radius);
   setDrawType(type);
@@ -507,7 +510,7 @@ void RuvoDrawManager::update(float dt) {
   } else if (strokeEnded) {
     strokeEnded = false;
     releasePaintIcons();
-    targetSprite = nullptr;
+    targetSprite.reset();
     forgetUploadedTexture();
   }
 }
@@ -520,7 +523,7 @@ void RuvoDrawManager::resetForTests() {
   releasePaintIcons();
   forgetUploadedTexture();
   textureDirty = false;
-  targetSprite = nullptr;
+  targetSprite.reset();
   InitImage = nullptr;
   DrawImage = nullptr;
   RangeImage = nullptr;

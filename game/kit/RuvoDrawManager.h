@@ -63,8 +63,8 @@ public:
 
   // The cached canvas of that path (first exact match), loaded and cached on
   // first use. A file that cannot be loaded logs one line (IMAGE tag) and is
-  // cached as an empty image, which no rule changes. Never null; owned by
-  // the cache.
+  // cached as an empty image, which no rule changes. Owned by the cache;
+  // null only when memory runs out.
   engine::Image* getInitImageIcon(const std::string& name);
   // The same for paint pictures, which are released at every stroke end.
   engine::Image* getDrawImageIcon(const std::string& name);
@@ -90,7 +90,7 @@ public:
   const std::vector<DrawImageIcon>& getCanvasIcons() const { return canvasIcons; }
   const std::vector<DrawImageIcon>& getPaintIcons() const { return paintIcons; }
   bool getTextureDirty() const { return textureDirty; }
-  engine::Sprite* getTargetSprite() const { return targetSprite; }
+  engine::Sprite* getTargetSprite() const { return targetSprite.get(); }
 
 protected:
   RuvoDrawImageManager() = default;
@@ -113,7 +113,9 @@ protected:
   std::vector<DrawImageIcon> canvasIcons;
   std::vector<DrawImageIcon> paintIcons;
   bool textureDirty = false;
-  engine::Sprite* targetSprite = nullptr;
+  // Held for the length of a stroke: a screen change can remove the painted
+  // sprite while rectangles are still queued for the next batch.
+  engine::Strong<engine::Sprite> targetSprite;
   engine::Image* InitImage = nullptr;
   engine::Image* DrawImage = nullptr;
   engine::Image* RangeImage = nullptr;
@@ -184,7 +186,8 @@ class RuvoDrawManager : public RuvoDrawCopyManager {
 public:
   // The process-wide instance, made on first use. Whenever a scene is
   // running and the instance is not its child, it is added to it (that is
-  // what schedules the batches). Never null.
+  // what schedules the batches). Not owned by the caller; null only when
+  // memory runs out.
   static RuvoDrawManager* getInstance();
   // A new, not-yet-owned manager, or null. Screens use getInstance().
   static RuvoDrawManager* create();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -133,7 +134,6 @@ class ProbeDraw : public RuvoDrawManager {
 public:
   void queue(const DrawRect& r) { pendingRects.push_back(r); }
   void runBatch() { update(0.05f); }
-  void setTarget(engine::Sprite* s) { targetSprite = s; }
 };
 
 Strong<ProbeDraw> makeProbe() { return Strong<ProbeDraw>(engine::makeObject<ProbeDraw>()); }
@@ -168,9 +168,9 @@ protected:
     draw_ = RuvoDrawManager::getInstance();
     draw_->resetForTests();
     draw_ = RuvoDrawManager::getInstance();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("draw_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
+    dir_ = std::filesystem::temp_directory_path() / ("draw_test_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
@@ -231,23 +231,34 @@ TEST(DrawRules, ClearIsSinglePrecisionTruncatedForEveryBytePair) {
     const uint8_t c = static_cast<uint8_t>(i & 255), p = static_cast<uint8_t>(i >> 8);
     ASSERT_EQ(refClear(c, p), DrawPixels::clearByte(c, p)) << "c=" << int(c) << " p=" << int(p);
   }
-  Strong<ProbeDraw> probe = makeProbe();
-  probe->setInitImage(canvas.get());
-  probe->setDrawImage(paint.get());
-  probe->setDrawType(DRAW_CLEAR);
-  probe->queue(rectOf(0, 127, 1, 128, 0, 0, false));
-  probe->runBatch();
-  for (int i = 0; i < 65536; ++i) {
-    const uint8_t c = static_cast<uint8_t>(i & 255), p = static_cast<uint8_t>(i >> 8);
-    ASSERT_EQ(refClear(c, p), canvas->pixels()[i]) << "c=" << int(c) << " p=" << int(p) << " (vector path "
-                                                   << DrawPixels::clearPathName() << ")";
+  const Pixels original = pixelsOf(canvas.get());
+  // Every path this machine has; rows of odd lengths reach each path's tail.
+  for (const char* path : {"avx2", "sse2", "scalar"}) {
+    if (!DrawPixels::usePath(path)) continue;
+    for (int width : {128, 13, 5, 1}) {
+      std::copy(original.bytes.begin(), original.bytes.end(), canvas->pixels());
+      Strong<ProbeDraw> probe = makeProbe();
+      probe->setInitImage(canvas.get());
+      probe->setDrawImage(paint.get());
+      probe->setDrawType(DRAW_CLEAR);
+      for (int x = 0; x < 128; x += width) probe->queue(rectOf(x, x + width - 1, 1, 128, 0, 0, false));
+      probe->runBatch();
+      for (int i = 0; i < 65536; ++i) {
+        const uint8_t c = static_cast<uint8_t>(i & 255), p = static_cast<uint8_t>(i >> 8);
+        ASSERT_EQ(refClear(c, p), canvas->pixels()[i])
+            << "c=" << int(c) << " p=" << int(p) << " path " << path << ", runs of " << width;
+      }
+    }
   }
+  EXPECT_TRUE(DrawPixels::usePath(""));
+  EXPECT_FALSE(DrawPixels::usePath("no-such-path"));
 }
 
 struct RuleCase {
   DRAWTYPE type;
   int radius;
   int paintHeight;  // the canvas is 37 x 29; a shorter paint cuts pixels off
+  bool manyRects;   // batches of up to 40 overlapping rectangles
 };
 
 class DrawRulesVsReference : public ::testing::TestWithParam<RuleCase> {};
@@ -256,72 +267,77 @@ std::string ruleCaseName(const ::testing::TestParamInfo<RuleCase>& info) {
   static const char* const names[] = {"copy", "cover", "clear"};
   const int r = info.param.radius;
   return std::string(names[info.param.type]) + "_r" + (r < 0 ? "minus" + std::to_string(-r) : std::to_string(r)) +
-         "_paint" + std::to_string(info.param.paintHeight);
+         "_paint" + std::to_string(info.param.paintHeight) + (info.param.manyRects ? "_many" : "");
 }
 
 TEST_P(DrawRulesVsReference, EveryPixelMatchesAcrossRandomBatches) {
   const RuleCase rc = GetParam();
   const int W = 37, H = 29;
-  std::mt19937 rng(1234u + rc.type * 100u + static_cast<uint32_t>(rc.radius + 10) + rc.paintHeight);
-  Strong<Image> canvas(noiseImage(W, H, 7));
-  Strong<Image> paint(noiseImage(W, rc.paintHeight, 8));
-  Pixels expect = pixelsOf(canvas.get());
-  const Pixels paintPixels = pixelsOf(paint.get());
+  for (const char* path : {"avx2", "sse2", "scalar"}) {
+    if (!DrawPixels::usePath(path)) continue;
+    SCOPED_TRACE(std::string("kernels: ") + path);
+    std::mt19937 rng(1234u + rc.type * 100u + static_cast<uint32_t>(rc.radius + 10) + rc.paintHeight);
+    Strong<Image> canvas(noiseImage(W, H, 7));
+    Strong<Image> paint(noiseImage(W, rc.paintHeight, 8));
+    Pixels expect = pixelsOf(canvas.get());
+    const Pixels paintPixels = pixelsOf(paint.get());
 
-  Strong<ProbeDraw> probe = makeProbe();
-  probe->setInitImage(canvas.get());
-  probe->setDrawImage(paint.get());
-  probe->setDrawType(rc.type);
-  probe->setRadius(rc.radius);
-  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
-  for (int batch = 0; batch < 40; ++batch) {
-    std::vector<DrawRect> rects;
-    const int count = pick(1, 6);
-    for (int i = 0; i < count; ++i) {
-      const int cx = pick(-12, W + 12), cy = pick(-12, H + 12);
-      const bool circle = pick(0, 1) == 1;
-      // Stamps reach the radius around their centre; strips are anything
-      // around it, including empty and inside-out rectangles.
-      DrawRect r = circle ? rectOf(cx - rc.radius, cx + rc.radius, cy - rc.radius, cy + rc.radius, cx, cy, true)
-                          : rectOf(cx - pick(-1, 12), cx + pick(-1, 12), cy - pick(-1, 12), cy + pick(-1, 12), cx,
-                                   cy, false);
-      rects.push_back(r);
-      probe->queue(r);
-    }
-    const long treated = referencePass(rc.type, rects, rc.radius, expect, paintPixels);
-    probe->runBatch();
-    ASSERT_EQ(treated > 0, probe->getTextureDirty()) << "batch " << batch;
-    for (std::size_t b = 0; b < expect.bytes.size(); ++b) {
-      if (expect.bytes[b] != canvas->pixels()[b]) {
-        const int px = static_cast<int>(b / 4) % W, row = static_cast<int>(b / 4) / W;
-        FAIL() << "batch " << batch << ": canvas point (" << px << ", " << H - row << ") channel " << b % 4
-               << " expected " << int(expect.bytes[b]) << ", got " << int(canvas->pixels()[b]) << "; first rect "
-               << rectText(rects[0]);
+    Strong<ProbeDraw> probe = makeProbe();
+    probe->setInitImage(canvas.get());
+    probe->setDrawImage(paint.get());
+    probe->setDrawType(rc.type);
+    probe->setRadius(rc.radius);
+    auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+    for (int batch = 0; batch < 40; ++batch) {
+      std::vector<DrawRect> rects;
+      const int count = pick(1, rc.manyRects ? 40 : 6);
+      for (int i = 0; i < count; ++i) {
+        const int cx = pick(-12, W + 12), cy = pick(-12, H + 12);
+        const bool circle = pick(0, 1) == 1;
+        // Stamps reach the radius around their centre; strips are anything
+        // around it, including empty and inside-out rectangles.
+        DrawRect r = circle ? rectOf(cx - rc.radius, cx + rc.radius, cy - rc.radius, cy + rc.radius, cx, cy, true)
+                            : rectOf(cx - pick(-1, 12), cx + pick(-1, 12), cy - pick(-1, 12), cy + pick(-1, 12),
+                                     cx, cy, false);
+        rects.push_back(r);
+        probe->queue(r);
+      }
+      const long treated = referencePass(rc.type, rects, rc.radius, expect, paintPixels);
+      probe->runBatch();
+      ASSERT_EQ(treated > 0, probe->getTextureDirty()) << "batch " << batch;
+      for (std::size_t b = 0; b < expect.bytes.size(); ++b) {
+        if (expect.bytes[b] != canvas->pixels()[b]) {
+          const int px = static_cast<int>(b / 4) % W, row = static_cast<int>(b / 4) / W;
+          FAIL() << "batch " << batch << ": canvas point (" << px << ", " << H - row << ") channel " << b % 4
+                 << " expected " << int(expect.bytes[b]) << ", got " << int(canvas->pixels()[b])
+                 << "; first rect " << rectText(rects[0]);
+        }
       }
     }
-  }
 
-  // The single-pixel forms of the rules agree with the reference as well.
-  const DrawRect around = rectOf(0, 0, 0, 0, W / 2, H / 2, false);
-  for (int x = -2; x < W + 2; ++x) {
-    for (int y = -2; y < H + 3; ++y) {
-      if (rc.type == DRAW_COPY) probe->onDrawCopyImage(x, y);
-      if (rc.type == DRAW_CLEAR) probe->onDrawClearImage(x, y);
-      if (rc.type == DRAW_COVER) probe->onDrawCoverImage(around, x, y);
-      DrawRect one = rectOf(x, x, y, y, around.centerX, around.centerY, false);
-      referencePass(rc.type, {one}, rc.radius, expect, paintPixels);
+    // The single-pixel forms of the rules agree with the reference as well.
+    const DrawRect around = rectOf(0, 0, 0, 0, W / 2, H / 2, false);
+    for (int x = -2; x < W + 2; ++x) {
+      for (int y = -2; y < H + 3; ++y) {
+        if (rc.type == DRAW_COPY) probe->onDrawCopyImage(x, y);
+        if (rc.type == DRAW_CLEAR) probe->onDrawClearImage(x, y);
+        if (rc.type == DRAW_COVER) probe->onDrawCoverImage(around, x, y);
+        DrawRect one = rectOf(x, x, y, y, around.centerX, around.centerY, false);
+        referencePass(rc.type, {one}, rc.radius, expect, paintPixels);
+      }
     }
+    EXPECT_EQ(expect.bytes, pixelsOf(canvas.get()).bytes);
   }
-  EXPECT_EQ(expect.bytes, pixelsOf(canvas.get()).bytes);
+  DrawPixels::usePath("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DrawRulesVsReference,
-                         ::testing::Values(RuleCase{DRAW_COPY, 25, 29}, RuleCase{DRAW_COPY, 7, 20},
-                                           RuleCase{DRAW_CLEAR, 50, 29}, RuleCase{DRAW_CLEAR, 7, 20},
-                                           RuleCase{DRAW_COVER, 9, 29}, RuleCase{DRAW_COVER, 25, 20},
-                                           RuleCase{DRAW_COVER, 1, 29}, RuleCase{DRAW_COVER, 0, 29},
-                                           RuleCase{DRAW_COVER, -4, 29}, RuleCase{DRAW_CLEAR, 0, 29},
-                                           RuleCase{DRAW_COPY, -3, 29}),
+                         ::testing::Values(RuleCase{DRAW_COPY, 25, 29, false}, RuleCase{DRAW_COPY, 7, 20, false},
+                                           RuleCase{DRAW_COPY, 6, 29, true}, RuleCase{DRAW_CLEAR, 50, 29, false},
+                                           RuleCase{DRAW_CLEAR, 7, 20, true}, RuleCase{DRAW_COVER, 9, 29, false},
+                                           RuleCase{DRAW_COVER, 25, 20, true}, RuleCase{DRAW_COVER, 1, 29, false},
+                                           RuleCase{DRAW_COVER, 0, 29, false}, RuleCase{DRAW_COVER, -4, 29, false},
+                                           RuleCase{DRAW_CLEAR, 0, 29, false}, RuleCase{DRAW_COPY, -3, 29, false}),
                          ruleCaseName);
 
 TEST(DrawRules, CoverWeighsByWholePixelDistance) {
@@ -731,3 +747,15 @@ TEST_F(DrawScene, TheSingletonFollowsTheRunningScene) {
 }
 
 }  // namespace
+
+TEST_F(DrawScene, ASpriteRemovedMidStrokeStaysValidUntilTheStrokeCloses) {
+  engine::Sprite* sprite = stroke(80, 80, DRAW_COPY, 10, true);
+  draw_->onDrawBegan(Vec2(40, 40));
+  sprite->removeFromParent();  // a screen change takes the face away
+  frames(3);                   // the queued stamp is applied to the held sprite
+  ASSERT_EQ(sprite, draw_->getTargetSprite());
+  EXPECT_NE(nullptr, sprite->texture()) << "the batch uploaded into the sprite it holds";
+  draw_->onDrawEnd();
+  frames(6);
+  EXPECT_EQ(nullptr, draw_->getTargetSprite()) << "the stroke let go of it";
+}
