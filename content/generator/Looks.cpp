@@ -206,6 +206,30 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
     Pt a{at.x - s * 0.26f, at.y}, b{at.x + s * 0.24f, at.y - s * 0.26f}, d{at.x + s * 0.24f, at.y + s * 0.26f};
     out(unite(capsule(a, b, s * 0.05f), capsule(a, d, s * 0.05f)));
     for (Pt p : {a, b, d}) out(circle(p, s * 0.13f));
+  } else if (name == "gear") {
+    Shape wheel = circle(at, s * 0.28f);
+    for (int i = 0; i < 8; ++i) {
+      float a = i * 45 * kPi / 180, ca = std::cos(a), sa = std::sin(a);
+      wheel = unite(wheel, capsule({at.x + ca * s * 0.26f, at.y + sa * s * 0.26f}, {at.x + ca * s * 0.36f, at.y + sa * s * 0.36f},
+                                   s * 0.075f));
+    }
+    out(subtract(wheel, circle(at, s * 0.11f)));
+  } else if (name == "muted") {
+    // The music note struck through.
+    icon(c, "music", at, s, fill, ink);
+    c.fillOutlined(capsule({at.x - s * 0.34f, at.y - s * 0.34f}, {at.x + s * 0.34f, at.y + s * 0.34f}, s * 0.06f),
+                   hex(0xe53935), ink, ow * 0.8f);
+  } else if (name == "map") {
+    // A folded map of three panels with a pin on it.
+    const float x0 = -0.4f, x1 = -0.13f, x2 = 0.13f, x3 = 0.4f, lo = 0.28f, hi = 0.36f;
+    auto P = [&](float x, float y) { return Pt{at.x + x * s, at.y + y * s}; };
+    out(polygon({P(x0, -lo), P(x1, -hi), P(x1, lo), P(x0, hi)}));
+    c.fillOutlined(polygon({P(x1, -hi), P(x2, -lo), P(x2, hi), P(x1, lo)}), tone(fill, -0.12f), ink, ow);
+    out(polygon({P(x2, -lo), P(x3, -hi), P(x3, lo), P(x2, hi)}));
+    c.fillOutlined(unite(circle(P(0.02f, -0.1f), s * 0.11f),
+                         polygon({P(-0.06f, -0.04f), P(0.1f, -0.04f), P(0.02f, 0.12f)})),
+                   hex(0xff5252), ink, ow * 0.8f);
+    c.fill(circle(P(0.02f, -0.1f), s * 0.04f), kWhite);
   } else if (name == "question") {
     TextStyle st;
     st.size = s * 0.8f;
@@ -410,8 +434,18 @@ void drawLoading(Canvas& c, Opts& o) {
   drawText(c, o.str("text", "Loading..."), w * 0.5f, h * 0.7f + ph * 0.5f, st);
 }
 
-// A pointing hand; pose 2 presses down with a little tap burst.
+void drawUprightHand(Canvas& c, Opts& o);
+
+// A pointing hand; pose 2 presses down with a little tap burst. With
+// "flip" the hand points down (for a hand the game turns over).
 void drawHand(Canvas& c, Opts& o) {
+  if (!o.flag("flip", false)) return drawUprightHand(c, o);
+  Canvas upright(c.width(), c.height());
+  drawUprightHand(upright, o);
+  c.drawAffine(upright, 1, 0, 0, -1, 0, float(c.height()));
+}
+
+void drawUprightHand(Canvas& c, Opts& o) {
   int pose = int(o.num("pose", float(o.number() > 0 ? o.number() : 1)));
   Frame f(c, 100, 120);
   float drop = pose == 2 ? 10.f : 0.f;

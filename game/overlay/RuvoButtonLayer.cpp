@@ -1,5 +1,7 @@
 #include "overlay/RuvoButtonLayer.h"
 
+#include "app/RootLayer.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,17 +31,16 @@ void slide(Node* button, Vec2 to, bool backIn) {
 
 RuvoButtonLayer* RuvoButtonLayer::create() { return makeObject<RuvoButtonLayer>(); }
 
-RuvoButtonLayer* RuvoButtonLayer::getInstance() {
-  static RuvoButtonLayer* instance = [] {
-    RuvoButtonLayer* layer = create();
-    if (layer) layer->retain();
-    return layer;
-  }();
-  if (instance && !instance->built) {
-    instance->built = true;
-    instance->onRun();
+RuvoButtonLayer* RuvoButtonLayer::getInstance() { return rootLayerInstance<RuvoButtonLayer>(); }
+
+void RuvoButtonLayer::onEnter() {
+  // Built when the bar first joins the scene (at start-up, right after it
+  // is created), so the window size and search paths are those of the run.
+  if (!built) {
+    built = true;
+    onRun();
   }
-  return instance;
+  Layer::onEnter();
 }
 
 void RuvoButtonLayer::clearMembers() {
@@ -51,6 +52,7 @@ void RuvoButtonLayer::clearMembers() {
 void RuvoButtonLayer::resetForTests() {
   stopAllActions();
   removeAllChildren();
+  removeFromParent();
   clearMembers();
   setVisible(true);
   built = false;

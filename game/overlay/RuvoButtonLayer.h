@@ -19,9 +19,13 @@
 
 class RuvoButtonLayer : public engine::Layer {
 public:
-  // The bar, built on the first call (which folds it and plays one click).
+  // The bar, created on the first call. Its buttons are built when it first
+  // enters the scene (start-up adds it at once), which folds the column and
+  // plays one click.
   static RuvoButtonLayer* getInstance();
   static RuvoButtonLayer* create();
+
+  void onEnter() override;
 
   // Shows, hides and fills the bar for the screen manager's current screen.
   // The column's fold state is left as it is.
@@ -51,8 +55,8 @@ public:
   // Where home stands when the column is unfolded.
   engine::Vec2 homeUnfolded() const;
 
-  // Rebuilds the buttons at the next getInstance() (tests and the headless
-  // runner, after the layers were emptied).
+  // Takes the bar out of the scene and drops its buttons; they are built
+  // anew when it enters the next one (tests and the headless runner).
   void resetForTests();
 
   // Other parts of the game read and reveal these directly (the next button

@@ -1,0 +1,203 @@
+// The activity map in the running game: which places are open for a fresh
+// game, after skin care and after a restart with stored progress; the
+// one-time unlock celebration; and the touch rules of the places.
+#include <memory>
+#include <string>
+
+#include "GameFixture.h"
+#include "RecordingMixer.h"
+#include "app/RuvoMainLayer.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/ParticleSystem.h"
+#include "framework/RuvoScreenManager.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "screens/map/MapView.h"
+#include "state/RuvoData.h"
+#include "state/RuvoLocalManager.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kPlaces[] = {"Spa", "Play", "MomMakeUp", "BabyMakeUp", "DressUp", "Show"};
+const char* const kLocks[] = {nullptr, "play_suo", "makeuo_suo2", "makup_suo", "dressup_suo", "show_suo"};
+const CURRENTSCENE kScreens[] = {SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW};
+
+class MapTest : public GameFixture {
+protected:
+  std::shared_ptr<MixerLog> mixer = std::make_shared<MixerLog>();
+  MapView* map = nullptr;
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
+  }
+  void TearDown() override {
+    Audio::instance().setBackend(nullptr);
+    GameFixture::TearDown();
+  }
+  void step(double seconds) {
+    int n = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < n; ++i) {
+      Director::instance().frame(kFrame);
+      Audio::instance().stopAllEffects();  // keep the recording mixer's channels free
+    }
+  }
+  void showMap() {
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+    step(1.2);
+    map = dynamic_cast<MapView*>(RuvoMainLayer::getInstance()->getUINode());
+    ASSERT_NE(nullptr, map);
+    ASSERT_NE(nullptr, map->getUINode());
+  }
+  Node* part(const char* name) { return map->getUINode()->childByName(name); }
+  Vec2 at(const char* name) {
+    Node* n = part(name);
+    return n->parentToWorld(n->position());
+  }
+  CURRENTSCENE screen() { return RuvoScreenManager::getInstance()->getCurrentScene(); }
+  int particles(const std::string& file) {
+    int n = 0;
+    for (Node* child : RuvoEffectLayer::getInstance()->children()) {
+      auto* p = dynamic_cast<ParticleSystem*>(child);
+      if (p && p->file().find(file) != std::string::npos) ++n;
+    }
+    return n;
+  }
+  int played(const std::string& file) const {
+    int n = 0;
+    for (const std::string& c : mixer->calls) {
+      if (c.rfind("effect ", 0) == 0 && c.size() > file.size() && c.compare(c.size() - file.size(), file.size(), file) == 0) ++n;
+    }
+    return n;
+  }
+
+  // Taps every place in turn on a fresh map and checks which ones react:
+  // an open place clicks, sparkles and leads to its screen; a locked one does
+  // nothing at all.
+  void expectOpen(const bool (&open)[6]) {
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(kPlaces[i]);
+      showMap();
+      if (kLocks[i]) {
+        EXPECT_EQ(!open[i], part(kLocks[i])->visible()) << "a lock shows exactly on a closed place";
+      }
+      const int clicks = played("click_btn.mp3");
+      tap(at(kPlaces[i]));
+      if (open[i]) {
+        EXPECT_EQ(clicks + 1, played("click_btn.mp3"));
+        EXPECT_EQ(1, particles("xiaoxing"));
+        step(0.2);
+        EXPECT_EQ(kScreens[i], screen());
+      } else {
+        EXPECT_EQ(nullptr, map->getClickNode()) << "a locked place is forgotten at once";
+        EXPECT_EQ(clicks, played("click_btn.mp3"));
+        EXPECT_EQ(0, particles("xiaoxing"));
+        step(0.5);
+        EXPECT_EQ(SCENE_MAP, screen());
+      }
+    }
+  }
+  // No place of this visit celebrates (or the lock is already hidden).
+  void expectNoCelebration() {
+    const int dings = played("lingling.mp3");
+    step(1.0);
+    EXPECT_EQ(0, particles("daquan"));
+    EXPECT_EQ(dings, played("lingling.mp3"));
+  }
+};
+
+TEST_F(MapTest, FreshGameOpensOnlySkinCare) {
+  showMap();
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_TRUE(part(kLocks[i])->visible()) << kLocks[i];
+    EXPECT_FLOAT_EQ(1.0f, part(kLocks[i])->scaleX()) << "the lock keeps the file's look";
+  }
+  expectNoCelebration();
+  expectOpen({true, false, false, false, false, false});
+}
+
+TEST_F(MapTest, SkinCareDoneCelebratesPlayOnceThenOpensIt) {
+  RuvoData* data = RuvoData::getInstance();
+  data->setMapMask(true);  // as the skin-care screen does when it is done
+  data->setMapMaskFirst(true);
+  const int dings = played("lingling.mp3");
+  showMap();  // the map is built 1.0 s into this, so the lock has shrunk for 0.2 s
+  EXPECT_FALSE(data->getMapMaskFirst()) << "cleared at once, so it plays only this time";
+  Node* lock = part("play_suo");
+  EXPECT_TRUE(lock->visible());
+  EXPECT_LT(lock->scaleX(), 1.0f);
+  EXPECT_GT(lock->scaleX(), 0.0f);
+  EXPECT_EQ(0, particles("daquan"));
+  step(0.6);
+  EXPECT_FLOAT_EQ(0.0f, lock->scaleX()) << "gone after 0.8 s";
+  EXPECT_EQ(1, particles("daquan")) << "with a sparkle";
+  EXPECT_EQ(dings + 1, played("lingling.mp3")) << "and a ding";
+  for (int i = 2; i < 6; ++i) EXPECT_TRUE(part(kLocks[i])->visible()) << kLocks[i];
+
+  // Later visits: no lock and no animation.
+  showMap();
+  EXPECT_FALSE(part("play_suo")->visible());
+  EXPECT_FLOAT_EQ(1.0f, part("play_suo")->scaleX());
+  expectNoCelebration();
+  expectOpen({true, true, false, false, false, false});
+}
+
+TEST_F(MapTest, RestartWithStoredProgressOpensPlayAndShowWithoutCelebration) {
+  RuvoData* data = RuvoData::getInstance();
+  // A whole game played: every place reached, celebrations still due.
+  for (auto set : {&RuvoData::setMapMask, &RuvoData::setMapPlay, &RuvoData::setMapMomMakeup,
+                   &RuvoData::setMapBabyMakeup, &RuvoData::setMapMakeup, &RuvoData::setMapDress,
+                   &RuvoData::setMapMaskFirst, &RuvoData::setMapPlayFirst, &RuvoData::setMapDressFirst}) {
+    (data->*set)(true);
+  }
+  RuvoLocalManager::getInstance()->onWriteLocal();  // a coin or lock event stores progress
+  launch(680, 1024);
+  Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
+
+  showMap();
+  EXPECT_FALSE(part("play_suo")->visible());
+  EXPECT_FALSE(part("show_suo")->visible());
+  for (const char* lock : {"makeuo_suo2", "makup_suo", "dressup_suo"}) EXPECT_TRUE(part(lock)->visible()) << lock;
+  expectNoCelebration();
+  expectOpen({true, true, false, false, false, true});
+}
+
+TEST_F(MapTest, LaterPlacesFollowTheirFlags) {
+  // Each place opens on the flag of the one before it, independently.
+  struct Row {
+    void (RuvoData::*set)(bool);
+    int place;
+  };
+  const Row rows[] = {{&RuvoData::setMapPlay, 2},
+                      {&RuvoData::setMapMomMakeup, 3},
+                      {&RuvoData::setMapBabyMakeup, 4},
+                      {&RuvoData::setMapDress, 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(kPlaces[row.place]);
+    RuvoData::getInstance()->resetToDefaults();
+    (RuvoData::getInstance()->*row.set)(true);
+    bool open[6] = {true, false, false, false, false, false};
+    open[row.place] = true;
+    expectOpen(open);
+  }
+}
+
+TEST_F(MapTest, AChoiceIsTakenOnceAndDecidedAtTouchDown) {
+  RuvoData::getInstance()->setMapMask(true);
+  showMap();
+  Input& in = Director::instance().input();
+  const int changes = host->callCount("hideAdmobJNI");  // every screen change hides the banner
+  in.touchDown(at("Play"));
+  in.touchMove(at("Spa"));
+  in.touchUp(at("Spa"));  // ends on another place
+  tap(at("Spa"));         // and a quick second choice
+  EXPECT_EQ(part("Play"), map->getClickNode());
+  EXPECT_EQ(1, particles("xiaoxing")) << "one sparkle, on the first choice";
+  step(0.2);
+  EXPECT_EQ(SCENE_PLAY, screen()) << "the place under the first touch-down wins";
+  EXPECT_EQ(changes + 1, host->callCount("hideAdmobJNI")) << "the screen changed once";
+}
+
+}  // namespace
