@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   engine::PlatformConfig config;
+  if (!options.demo) config.context = AppDelegate::contextAttributes();
   config.width = options.width;
   config.height = options.height;
   config.headless = options.headless;

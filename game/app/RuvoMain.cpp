@@ -58,6 +58,14 @@ void RuvoMain::resetForTests() {
   Files::instance().clearSearchPaths();
 }
 
+engine::ContextAttributes AppDelegate::contextAttributes() {
+  engine::ContextAttributes gl;
+  gl.red = gl.green = gl.blue = gl.alpha = 8;
+  gl.depth = 24;
+  gl.stencil = 8;
+  return gl;
+}
+
 bool AppDelegate::onLaunch() {
   Director::instance().setFrameInterval(1.0 / 60.0);
   RuvoSDKManager::registerHostCallbacks();

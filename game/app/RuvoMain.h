@@ -1,6 +1,7 @@
 // Start-up: search paths, the one scene, the persisted state and the five
 // root layers; and the application delegate the platform calls back.
 #pragma once
+#include "engine/Platform.h"
 
 class RuvoMain {
 public:
@@ -16,6 +17,9 @@ public:
 
 class AppDelegate {
 public:
+  // What the drawing surface is asked for before it is made: 8 bits of red,
+  // green, blue and alpha, 24 of depth, 8 of stencil.
+  static engine::ContextAttributes contextAttributes();
   // Frame interval 1/60 s, start-up, then the logo screen. Returns true.
   bool onLaunch();
   // Only the frame loop stops and starts; audio and state are left alone.

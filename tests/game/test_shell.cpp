@@ -1,10 +1,12 @@
 #include <cmath>
+#include <fstream>
 
 #include "GameFixture.h"
 #include "app/RuvoBgLayer.h"
 #include "app/RuvoMainLayer.h"
 #include "app/RuvoUiLayer.h"
 #include "engine/Input.h"
+#include "engine/Sprite.h"
 #include "framework/LoadingView.h"
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoReaderManager.h"
@@ -341,4 +343,46 @@ TEST_F(ShellTest, AViewThatComesBackWithoutCleanUpHearsEachTouchOnce) {
   RuvoUiLayer::getInstance()->addChild(view);
   tap({10, 10});
   EXPECT_EQ(2, view->began) << "a cleaned-up view registers again when it returns";
+}
+
+TEST_F(ShellTest, OneShotActionNodeRemovesItselfWhenItsTimelineEnds) {
+  const std::string file = settingsDir + "/wave.csb";
+  std::ofstream(file) << R"({"format": "scene", "version": 1, "design": [680, 1024],
+    "root": {"type": "node", "name": "root", "size": [680, 1024], "anchor": [0, 0],
+             "children": [{"type": "node", "name": "dot", "size": [10, 10]}]},
+    "timeline": {"duration": 90, "tracks": [{"node": "dot", "property": "position",
+      "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 90, "value": [90, 0]}]}]}})";
+  Node* once = RuvoReaderManager::getActionNodeFromStudio(file, ALIGN_LEFT_BOTTOM, SCALE_NONE, false);
+  Node* looping = RuvoReaderManager::getActionNodeFromStudio(file, ALIGN_LEFT_BOTTOM, SCALE_NONE, true);
+  ASSERT_NE(nullptr, once);
+  ASSERT_NE(nullptr, looping);
+  Strong<Node> watch(once);
+  RuvoUiLayer::getInstance()->addChild(once);
+  RuvoUiLayer::getInstance()->addChild(looping);
+  frames(89);
+  EXPECT_EQ(RuvoUiLayer::getInstance(), once->parent()) << "still there at frame 89";
+  EXPECT_NEAR(89.0f, once->childByName("dot")->position().x, 1e-3);
+  frames(1);
+  EXPECT_EQ(nullptr, once->parent()) << "gone at 1.5 s";
+  run(3.0);
+  EXPECT_EQ(RuvoUiLayer::getInstance(), looping->parent()) << "a looping node stays until its owner removes it";
+}
+
+TEST_F(ShellTest, ClickHintReplacesARunningMoveHint) {
+  Strong<RuvoBaseView> view(PlainView::create());
+  RuvoUiLayer::getInstance()->addChild(view.get());
+  Sprite* hand = Sprite::create("common/tishi1_gongju.png");
+  view->addChild(hand);
+  hand->setPosition(10, 10);
+  view->MoveHint(hand, Vec2(10, 10), Vec2(110, 10));
+  run(0.25);
+  EXPECT_NEAR(60.0f, hand->position().x, 1.0f) << "half way to the target";
+  view->ClickHint(hand);
+  float x = hand->position().x;
+  run(0.5);
+  EXPECT_EQ(x, hand->position().x) << "the move stopped";
+  EXPECT_TRUE(hand->visible());
+  EXPECT_EQ(1u, hand->runningActionCount()) << "only the tapping animation runs";
+  run(5.0);
+  EXPECT_EQ(1u, hand->runningActionCount()) << "it taps forever";
 }

@@ -23,7 +23,14 @@
 
 namespace engine {
 
+// Bits of the drawing surface asked for before a window is made (a renderer
+// that does not draw through GL ignores them).
+struct ContextAttributes {
+  int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
 struct PlatformConfig {
+  ContextAttributes context;
   int width = 540;
   int height = 816;
   bool headless = false;

@@ -56,6 +56,13 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     }
     im.sdl = SDL_CreateSoftwareRenderer(im.surface);
   } else {
+    const ContextAttributes& gl = config.context;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gl.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gl.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gl.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gl.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
     im.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                  config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!im.window) {
