@@ -179,18 +179,13 @@ void RuvoListView::onTouchMoved(Touch* touch) {
   if (tableView) tableView->touchMoved(*touch);
 }
 
-void RuvoListView::onTouchEnded(Touch* touch) {
-  Strong<RuvoListIconView> icon = touchedIcon;
-  touchedIcon.reset();
-  if (dragging) {
-    dragging = false;
-    onDropListEnded(touch, icon.get());
-    return;
-  }
-  if (tableView) tableView->touchEnded(*touch);
-}
+void RuvoListView::onTouchEnded(Touch* touch) { finishTouch(touch, false); }
 
-void RuvoListView::onTouchCancelled(Touch* touch) {
+void RuvoListView::onTouchCancelled(Touch* touch) { finishTouch(touch, true); }
+
+void RuvoListView::finishTouch(Touch* touch, bool cancelled) {
+  // A drag-out ends the same way either way; the table hears which it was,
+  // so a cancelled touch is never a tap.
   Strong<RuvoListIconView> icon = touchedIcon;
   touchedIcon.reset();
   if (dragging) {
@@ -198,7 +193,9 @@ void RuvoListView::onTouchCancelled(Touch* touch) {
     onDropListEnded(touch, icon.get());
     return;
   }
-  if (tableView) tableView->touchCancelled(*touch);
+  if (!tableView) return;
+  if (cancelled) tableView->touchCancelled(*touch);
+  else tableView->touchEnded(*touch);
 }
 
 void RuvoListView::onListVisible(bool visible) {

@@ -123,6 +123,8 @@ protected:
   bool IsDroped = false;
 
 private:
+  // The end of a touch, lifted or cancelled.
+  void finishTouch(engine::Touch* touch, bool cancelled);
   engine::Node* findArea(const char* name) const;
   bool homeKnown = false;
 };
