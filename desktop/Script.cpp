@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -36,6 +37,24 @@ bool parseNumber(const std::string& s, double* out) {
   return true;
 }
 
+// Seconds as a count of 1/60 s frames: false for a negative time or one whose
+// frame count does not fit an int (it would wrap into another count).
+bool parseFrames(const std::string& s, int* frames) {
+  double seconds;
+  if (!parseNumber(s, &seconds) || seconds < 0 || seconds / kFrame > INT_MAX) return false;
+  *frames = static_cast<int>(std::lround(seconds / kFrame));
+  return true;
+}
+
+// A whole number in [lo, hi]; anything else (a fraction, out of range) is
+// false rather than converted to some other int.
+bool parseWhole(const std::string& s, double lo, double hi, int* out) {
+  double v;
+  if (!parseNumber(s, &v) || v != std::floor(v) || v < lo || v > hi) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
 class Runner {
 public:
   Runner(Platform& platform, DesktopHost& host, std::ostream& out) : platform_(platform), host_(host), out_(out) {}
@@ -44,9 +63,9 @@ public:
   bool step(const std::vector<std::string>& w, std::string* why) {
     const std::string& cmd = w[0];
     if (cmd == "wait" && w.size() == 2) {
-      double s;
-      if (!parseNumber(w[1], &s) || s < 0) return fail(why, "wants seconds");
-      frames(static_cast<int>(std::lround(s / kFrame)));
+      int n;
+      if (!parseFrames(w[1], &n)) return fail(why, "wants seconds");
+      frames(n);
       return true;
     }
     if (cmd == "tap" && w.size() == 2) {
@@ -61,13 +80,13 @@ public:
     }
     if (cmd == "drag" && w.size() == 4) {
       Vec2 a, b;
-      double s;
+      int n;
       if (!target(w[1], &a, why) || !target(w[2], &b, why)) return false;
-      if (!parseNumber(w[3], &s) || s < 0) return fail(why, "wants seconds");
+      if (!parseFrames(w[3], &n)) return fail(why, "wants seconds");
       Input& in = Director::instance().input();
       in.touchDown(a);
       frames(1);
-      int n = std::max(1, static_cast<int>(std::lround(s / kFrame)));
+      n = std::max(1, n);
       for (int i = 1; i <= n; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(n);
         in.touchMove(a + (b - a) * t);
@@ -135,10 +154,10 @@ private:
     }
     if (what == "opacity" && w.size() == 4) {
       Node* n = findNodeByPath(w[2]);
-      double want;
+      int want;
       if (!n) return fail(why, "no node " + w[2]);
-      if (!parseNumber(w[3], &want)) return fail(why, "wants an opacity");
-      if (n->opacity() != static_cast<int>(want))
+      if (!parseWhole(w[3], 0, 255, &want)) return fail(why, "wants an opacity");
+      if (n->opacity() != want)
         return fail(why, "expected opacity " + w[3] + ", got " + std::to_string(n->opacity()));
       return true;
     }
@@ -159,9 +178,9 @@ private:
         if (got < 1) return fail(why, "the host never saw " + w[2]);
         return true;
       }
-      double want;
-      if (!parseNumber(w[3], &want)) return fail(why, "wants a count");
-      if (got != static_cast<int>(want))
+      int want;
+      if (!parseWhole(w[3], 0, INT_MAX, &want)) return fail(why, "wants a count");
+      if (got != want)
         return fail(why, "expected " + w[3] + " calls of " + w[2] + ", got " + std::to_string(got));
       return true;
     }
@@ -189,8 +208,10 @@ Node* findNodeByPath(const std::string& path) {
 }
 
 int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out) {
+  // A folder opens like a file and then reads as empty: it must not pass as
+  // a script whose every step held.
   std::ifstream in(path);
-  if (!in) {
+  if (!in || !isRegularFile(path)) {
     out << "script: cannot read " << path << "\n";
     return 2;
   }

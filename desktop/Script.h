@@ -13,7 +13,9 @@
 // TARGET is "X,Y" in window pixels (origin lower-left) or a node path "a/b/c":
 // the first node named a found depth-first in the running scene, then
 // children by name; a node is tapped at its centre. Blank lines and lines
-// starting with # are skipped.
+// starting with # are skipped. A number that does not fit what it counts
+// (seconds below 0 or too many frames to count, an opacity other than a
+// whole 0..255, a count other than a whole number >= 0) fails the step.
 #pragma once
 #include <iosfwd>
 #include <string>

@@ -219,7 +219,10 @@ public:
       error(where, "has both \"path\" and \"stem\"");
       return;
     }
-    for (int n = first; n <= last; ++n) {
+    // Counted by offset: stepping n past `last` would overflow when last is
+    // the largest int.
+    for (int i = 0; i <= last - first; ++i) {
+      const int n = first + i;
       Json one = e;
       one.erase("stem");
       one.erase("numbers");
@@ -450,7 +453,8 @@ public:
       error(where, "a node family takes its names from \"stem\", not \"name\"");
       return;
     }
-    for (int n = first; n <= last; ++n) {
+    for (int i = 0; i <= last - first; ++i) {  // by offset, as for file families
+      const int n = first + i;
       Json one = c;
       one.erase("stem");
       one.erase("numbers");

@@ -15,6 +15,12 @@ RuvoBgLayer* RuvoBgLayer::create() { return makeObject<RuvoBgLayer>(); }
 RuvoBgLayer* RuvoBgLayer::getInstance() { return rootLayerInstance<RuvoBgLayer>(); }
 
 void RuvoBgLayer::setBgNode(Node* node) {
+  if (node && node->parent() == this) {
+    // Removing it first would free it (this layer may be its only owner)
+    // and stop its animations: only the other children go.
+    while (childCount() > 1) removeChild(children()[children()[0] == node ? 1 : 0]);
+    return;
+  }
   removeAllChildren();
   addChild(node);
 }
@@ -30,9 +36,14 @@ void RuvoBgLayer::setBgPngUrl(const std::string& path) {
 }
 
 void RuvoBgLayer::onEnter() {
-  KeyListener* keys = KeyListener::create();
-  keys->onReleased = [this](Key k) { onKeyReleased(k); };
-  Director::instance().input().addKeyListener(keys, this);
+  if (!keys_ || !keys_->registered()) {
+    KeyListener* keys = KeyListener::create();
+    keys_.reset(keys);
+    // An unregistered listener is never called and the kept one dies with
+    // the layer, so the raw this-capture never outlives it.
+    keys->onReleased = [this](Key k) { onKeyReleased(k); };
+    Director::instance().input().addKeyListener(keys, this);
+  }
   Layer::onEnter();
 }
 

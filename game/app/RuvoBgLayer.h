@@ -10,7 +10,8 @@ public:
   static RuvoBgLayer* getInstance();
   static RuvoBgLayer* create();
 
-  // Replaces whatever background there was.
+  // Replaces whatever background there was; the current background passed
+  // again stays as it is.
   void setBgNode(engine::Node* node);
   // A covering, centred sprite of that picture as the background.
   void setBgPngUrl(const std::string& path);
@@ -19,4 +20,9 @@ public:
   // The first back press of a run shows the host's common page, every later
   // one the host's exit dialog.
   virtual void onKeyReleased(engine::Key key);
+
+private:
+  // Kept only to avoid a second registration when the layer leaves without
+  // clean-up and comes back: one press must reach onKeyReleased once.
+  engine::Strong<engine::KeyListener> keys_;
 };

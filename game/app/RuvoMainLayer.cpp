@@ -11,7 +11,9 @@ RuvoMainLayer* RuvoMainLayer::getInstance() { return rootLayerInstance<RuvoMainL
 void RuvoMainLayer::addUINode(Node* view) {
   if (!view) return;
   addChild(view, 0);
-  setUINode(view);
+  // A view the layer refused (it has another parent) is not recorded: the
+  // layer could not tell when it goes away.
+  if (view->parent() == this) setUINode(view);
 }
 
 void RuvoMainLayer::onChildRemoved(Node* child) {

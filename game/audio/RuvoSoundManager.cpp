@@ -14,8 +14,9 @@ RuvoSoundManager* RuvoSoundManager::getInstance() {
 
 void RuvoSoundManager::onPlayBgSound(const std::string& file) {
   Audio::instance().playMusic(file, true);
-  // With the switch off the music is stopped at once but stays loaded, so
-  // switching sound on later resumes it.
+  // With the switch off the music is stopped at once but stays loaded.
+  // Switching sound on later only resumes paused music, so this one stays
+  // silent until it is played again.
   if (!soundOn) Audio::instance().stopMusic();
 }
 

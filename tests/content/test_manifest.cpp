@@ -204,6 +204,28 @@ TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
   }
 }
 
+// Numbers are counted up to the last one without stepping past it, also at
+// the very top of the number range.
+TEST(ManifestFamilies, AFamilyEndingAtTheLargestNumberStopsThere) {
+  TempDir dir("top");
+  writeText(dir.file("pack.json"), R"({ "design": [680, 1024], "searchPaths": [] })");
+  writeText(dir.file("screen.json"), R"({ "entries": [
+    { "stem": "a", "numbers": [2147483646, 2147483647], "size": [4, 4] },
+    { "path": "s.csb", "root": { "children": [
+      { "type": "node", "stem": "n", "numbers": [2147483646, 2147483647], "positions": [[0, 0], [1, 1]] } ] } } ] })");
+  content::Manifest m;
+  engine::LogCapture log;
+  ASSERT_TRUE(content::loadManifest(dir.str(), &m)) << log.text();
+  std::vector<std::string> files;
+  for (const auto& f : m.files) files.push_back(f.path);
+  EXPECT_EQ(files, (std::vector<std::string>{"a2147483646.png", "a2147483647.png", "s.csb"}));
+  const content::FileEntry* scene = m.find("s.csb");
+  ASSERT_NE(scene, nullptr);
+  std::vector<std::string> nodes;
+  for (const auto& n : scene->nodes) nodes.push_back(n.path);
+  EXPECT_EQ(nodes, (std::vector<std::string>{"n2147483646", "n2147483647"}));
+}
+
 TEST(BrokenManifest, AMissingManifestFolderIsReported) {
   content::Manifest m;
   engine::LogCapture log;

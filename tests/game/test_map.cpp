@@ -200,4 +200,18 @@ TEST_F(MapTest, AChoiceIsTakenOnceAndDecidedAtTouchDown) {
   EXPECT_EQ(changes + 1, host->callCount("hideAdmobJNI")) << "the screen changed once";
 }
 
+TEST_F(MapTest, ACancelledTouchChoosesNothingAndTheNextTouchDoes) {
+  showMap();
+  Input& in = Director::instance().input();
+  in.touchDown(at("Spa"));
+  in.touchCancel();  // the system took the finger before it was lifted
+  step(0.5);
+  EXPECT_EQ(SCENE_MAP, screen());
+  EXPECT_EQ(nullptr, map->getClickNode()) << "no choice was made";
+  EXPECT_EQ(0, particles("xiaoxing"));
+  tap(at("Spa"));
+  step(0.2);
+  EXPECT_EQ(SCENE_MASK, screen()) << "the map still takes a choice";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/RuvoBgLayer.h"
 #include "app/RuvoMainLayer.h"
 #include "app/RuvoUiLayer.h"
+#include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
 #include "framework/LoadingView.h"
@@ -72,6 +73,45 @@ TEST_F(ShellTest, FirstBackPressShowsCommonPageThenExitDialog) {
     EXPECT_EQ("com/ruvo/mombaby/AppHelper", c.className);
     EXPECT_EQ("()V", c.signature);
   }
+}
+
+TEST_F(ShellTest, BackKeyAnswersOncePerPressAfterTheLayerReturnsWithoutCleanUp) {
+  // Leaving the scene without clean-up keeps the layer's key listener
+  // (paused); coming back must not add a second one.
+  Scene* scene = Director::instance().runningScene();
+  RuvoBgLayer* bg = RuvoBgLayer::getInstance();
+  bg->removeFromParent(false);
+  scene->addChild(bg);
+  Input& in = Director::instance().input();
+  in.keyDown(Key::Back);
+  in.keyUp(Key::Back);
+  EXPECT_EQ(1, host->callCount("showCommon"));
+  EXPECT_EQ(0, host->callCount("showExit")) << "one press, one answer";
+  in.keyDown(Key::Back);
+  in.keyUp(Key::Back);
+  EXPECT_EQ(1, host->callCount("showCommon"));
+  EXPECT_EQ(1, host->callCount("showExit"));
+}
+
+TEST_F(ShellTest, PassingTheCurrentBackgroundAgainKeepsItAsItIs) {
+  RuvoBgLayer* bg = RuvoBgLayer::getInstance();
+  Node* first = Node::create();
+  bg->setBgNode(first);
+  Node* current = Node::create();
+  current->runAction(RepeatForever::create(RotateBy::create(1.0, 360)));
+  bg->setBgNode(current);
+  frames(1);  // the pool is drained: the layer is the only owner of `current`
+  ASSERT_EQ(1, current->referenceCount());
+  bg->setBgNode(current);
+  ASSERT_EQ(1u, bg->childCount());
+  EXPECT_EQ(current, bg->children()[0]);
+  EXPECT_EQ(bg, current->parent());
+  EXPECT_EQ(1u, current->runningActionCount()) << "its animation goes on";
+  // A different node still replaces it.
+  Node* next = Node::create();
+  bg->setBgNode(next);
+  ASSERT_EQ(1u, bg->childCount());
+  EXPECT_EQ(next, bg->children()[0]);
 }
 
 TEST_F(ShellTest, LoadingSequenceRunsOnExactFrames) {

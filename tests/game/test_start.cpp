@@ -118,6 +118,21 @@ TEST_F(TitleTest, TitleDropsInAndButtonsGrow) {
   EXPECT_GT(part("start")->scaleX(), 0.0f) << "start pops up from 2 s";
 }
 
+TEST_F(TitleTest, ACancelledTouchOnStartPressesNothingAndTheNextTouchWorks) {
+  run(2.6);
+  Input& in = Director::instance().input();
+  in.touchDown(centreOf("start"));
+  in.touchCancel();  // the system took the finger before it was lifted
+  run(0.5);
+  EXPECT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
+  EXPECT_EQ(0, particles("xiaoxing")) << "start was not pressed";
+  tap(centreOf("moregame"));
+  EXPECT_EQ(1, host->callCount("onMore")) << "the title screen still takes touches";
+  tap(centreOf("start"));
+  run(0.2);
+  EXPECT_EQ(SCENE_MAP, RuvoScreenManager::getInstance()->getCurrentScene());
+}
+
 TEST_F(TitleTest, SecondCharacterBlinksOneSecondBehindTheFirst) {
   // Record the frames on which each character's eyes close and open.
   std::vector<int> close1, open1, close2;

@@ -101,6 +101,8 @@ bool MapView::onTouchBegan(Touch* touch) {
 
 void MapView::onTouchEnded(Touch*) { onSeleteScene(); }
 
+void MapView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
+
 void MapView::onSeleteScene() {
   Node* node = getClickNode();
   if (!node) return;

@@ -35,6 +35,9 @@ public:
   // every touch once a choice was made.
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
+  // A touch the system took chooses nothing: the record is dropped, so the
+  // next touch can still choose.
+  void onTouchCancelled(engine::Touch* touch) override;
 
   // Hides the locks of open places; a place opened since the last visit
   // gets its lock shrunk away in 0.8 s with a sparkle and a ding instead,

@@ -125,6 +125,8 @@ void HomeView::onTouchEnded(Touch*) {
   else if (name == "moregame") RuvoSDKManager::onMore();
 }
 
+void HomeView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
+
 void HomeView::onStart() {
   Node* start = part("start");
   if (!start) return;

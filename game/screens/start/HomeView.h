@@ -20,6 +20,9 @@ public:
   bool onTouchBegan(engine::Touch* touch) override;
   // Acts on the button recorded at touch-down, wherever the finger is now.
   void onTouchEnded(engine::Touch* touch) override;
+  // A touch the system took presses nothing: the record is dropped, so
+  // start still works afterwards.
+  void onTouchCancelled(engine::Touch* touch) override;
 
   // Click, little stars on start, a short pop, then the map.
   void onStart();

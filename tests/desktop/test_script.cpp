@@ -1,0 +1,105 @@
+// The script runner on a headless output: numbers are taken only when they
+// fit what they count, so a step never silently does something else.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Script.h"
+#include "engine/DesktopHost.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+
+using namespace engine;
+
+namespace {
+
+class ScriptTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Director::instance().reset();
+    PlatformConfig config;
+    config.headless = true;
+    config.width = 64;
+    config.height = 64;
+    platform = Platform::open(config);
+    ASSERT_NE(nullptr, platform);
+    Scene* scene = Scene::create();
+    Node* dot = Node::create();
+    dot->setName("dot");
+    scene->addChild(dot);
+    Director::instance().runScene(scene);
+    char tmpl[] = "/tmp/script-test-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    dir = tmpl;
+  }
+  void TearDown() override {
+    Director::instance().reset();
+    platform.reset();
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+  }
+
+  // Plays a one-line script; returns its status, the frames it ran and what
+  // it printed.
+  int play(const std::string& line, uint64_t* frames, std::string* printed) {
+    const std::string path = dir + "/steps.txt";
+    std::ofstream(path) << line << "\n";
+    std::ostringstream out;
+    const uint64_t before = Director::instance().frameCount();
+    int status = runScript(path, *platform, host, out);
+    *frames = Director::instance().frameCount() - before;
+    *printed = out.str();
+    return status;
+  }
+
+  std::unique_ptr<Platform> platform;
+  DesktopHost host;
+  std::string dir;
+};
+
+TEST_F(ScriptTest, NumbersOutsideWhatTheyCountAreRefused) {
+  struct Case {
+    const char* line;
+    int status;
+    uint64_t frames;
+    const char* says;  // part of the printed step line
+  };
+  const Case cases[] = {
+      {"wait 0.5", 0, 30, "ok"},
+      {"wait 1000000000", 1, 0, "FAILED: wants seconds"},
+      {"wait -1", 1, 0, "FAILED: wants seconds"},
+      {"drag 1,1 9,9 0.1", 0, 8, "ok"},
+      {"drag 1,1 9,9 1000000000", 1, 0, "FAILED: wants seconds"},
+      {"expect opacity dot 255", 0, 0, "ok"},
+      {"expect opacity dot 1e300", 1, 0, "FAILED: wants an opacity"},
+      {"expect opacity dot 255.5", 1, 0, "FAILED: wants an opacity"},
+      {"expect host showExit 0", 0, 0, "ok"},
+      {"expect host showExit 1e300", 1, 0, "FAILED: wants a count"},
+      {"expect host showExit -0.5", 1, 0, "FAILED: wants a count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    uint64_t frames = 0;
+    std::string printed;
+    EXPECT_EQ(c.status, play(c.line, &frames, &printed)) << printed;
+    EXPECT_EQ(c.frames, frames);
+    EXPECT_NE(std::string::npos, printed.find(c.says)) << "expected \"" << c.says << "\" in: " << printed;
+  }
+}
+
+TEST_F(ScriptTest, AScriptThatCannotBeReadIsNotAPass) {
+  // A folder opens like a file but reads nothing: no step ran, so nothing
+  // held.
+  for (const std::string& path : {dir, dir + "/missing.txt"}) {
+    SCOPED_TRACE(path);
+    std::ostringstream out;
+    EXPECT_EQ(2, runScript(path, *platform, host, out)) << out.str();
+    EXPECT_NE(std::string::npos, out.str().find("cannot read " + path)) << out.str();
+  }
+}
+
+}  // namespace
