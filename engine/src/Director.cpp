@@ -1,6 +1,9 @@
 #include "engine/Director.h"
 
+#include <cmath>
+
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 
@@ -35,6 +38,12 @@ void Director::runScene(Scene* scene) {
 
 void Director::frame(double dt) {
   if (!loopRunning_) return;
+  if (!std::isfinite(dt)) {
+    // NaN would reach every timer and action (and make repeating timers fire
+    // without end); infinity would do the latter.
+    logf("DIRECTOR", "frame of %g s is not a length of time; stepping 0 s", dt);
+    dt = 0;
+  }
   if (dt < 0) dt = 0;
   runPosted();
   // Input is delivered by the platform layer just before this call.

@@ -82,7 +82,11 @@ void Animate::start(Node* target) {
   sprite_ = dynamic_cast<Sprite*>(target);
   originalTexture_.reset();
   if (!sprite_) {
-    if (target) logf("ANIMATION", "node \"%s\" is not a sprite; its frames are not shown", target->name().c_str());
+    // A repeat restarts this action every run: say it once, not every run.
+    if (target && !warnedNotSprite_) {
+      logf("ANIMATION", "node \"%s\" is not a sprite; its frames are not shown", target->name().c_str());
+      warnedNotSprite_ = true;
+    }
     return;
   }
   originalTexture_.reset(sprite_->texture());
@@ -136,6 +140,7 @@ void Animate::restore() {
   if (!originalFile_.empty() && t && TextureCache::instance().cached(originalFile_) == t) {
     // Back through the file so the sprite names its picture again.
     sprite_->setPicture(originalFile_, true);
+    if (!originalWhole_) sprite_->setTextureRect(originalRect_, true);
   } else if (originalWhole_) {
     sprite_->setTexture(t, true);
   } else {

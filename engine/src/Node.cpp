@@ -8,12 +8,6 @@
 #include "engine/Log.h"
 
 namespace engine {
-namespace {
-uint64_t nextArrival() {
-  static uint64_t counter = 0;
-  return ++counter;
-}
-}  // namespace
 
 Node::Node() = default;
 
@@ -37,43 +31,46 @@ Node* Node::create() { return makeObject<Node>(); }
 
 void Node::insertChild(Node* child, int z) {
   child->z_ = z;
-  child->arrival_ = nextArrival();
   auto pos = std::upper_bound(children_.begin(), children_.end(), child,
                               [](const Node* a, const Node* b) { return a->z_ < b->z_; });
   children_.insert(pos, child);
 }
 
-void Node::addChild(Node* child, int z) {
-  if (!child) return;
+bool Node::refusesChild(const Node* child) const {
   if (child->parent_) {
     logf("NODE", "cannot add \"%s\" to \"%s\": it already has a parent", child->name_.c_str(), name_.c_str());
-    return;
+    return true;
   }
   if (child == this || child->isAncestorOf(this)) {
     logf("NODE", "cannot add \"%s\" to \"%s\": it would contain itself", child->name_.c_str(), name_.c_str());
-    return;
+    return true;
   }
+  return false;
+}
+
+void Node::addChild(Node* child, int z) {
+  if (!child || refusesChild(child)) return;
   child->retain();
   insertChild(child, z);
   child->setParent(this);
   if (running_) child->onEnter();
 }
 
+// A refused child keeps its tag and name: it may still be found by them in
+// the parent it already has.
 void Node::addChild(Node* child, int z, int tag) {
-  if (!child) return;
+  if (!child || refusesChild(child)) return;
   child->setTag(tag);
   addChild(child, z);
 }
 
 void Node::addChild(Node* child, int z, const std::string& name) {
-  if (!child) return;
+  if (!child || refusesChild(child)) return;
   child->setName(name);
   addChild(child, z);
 }
 
-void Node::detachChild(std::size_t index, bool doCleanup) {
-  Node* child = children_[index];
-  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+void Node::detachChild(Node* child, bool doCleanup) {
   if (child->running_) child->onExit();
   if (doCleanup) child->cleanup();
   child->setParent(nullptr);
@@ -85,7 +82,8 @@ void Node::removeChild(Node* child, bool doCleanup) {
   if (!child) return;
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
-  detachChild(static_cast<std::size_t>(it - children_.begin()), doCleanup);
+  children_.erase(it);
+  detachChild(child, doCleanup);
 }
 
 void Node::removeFromParent(bool doCleanup) {
@@ -101,13 +99,7 @@ void Node::removeAllChildren(bool doCleanup) {
   // children of this node.
   std::vector<Node*> old;
   old.swap(children_);
-  for (Node* child : old) {
-    if (child->running_) child->onExit();
-    if (doCleanup) child->cleanup();
-    child->setParent(nullptr);
-    onChildRemoved(child);
-    child->release();
-  }
+  for (Node* child : old) detachChild(child, doCleanup);
 }
 
 Node* Node::childByName(const std::string& name) const {
@@ -146,7 +138,14 @@ void Node::setLocalZOrder(int z) {
     return;
   }
   auto& siblings = parent_->children_;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) {
+    // Its parent is removing it (exit handlers run then): it is no longer in
+    // the list, so only the value changes.
+    z_ = z;
+    return;
+  }
+  siblings.erase(it);
   parent_->insertChild(this, z);
 }
 

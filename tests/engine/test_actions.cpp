@@ -475,6 +475,50 @@ TEST_F(FrameAnimationTest, OnANodeThatIsNotASpriteOnlyTimePasses) {
   EXPECT_TRUE(log.contains("\"plain\" is not a sprite")) << log.text();
 }
 
+TEST_F(FrameAnimationTest, RestoreBringsBackTheSubRectangleOfAPictureFile) {
+  const std::string dir = std::string(TEST_BINARY_DIR) + "/frame-animation-pictures";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  Strong<Image> sheet(Image::create(12, 12, {9, 9, 9, 255}));
+  ASSERT_TRUE(sheet->save(dir + "/sheet.png"));
+  Sprite* s = Sprite::create(dir + "/sheet.png");
+  ASSERT_TRUE(s->hasPicture());
+  s->setTextureRect(Rect(2, 3, 4, 5));
+  scene_->addChild(s);
+
+  s->runAction(Animate::create(FrameAnimation::create(std::vector<Texture*>{a_.get()}, 0.1, 1, true)));
+  frames(10);
+  ASSERT_EQ(0u, s->runningActionCount());
+  const Rect r = s->textureRect();
+  EXPECT_EQ(Rect(2, 3, 4, 5), r) << "got " << r.minX() << "," << r.minY() << " " << r.size.width << "x"
+                                 << r.size.height;
+  EXPECT_EQ(Size(4, 5), s->contentSize());
+  EXPECT_EQ(dir + "/sheet.png", s->pictureFile());
+}
+
+TEST_F(FrameAnimationTest, OnANodeThatIsNotASpriteRepeatedRunsLogOnce) {
+  struct Case {
+    const char* what;
+    std::function<Action*(Action*)> wrap;
+  };
+  const Case cases[] = {
+      {"repeat 3 times", [](Action* a) { return Repeat::create(a, 3); }},
+      {"repeat forever", [](Action* a) { return RepeatForever::create(a); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* plain = Node::create();
+    plain->setName("plain");
+    scene_->addChild(plain);
+    LogCapture log;
+    plain->runAction(c.wrap(Animate::create(FrameAnimation::create(std::vector<Texture*>{a_.get()}, 0.1))));
+    frames(60);
+    EXPECT_EQ(1, log.lines()) << log.text();
+    plain->removeFromParent();
+  }
+}
+
 TEST_F(FrameAnimationTest, BadInputLogsOnceAndFallsBack) {
   struct Case {
     const char* what;

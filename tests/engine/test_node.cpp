@@ -441,3 +441,65 @@ TEST_F(NodeTest, RemoveAllChildrenWithCleanUpStopsActionsAndTimersOfTheSubtree) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeTest, ExitHandlerChangingAZOrderWhileChildrenAreRemoved) {
+  // An exit handler runs while its node (and, for removeAllChildren, its
+  // later siblings) are already out of the parent's list but still point at
+  // the parent; a z change then must not touch the list.
+  struct Case {
+    const char* what;
+    bool removeAll;
+    bool changeSelf;  // else the second child changes
+  };
+  const Case cases[] = {
+      {"removeChild, own z", false, true},
+      {"removeAllChildren, own z", true, true},
+      {"removeAllChildren, later sibling's z", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Director::instance().reset();
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    Director::instance().runScene(scene);
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Strong<Probe> a(Probe::create(&log, "a"));
+    Strong<Probe> b(Probe::create(&log, "b"));
+    holder->addChild(a.get());
+    holder->addChild(b.get());
+    Probe* changed = c.changeSelf ? a.get() : b.get();
+    a->whenExiting = [changed] { changed->setLocalZOrder(5); };
+    if (c.removeAll) {
+      holder->removeAllChildren();
+    } else {
+      holder->removeChild(a.get());
+    }
+    EXPECT_EQ(c.removeAll ? 0u : 1u, holder->childCount());
+    EXPECT_EQ(nullptr, a->parent());
+    EXPECT_EQ(5, changed->localZOrder()) << "the z is kept for the next parent";
+    for (Node* kid : holder->children()) EXPECT_NE(a.get(), kid) << "a removed child came back unowned";
+    Director::instance().reset();
+  }
+}
+
+TEST_F(NodeTest, RefusedAddKeepsTheChildsTagAndName) {
+  Strong<Node> home(Node::create());
+  Strong<Node> other(Node::create());
+  Node* child = Node::create();
+  home->addChild(child, 0, 7);
+  child->setName("kept");
+  LogCapture log;
+  other->addChild(child, 0, 99);
+  other->addChild(child, 0, std::string("renamed"));
+  home->addChild(child, 0, 42);  // already its parent: refused as well
+  EXPECT_EQ(3, log.lines()) << log.text();
+  EXPECT_EQ(7, child->tag()) << "a refused add must leave the tag alone";
+  EXPECT_EQ("kept", child->name()) << "a refused add must leave the name alone";
+  EXPECT_EQ(child, home->childByTag(7));
+  EXPECT_EQ(child, home->childByName("kept"));
+}
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -229,6 +231,27 @@ TEST_F(RenderTest, RenderTextureWithExplicitTransformAndShownAsASprite) {
   EXPECT_TRUE(near(kBlack, screenAt(25, 40))) << "its transparent part shows what is below";
 }
 
+// A render texture that stands inside the tree it draws cannot show itself
+// while it is the target: it is left out of that picture, as the device
+// leaves out a target it would have to read while writing it.
+TEST_F(RenderTest, RenderTextureInsideTheTreeItDrawsIsLeftOut) {
+  Strong<Texture> red(Texture::create(Image::create(4, 4, kRed)));
+  Strong<Sprite> dot(Sprite::create(red.get()));  // in no tree
+  dot->setAnchor({0, 0});
+  RenderTexture* rt = RenderTexture::create(16, 16);
+  rt->setAnchor({0, 0});
+  rt->setPosition(8, 0);  // its own picture would land 8 pixels to the right
+  scene->addChild(rt);
+  ASSERT_TRUE(rt->drawNode(dot.get(), Affine::identity()));
+  frame();  // shown once, as it is on screen
+
+  ASSERT_TRUE(rt->drawNode(scene.get()));
+  Strong<Image> img(rt->readPixels());
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(near(kRed, img->pixel(1, 14))) << "what was drawn into it stays";
+  EXPECT_TRUE(near(kClear, img->pixel(9, 14))) << "no copy of itself";
+}
+
 // Semi-transparent content survives a trip through a render texture: stored
 // premultiplied, read back straight.
 TEST_F(RenderTest, RenderTextureReadsBackStraightAlpha) {
@@ -373,6 +396,48 @@ TEST(ImageFiles, BadInputIsReportedWithTheFileName) {
   Strong<Image> empty(makeObject<Image>());
   EXPECT_FALSE(empty->save(tempPath("empty.png")));
   EXPECT_FALSE(fileExists(tempPath("empty.png")));
+}
+
+TEST(ImageFiles, AbsurdSizesAreRefusedWithOneLine) {
+  // A picture file wider than any image may be: one line naming the file.
+  std::string wide = tempPath("too-wide.png");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Image::kMaxSide + 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface) << SDL_GetError();
+  ASSERT_EQ(0, IMG_SavePNG(surface, wide.c_str())) << IMG_GetError();
+  SDL_FreeSurface(surface);
+  {
+    LogCapture log;
+    EXPECT_EQ(nullptr, Image::createFromFile(wide));
+    EXPECT_EQ(1, log.lines()) << log.text();
+    EXPECT_TRUE(log.contains("IMAGE: cannot load \"" + wide + "\": ")) << log.text();
+    EXPECT_TRUE(log.contains(std::to_string(Image::kMaxSide + 1))) << "the size is the reason: " << log.text();
+  }
+  std::remove(wide.c_str());
+
+  // Sizes whose row length does not fit an int are refused, not computed.
+  const uint8_t pixels[16] = {};
+  struct Case {
+    int width, height, stride;
+  } cases[] = {{INT_MAX, 1, 4}, {INT_MAX / 2, 1, 16}, {1, INT_MAX, 4}, {-INT_MAX, 1, 4}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(nullptr, Image::createFromPixels(c.width, c.height, pixels, c.stride)) << c.width << "x" << c.height;
+    EXPECT_EQ(1, log.lines()) << log.text();
+  }
+}
+
+TEST(TextureRows, AbsurdRowRangesAreRefusedWithOneLine) {
+  Strong<Image> canvas(Image::create(4, 8, kRed));
+  Strong<Texture> tex(Texture::create(canvas.get()));
+  ASSERT_TRUE(tex);
+  const uint64_t version = tex->version();
+  const std::pair<int, int> ranges[] = {{1, INT_MAX}, {INT_MIN, 0}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
+  for (auto [first, count] : ranges) {
+    LogCapture log;
+    EXPECT_FALSE(tex->updateRows(canvas.get(), first, count)) << first << " + " << count;
+    EXPECT_EQ(1, log.lines()) << log.text();
+  }
+  EXPECT_EQ(version, tex->version()) << "refused updates change nothing";
 }
 
 // The write queued on the renderer happens during the next frame's drawing,
@@ -735,6 +800,38 @@ TEST_F(RenderTest, ClipRectanglesNestAndPopBack) {
   LogCapture log;
   platform->renderer().popClip();
   EXPECT_EQ(1, log.lines()) << "an unbalanced pop is reported";
+}
+
+TEST_F(RenderTest, ClipReachingFarBeyondTheOutputClipsOnlyAtItsNearEdges) {
+  // Scroll views clip to their box in world space, whatever its size: a box
+  // far larger than the window must behave as the window's edges.
+  struct Case {
+    const char* what;
+    Rect clip;
+    int wx, wy;
+    bool drawn;
+  } cases[] = {
+      {"around everything, inside", Rect(-1e10f, -1e10f, 2e10f, 2e10f), 30, 20, true},
+      {"around everything, corner", Rect(-1e10f, -1e10f, 2e10f, 2e10f), 1, 1, true},
+      {"from (10, 10) on, inside", Rect(10, 10, 1e10f, 1e10f), 50, 40, true},
+      {"from (10, 10) on, outside", Rect(10, 10, 1e10f, 1e10f), 5, 5, false},
+      {"far left of the output", Rect(-3e10f, 0, 1e10f, 100), 30, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene->removeAllChildren();
+    Strong<Texture> white(Texture::create(Image::create(kW, kH, kWhite)));
+    Hook* clip = Hook::create();
+    const Rect r = c.clip;
+    clip->onDraw = [r](Renderer& rd) { rd.pushClip(r); };
+    Hook* unclip = Hook::create();
+    unclip->onDraw = [](Renderer& rd) { rd.popClip(); };
+    scene->addChild(clip);
+    place(white.get(), 0, 0);
+    scene->addChild(unclip);
+    frame();
+    EXPECT_TRUE(near(c.drawn ? kWhite : kBlack, screenAt(c.wx, kH - 1 - c.wy))) << "world (" << c.wx << ", " << c.wy << ")";
+  }
 }
 
 TEST_F(RenderTest, BlendFunctionsComposeAsDocumented) {

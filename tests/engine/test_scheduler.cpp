@@ -3,11 +3,13 @@
 // pausing of nodes that are not in the running scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 
 using namespace engine;
@@ -226,6 +228,33 @@ TEST_F(SchedulerTest, UpdatesRunBeforeTimersAndActionsAfterThem) {
   r->scheduleUpdate();
   frames(1);
   EXPECT_EQ((std::vector<std::string>{"update", "timer", "action"}), order);
+}
+
+TEST_F(SchedulerTest, AFrameOfNoRealLengthLogsAndPassesNoTime) {
+  // A timer that may still fire four times, and a move: a frame of NaN or
+  // infinite seconds must neither fire the timer nor poison the move or the
+  // clock.
+  for (double dt : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(dt);
+    Director::instance().reset();
+    scene_ = Scene::create();
+    Director::instance().runScene(scene_);
+    Node* n = Node::create();
+    scene_->addChild(n);
+    int calls = 0;
+    n->schedule("t", [&](float) { ++calls; }, 1.0f, 3);
+    n->runAction(MoveTo::create(1.0, {60, 0}));
+    LogCapture log;
+    Director::instance().frame(dt);
+    EXPECT_EQ(0, calls);
+    EXPECT_EQ(0.0, Director::instance().time());
+    EXPECT_EQ(0.0f, n->position().x);
+    EXPECT_EQ(1, log.lines()) << log.text();
+    EXPECT_TRUE(log.contains("DIRECTOR: ")) << log.text();
+    frames(60);
+    EXPECT_EQ(1, calls) << "the clock goes on from where it was";
+    EXPECT_NEAR(60.0f, n->position().x, 1e-3);
+  }
 }
 
 }  // namespace

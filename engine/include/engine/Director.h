@@ -40,7 +40,8 @@ public:
   void startLoop() { loopRunning_ = true; }
   bool loopRunning() const { return loopRunning_; }
 
-  // One frame of dt seconds.
+  // One frame of dt seconds. A negative dt counts as 0; a NaN or infinite
+  // one as 0 too, with a log line.
   void frame(double dt);
   // Total seconds stepped and frames run so far.
   double time() const { return time_; }

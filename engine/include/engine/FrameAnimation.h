@@ -87,6 +87,7 @@ private:
   double elapsed_ = 0;
   bool done_ = false;
   std::size_t shown_ = static_cast<std::size_t>(-1);
+  bool warnedNotSprite_ = false;
   // The picture at start, for restoring.
   Strong<Texture> originalTexture_;
   Rect originalRect_;

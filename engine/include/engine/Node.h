@@ -189,7 +189,11 @@ protected:
 
 private:
   void insertChild(Node* child, int z);
-  void detachChild(std::size_t index, bool cleanup);
+  // Logs and returns true when `child` cannot be added here.
+  bool refusesChild(const Node* child) const;
+  // Lets go of a child already taken out of children_: exit, clean-up,
+  // onChildRemoved, release.
+  void detachChild(Node* child, bool cleanup);
   void setParent(Node* p) { parent_ = p; }
 
   Node* parent_ = nullptr;
@@ -197,7 +201,6 @@ private:
   std::string name_;
   int tag_ = kNoTag;
   int z_ = 0;
-  uint64_t arrival_ = 0;
   bool running_ = false;
 
   Vec2 position_;

@@ -41,7 +41,8 @@ public:
   bool clear(Color4B color = Color4B(0, 0, 0, 0));
   // Draws node's subtree over the current content as it stands on screen:
   // with its parent's world transform and the tint its ancestors cascade.
-  // The node is not retained. Returns false (and logs) without a renderer.
+  // The node is not retained. This render texture, if it is in that subtree,
+  // is left out of the picture. Returns false (and logs) without a renderer.
   bool drawNode(Node* node);
   // The same with an explicit parent transform and inherited tint.
   bool drawNode(Node* node, const Affine& parentWorld, const Tint& tint = Tint());

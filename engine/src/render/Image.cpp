@@ -51,7 +51,8 @@ Image* Image::createFromPixels(int width, int height, const uint8_t* rgba, int s
     logf("IMAGE", "cannot make a %dx%d image from no pixels", width, height);
     return nullptr;
   }
-  if (stride < width * 4) {
+  // In 64 bits: width * 4 overflows an int long before a side is refused.
+  if (static_cast<long long>(stride) < static_cast<long long>(width) * 4) {
     logf("IMAGE", "cannot make a %dx%d image: row stride %d is shorter than a row", width, height, stride);
     return nullptr;
   }
@@ -77,6 +78,12 @@ Image* Image::createFromFile(const std::string& name) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
     logf("IMAGE", "cannot load \"%s\": %s", name.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  if (!sideOk(loaded->w) || !sideOk(loaded->h)) {
+    logf("IMAGE", "cannot load \"%s\": %dx%d pixels, each side must be 1..%d", name.c_str(), loaded->w, loaded->h,
+         kMaxSide);
+    SDL_FreeSurface(loaded);
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -66,6 +66,10 @@ void RenderTexture::refreshDisplayCopy() {
 }
 
 void RenderTexture::draw(Renderer& renderer, const Affine& world, const Tint& tint) {
+  // Drawn into itself (it stands in the tree it is drawing): the device
+  // cannot read a target while writing it, and the straight-alpha copy must
+  // not stand in for it either.
+  if (renderer.currentTarget() == texture()) return;
   if (renderer.supportsCustomBlend() || blendFunc() != BlendFunc::premultiplied()) {
     Sprite::draw(renderer, world, tint);
     return;

@@ -237,8 +237,18 @@ void Renderer::applyClip() {
     SDL_RenderSetClipRect(sdl_, nullptr);
     return;
   }
-  const Rect& c = clips_.back();
-  float h = outputHeight();
+  // Within the output first: a clip reaching far past it would not fit the
+  // integers SDL takes (and only its part on the output matters).
+  const Size out = outputSize();
+  const Rect c = intersect(clips_.back(), Rect(0, 0, out.width, out.height));
+  if (c.empty()) {
+    // Wholly off the output (or empty, or NaN): a 0 x 0 device rectangle
+    // shows nothing, and no coordinate of it has to be converted.
+    SDL_Rect none{0, 0, 0, 0};
+    SDL_RenderSetClipRect(sdl_, &none);
+    return;
+  }
+  float h = out.height;
   int x0 = static_cast<int>(std::floor(c.minX()));
   int x1 = static_cast<int>(std::ceil(c.maxX()));
   int top = static_cast<int>(std::floor(h - c.maxY()));

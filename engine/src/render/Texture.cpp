@@ -110,8 +110,9 @@ bool Texture::updateRows(const Image* image, int firstRow, int rowCount) {
     return false;
   }
   if (rowCount <= 0 || firstRow < 0 || firstRow >= height_ || rowCount > height_ - firstRow) {
-    logf("TEXTURE", "cannot update rows %d..%d of \"%s\": outside 0..%d", firstRow, firstRow + rowCount - 1,
-         path_.c_str(), height_ - 1);
+    // The last row in 64 bits: absurd arguments must not overflow here.
+    logf("TEXTURE", "cannot update rows %d..%lld of \"%s\": outside 0..%d", firstRow,
+         static_cast<long long>(firstRow) + rowCount - 1, path_.c_str(), height_ - 1);
     return false;
   }
   std::size_t offset = static_cast<std::size_t>(firstRow) * image->stride();
