@@ -97,6 +97,10 @@ bool Files::read(const std::string& name, std::string* out, const char* logTag) 
   }
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    logf(logTag, "cannot load \"%s\": read error", name.c_str());
+    return false;
+  }
   *out = ss.str();
   return true;
 }

@@ -891,6 +891,7 @@ TEST_F(RenderTest, EventsBecomeTouchesKeysAndLoopChanges) {
   l->onEnded = [&](Touch& t) {
     got.push_back("up " + std::to_string(int(t.location.x)) + "," + std::to_string(int(t.location.y)));
   };
+  l->onCancelled = [&](Touch&) { got.push_back("cancel"); };
   Director::instance().input().addTouchListener(l, -5);
   KeyListener* k = KeyListener::create();
   k->onPressed = [&](Key key) { got.push_back(key == Key::Back ? "back" : "other key"); };
@@ -946,11 +947,19 @@ TEST_F(RenderTest, EventsBecomeTouchesKeysAndLoopChanges) {
                                       "back", "other key"}),
             got);
 
+  // Going to the background with a finger down cancels the touch.
+  got.clear();
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  push(e);
   e = {};
   e.type = SDL_APP_DIDENTERBACKGROUND;
   push(e);
   EXPECT_TRUE(platform->pumpEvents());
   EXPECT_FALSE(Director::instance().loopRunning());
+  EXPECT_EQ((std::vector<std::string>{"down 0,48", "cancel"}), got);
+  EXPECT_FALSE(Director::instance().input().touchActive());
   e.type = SDL_APP_DIDENTERFOREGROUND;
   push(e);
   EXPECT_TRUE(platform->pumpEvents());

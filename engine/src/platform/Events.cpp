@@ -42,7 +42,13 @@ bool EventTranslator::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       return true;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND: d.stopLoop(); return true;
+    case SDL_APP_DIDENTERBACKGROUND:
+      // The system takes the finger with the app (home key, a call): the
+      // touch ends as cancelled, so nothing waits for a lift that never comes.
+      if (in.touchActive()) in.touchCancel();
+      mouseDown_ = fingerDown_ = false;
+      d.stopLoop();
+      return true;
     case SDL_APP_WILLENTERFOREGROUND:
     case SDL_APP_DIDENTERFOREGROUND: d.startLoop(); return true;
     case SDL_MOUSEBUTTONDOWN:
