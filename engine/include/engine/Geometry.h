@@ -24,7 +24,8 @@ struct Vec2 {
   // node scaled to zero).
   bool valid() const { return std::isfinite(x) && std::isfinite(y); }
   // The answer for "this point has no place in that space": no rectangle
-  // contains it and arithmetic on it never produces NaN by accident.
+  // contains it and valid() is false. Check valid() before doing arithmetic
+  // with it (none() - none() is NaN).
   static Vec2 none() {
     const float inf = std::numeric_limits<float>::infinity();
     return {-inf, -inf};
