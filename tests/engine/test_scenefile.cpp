@@ -233,6 +233,14 @@ TEST_F(SceneFileTest, BrokenFilesGiveNullAndOneLineNamingFileAndPath) {
        "timeline/tracks/0/property: picture keys need a sprite or progress node, \"a/b\" is a label"},
       {"track without keys", withTrack(R"({ "node": "a", "property": "rotation", "keys": [] })"),
        "timeline/tracks/0/keys: expected a non-empty array of keys"},
+      // Two children named "a": the tree orders them by z, so the node (z 0)
+      // is the one a track finds, although the sprite comes first in the file.
+      {"picture key on the namesake found first",
+       wrapRoot(R"({ "type": "node", "children": [ { "type": "sprite", "name": "a", "z": 1 },
+                                                    { "type": "node", "name": "a" } ] })",
+                R"(, "timeline": { "duration": 10, "tracks": [
+                     { "node": "a", "property": "picture", "keys": [ { "frame": 0, "value": "x.png" } ] } ] })"),
+       "timeline/tracks/0/property: picture keys need a sprite or progress node, \"a\" is a node"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,6 +254,28 @@ TEST_F(SceneFileTest, BrokenFilesGiveNullAndOneLineNamingFileAndPath) {
     EXPECT_EQ(SceneFile::loadTimeline("broken.csb", true), nullptr);
     EXPECT_EQ(log.lines(), 1) << log.text();
   }
+}
+
+TEST_F(SceneFileTest, TrackAnimatesTheNamesakeTheTreeFindsFirst) {
+  // The sprite has the lower z: it comes first among the root's children
+  // although the file lists it second.
+  write("twins.csb", wrapRoot(R"({ "type": "node", "children": [
+      { "type": "node", "name": "a", "z": 3 },
+      { "type": "sprite", "name": "a", "z": -2, "picture": "pics/bj.png" } ] })",
+                               R"(, "timeline": { "duration": 10, "tracks": [
+      { "node": "a", "property": "picture", "keys": [ { "frame": 0, "value": "pics/other.png" } ] } ] })"));
+  LogCapture log;
+  Strong<Node> root(SceneFile::load("twins.csb"));
+  ASSERT_TRUE(root) << log.text();
+  Timeline* timeline = SceneFile::loadTimeline("twins.csb", false);
+  ASSERT_NE(timeline, nullptr) << log.text();
+  auto* sprite = dynamic_cast<Sprite*>(root->childByName("a"));
+  ASSERT_NE(sprite, nullptr) << "the tree finds the sprite first";
+  scene->addChild(root.get());
+  root->runAction(timeline);
+  EXPECT_EQ(sprite->pictureFile(), "pics/other.png");
+  EXPECT_EQ(sprite->contentSize(), Size(40, 30)) << "a picture key keeps the content size";
+  EXPECT_EQ(log.lines(), 0) << log.text();
 }
 
 TEST_F(SceneFileTest, MissingFileAndRejectedTextLeaveTheDescriptionAlone) {

@@ -3,6 +3,7 @@
 // animated offsets and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -199,6 +200,21 @@ TEST_F(TableTest, ClearedTouchedCellIsNotReported) {
   EXPECT_EQ(cells.tapped, (std::vector<std::size_t>{1})) << "the next touch is a tap again";
 }
 
+// An owner that forwards touches may lose the end of one (its listener went
+// away): the next touch-down is a new touch, wherever it lands.
+TEST_F(TableTest, NewTouchForgetsTheCellOfAnUnfinishedOne) {
+  table->setTouchEnabled(false);
+  Touch onCell;
+  onCell.location = onCell.startLocation = middleOf(1);
+  ASSERT_TRUE(table->touchBegan(onCell));
+  ASSERT_NE(table->touchedCell(), nullptr);
+  Touch outside;
+  outside.location = outside.startLocation = Vec2(20, 100);
+  EXPECT_FALSE(table->touchBegan(outside));
+  EXPECT_EQ(table->touchedCell(), nullptr) << "a touch that began outside the view touched no cell";
+  EXPECT_FALSE(table->touching());
+}
+
 // An owner that listens at fixed priority -1 and drives the table's hooks
 // itself: a sideways pull beyond 60 points takes the touch from the table.
 TEST_F(TableTest, OwnerThatForwardsTouchesDrivesTheTable) {
@@ -313,6 +329,35 @@ TEST_F(TableTest, DragBeyondALimitBouncesBack) {
   }
 }
 
+// However the finger's path is cut into move events, the content follows
+// it at full speed up to the limit and at half speed beyond it: from 50
+// below the maximum, a finger 140 points up takes it 90 / 2 = 45 beyond.
+TEST_F(TableTest, MoveThatCrossesALimitIsHalvedOnlyBeyondIt) {
+  const struct {
+    int moves;
+    float peakAbove;
+  } cases[] = {{1, 45}, {7, 45}, {14, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.moves << " moves");
+    table->setContentOffset({0, -50});
+    const Vec2 from = middleOf(8);
+    drag(from, {0, 140}, c.moves, false);
+    ASSERT_TRUE(table->dragging());
+    EXPECT_NEAR(table->contentOffset().y, c.peakAbove, 1e-3);
+    input().touchUp(from + Vec2(0, 140));
+    frames(120);
+  }
+  // Coming back in one move: half speed while beyond, full speed inside
+  // (45 beyond, finger 100 down: 90 of it bring the content back to the
+  // limit, the last 10 move it 10 inside).
+  table->setContentOffset({0, -50});
+  const Vec2 from = middleOf(8);
+  drag(from, {0, 140}, 1, false);
+  input().touchMove(from + Vec2(0, 40));
+  EXPECT_NEAR(table->contentOffset().y, -10, 1e-3);
+  input().touchUp(from + Vec2(0, 40));
+}
+
 TEST_F(TableTest, AnimatedOffsetMovesLinearlyOverItsDuration) {
   table->setContentOffset(table->maxContainerOffset());
   int before = cells.scrolls;
@@ -351,6 +396,49 @@ TEST_F(TableTest, CellsComeAndGoAsTheyScrollInAndOut) {
   // Every index became visible again and was asked for once.
   std::multiset<std::size_t> asked(cells.asked.begin(), cells.asked.end());
   for (std::size_t i : {0u, 1u, 2u, 7u, 8u, 9u}) EXPECT_EQ(asked.count(i), 1u) << "index " << i;
+}
+
+// Cells that leave the container behind the table's back: a tapped cell
+// that removes itself, and a container emptied by its owner. The table must
+// neither touch the cells it no longer shows nor keep a gap where they were.
+TEST_F(TableTest, CellsRemovedByOthersAreAskedForAgain) {
+  struct SelfRemoving : Cells {
+    void cellTouched(TableView* t, TableViewCell* cell) override {
+      Cells::cellTouched(t, cell);
+      cell->removeFromParent();
+    }
+  } removing;
+  removing.sizes = cells.sizes;
+  const struct {
+    const char* what;
+    std::function<void()> removeCells;
+    std::vector<std::size_t> gone;
+  } cases[] = {
+      {"a tapped cell removes itself", [&] { tap(middleOf(1)); }, {1}},
+      {"the owner empties the container", [&] { table->container()->removeAllChildren(); }, {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    table->setDataSource(&removing);
+    table->setDelegate(&removing);
+    table->reload();
+    c.removeCells();
+    ReleasePool::instance().drain();  // nobody else holds the removed cells
+    removing.asked.clear();
+    table->setContentOffset({0, -690});  // a small scroll: the same cells overlap the view
+    for (std::size_t i : c.gone) {
+      ASSERT_NE(table->cellAt(i), nullptr) << "index " << i;
+      EXPECT_EQ(table->cellAt(i)->parent(), table->container()) << "index " << i;
+      EXPECT_EQ(std::count(removing.asked.begin(), removing.asked.end(), i), 1) << "index " << i;
+    }
+    EXPECT_EQ(table->container()->childCount(), live(table).size());
+    table->setContentOffset({0, 0});  // everything scrolls out, and back in
+    table->setContentOffset({0, -700});
+    EXPECT_EQ(live(table), (std::set<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(table->container()->childCount(), 3u);
+  }
+  table->setDataSource(&cells);  // `removing` goes before the fixture's table
+  table->setDelegate(&cells);
 }
 
 TEST_F(TableTest, BrokenDataSourceIsContained) {

@@ -175,6 +175,35 @@ TEST(Utf8, DecodesAndReplacesBrokenBytes) {
   EXPECT_EQ(decodeUtf8("\xE4\xBDz"), (std::vector<int>{0xFFFD, 0xFFFD, 'z'}));
 }
 
+// Well-formed-looking sequences that no UTF-8 encoder writes: a longer form
+// of a shorter character, the UTF-16 surrogates, and numbers above U+10FFFF.
+// Each of their bytes is replaced, so none of them sneaks in a character
+// ("/" or NUL) or a glyph id no text can hold.
+TEST(Utf8, SequencesNoEncoderWritesAreReplaced) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<int> expected;
+  } cases[] = {
+      {"two-byte NUL", "\xC0\x80", {0xFFFD, 0xFFFD}},
+      {"two-byte slash", "\xC1\xAF", {0xFFFD, 0xFFFD}},
+      {"three-byte slash", "\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"four-byte A", "\xF0\x80\x81\x81", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"surrogate", "\xED\xA0\x80z", {0xFFFD, 0xFFFD, 0xFFFD, 'z'}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"lead byte F7", "\xF7\xBF\xBF\xBF", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      // The edges that are fine.
+      {"smallest two-byte", "\xC2\x80", {0x80}},
+      {"smallest three-byte", "\xE0\xA0\x80", {0x800}},
+      {"last before the surrogates", "\xED\x9F\xBF", {0xD7FF}},
+      {"smallest four-byte", "\xF0\x90\x80\x80", {0x10000}},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.what;
+  }
+}
+
 class WidgetDrawTest : public DrawTest {
 protected:
   void SetUp() override {

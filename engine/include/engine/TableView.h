@@ -111,6 +111,7 @@ public:
   void touchCancelled(Touch& touch) override;
 
 protected:
+  ~TableView() override;
   void offsetChanged() override;
 
 private:
@@ -123,7 +124,9 @@ private:
   std::vector<Size> sizes_;
   std::vector<float> starts_;  // along the scroll direction, from cell 0's end
   float total_ = 0;
-  std::map<std::size_t, TableViewCell*> live_;  // held by the container
+  // Each retained here too: a cell that others take out of the container
+  // stays valid until the next layout finds it gone and asks again.
+  std::map<std::size_t, TableViewCell*> live_;
   Strong<TableViewCell> touched_;
   bool laying_ = false;
 };

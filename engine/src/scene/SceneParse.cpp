@@ -245,12 +245,11 @@ const SceneNodeDesc* findDesc(const SceneNodeDesc& root, const std::string& path
     std::size_t slash = path.find('/', begin);
     if (slash == std::string::npos) slash = path.size();
     std::string name = path.substr(begin, slash - begin);
+    // The built tree keeps children in z order (file order among equal z),
+    // and a track takes the first child of that name there: the lowest z.
     const SceneNodeDesc* next = nullptr;
     for (const auto& child : at->children) {
-      if (child.name == name) {
-        next = &child;
-        break;
-      }
+      if (child.name == name && (!next || child.z < next->z)) next = &child;
     }
     if (!next) return nullptr;
     at = next;

@@ -42,6 +42,10 @@ std::vector<int> decodeUtf8(const std::string& text) {
       }
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
+    // A longer form than the character needs, a UTF-16 surrogate or a number
+    // beyond Unicode is no character either.
+    static const unsigned kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
     if (!ok) {
       out.push_back(0xFFFD);
       ++i;

@@ -211,19 +211,20 @@ void ScrollView::touchMoved(Touch& touch) {
   }
   Vec2 delta = restrict(p - touchLast_);
   touchLast_ = p;
-  Vec2 target = contentOffset() + delta;
-  Vec2 inside = clampOffset(target);
-  if (inside != target) {
-    if (bounceable_) {
-      // Beyond a limit the content follows at half the finger's speed.
-      Vec2 current = contentOffset();
-      Vec2 step = delta;
-      if (inside.x != target.x) step.x *= 0.5f;
-      if (inside.y != target.y) step.y *= 0.5f;
-      target = current + step;
-    } else {
-      target = inside;
-    }
+  const Vec2 current = contentOffset();
+  Vec2 target = current + delta;
+  if (bounceable_) {
+    // Beyond a limit the content follows at half the finger's speed, and
+    // only there: a move that crosses a limit (either way) is split at it.
+    const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+    auto follow = [](float at, float by, float low, float high) {
+      float finger = at > high ? high + (at - high) * 2 : at < low ? low + (at - low) * 2 : at;
+      finger += by;
+      return finger > high ? high + (finger - high) * 0.5f : finger < low ? low + (finger - low) * 0.5f : finger;
+    };
+    target = {follow(current.x, delta.x, lo.x, hi.x), follow(current.y, delta.y, lo.y, hi.y)};
+  } else {
+    target = clampOffset(target);
   }
   velocity_ = delta;
   moveContent(target);

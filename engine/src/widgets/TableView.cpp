@@ -22,6 +22,10 @@ TableView* TableView::create(TableViewDataSource* source, Size viewSize) {
   return t;
 }
 
+TableView::~TableView() {
+  for (auto& entry : live_) entry.second->release();
+}
+
 void TableView::setDelegate(TableViewDelegate* delegate) {
   tableDelegate_ = delegate;
   ScrollView::setDelegate(delegate);
@@ -58,6 +62,7 @@ void TableView::removeCell(std::size_t index) {
   cell->index_ = TableViewCell::kNoIndex;
   // Without clean-up: what the cell shows may be shown again in a new cell.
   if (cell->parent() == container()) container()->removeChild(cell, false);
+  cell->release();
 }
 
 void TableView::reload() {
@@ -135,7 +140,9 @@ void TableView::layoutCells() {
 
   std::vector<std::size_t> leaving;
   for (const auto& entry : live_) {
-    if (!wanted.count(entry.first)) leaving.push_back(entry.first);
+    // A cell taken out of the container by someone else leaves too, so its
+    // index is asked for again.
+    if (!wanted.count(entry.first) || entry.second->parent() != container()) leaving.push_back(entry.first);
   }
   for (std::size_t i : leaving) removeCell(i);
 
@@ -149,6 +156,7 @@ void TableView::layoutCells() {
       cell->removeFromParent(false);
       container()->addChild(cell);
     }
+    cell->retain();
     cell->index_ = i;
     cell->setAnchor({0, 0});
     cell->setContentSize(r.size);
@@ -161,6 +169,8 @@ void TableView::layoutCells() {
 // ---- touches ----
 
 bool TableView::touchBegan(Touch& touch) {
+  // As for the scroll view: a new touch ends whatever the last one left.
+  touched_.reset();
   if (!ScrollView::touchBegan(touch)) return false;
   touched_.reset(cellAtPoint(touch.location));
   return true;
