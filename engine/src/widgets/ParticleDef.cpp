@@ -243,35 +243,35 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
       (key == "emitterType" ? emitterType : positionType) = static_cast<int>(v);
       continue;
     }
-    const KeySpec* spec = nullptr;
+    const KeySpec* entry = nullptr;
     for (const auto& s : keySpecs()) {
       if (key == s.name) {
-        spec = &s;
+        entry = &s;
         break;
       }
     }
-    if (!spec) continue;  // textureImageData, editor keys, ...
-    if (spec->kind == Kind::Text) {
+    if (!entry) continue;  // textureImageData, editor keys, ...
+    if (entry->kind == Kind::Text) {
       if (!isString) return failLine(file, key, "expected a <string>");
       const char* t = value->GetText();
-      def.*(spec->text) = t ? t : "";
+      def.*(entry->text) = t ? t : "";
       continue;
     }
     double v = 0;
     if (!isNumber) return failLine(file, key, std::string("expected a number, got <") + kind + ">");
     if (!readNumber(value, &v)) return failLine(file, key, "expected a finite number");
-    if (spec->kind == Kind::Integer) {
+    if (entry->kind == Kind::Integer) {
       if (v != std::floor(v) || std::fabs(v) > 2e9)
         return failLine(file, key, describe(v) + " is not a sensible whole number");
-      def.*(spec->integer) = static_cast<int>(v);
+      def.*(entry->integer) = static_cast<int>(v);
     } else if (std::fabs(v) > ParticleDef::kMaxValue) {
       return failLine(file, key, describe(v) + " is not a sensible number");
-    } else if (spec->number) {
-      def.*(spec->number) = static_cast<float>(v);
-    } else if (spec->color) {
-      (def.*(spec->color)).*(spec->channel) = static_cast<float>(v);
-    } else if (spec->vec) {
-      (def.*(spec->vec)).*(spec->axis) = static_cast<float>(v);
+    } else if (entry->number) {
+      def.*(entry->number) = static_cast<float>(v);
+    } else if (entry->color) {
+      (def.*(entry->color)).*(entry->channel) = static_cast<float>(v);
+    } else if (entry->vec) {
+      (def.*(entry->vec)).*(entry->axis) = static_cast<float>(v);
     }
   }
   def.emitterType = static_cast<EmitterType>(emitterType);
