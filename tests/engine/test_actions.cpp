@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Actions.h"
+#include "NodeInSceneFixture.h"
 #include "engine/Director.h"
 #include "engine/FrameAnimation.h"
 #include "engine/Image.h"
@@ -22,31 +23,15 @@ using namespace engine;
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-
 // A running scene with one node in it; frames are counted from 1.
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public NodeInSceneFixture {
 protected:
-  void SetUp() override {
-    Director::instance().reset();
-    scene_ = Scene::create();
-    Director::instance().runScene(scene_);
-    node_ = Node::create();
-    scene_->addChild(node_);
-  }
-  void TearDown() override { Director::instance().reset(); }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) Director::instance().frame(kDt);
-  }
   int frame() const { return static_cast<int>(Director::instance().frameCount()); }
   // A call-back that records the frame it runs on.
   CallBack* mark(std::vector<int>* log) {
     return CallBack::create([this, log] { log->push_back(frame() + 1); });
   }
 
-  Scene* scene_ = nullptr;
-  Node* node_ = nullptr;
 };
 
 struct FormulaCase {

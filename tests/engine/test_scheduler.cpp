@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Actions.h"
+#include "NodeInSceneFixture.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -16,22 +17,8 @@ using namespace engine;
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public NodeInSceneFixture {
 protected:
-  void SetUp() override {
-    Director::instance().reset();
-    scene_ = Scene::create();
-    Director::instance().runScene(scene_);
-    node_ = Node::create();
-    scene_->addChild(node_);
-  }
-  void TearDown() override { Director::instance().reset(); }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) Director::instance().frame(kDt);
-  }
   // The number of the frame being run (1 for the first).
   static int current() { return static_cast<int>(Director::instance().frameCount()) + 1; }
   // A timer callback that records the frame it runs on.
@@ -39,8 +26,6 @@ protected:
     return [log](float) { log->push_back(current()); };
   }
 
-  Scene* scene_ = nullptr;
-  Node* node_ = nullptr;
 };
 
 TEST_F(SchedulerTest, FiringFramesForIntervalRepeatAndDelay) {
