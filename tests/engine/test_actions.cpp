@@ -31,7 +31,6 @@ protected:
   CallBack* mark(std::vector<int>* log) {
     return CallBack::create([this, log] { log->push_back(frame() + 1); });
   }
-
 };
 
 struct FormulaCase {
