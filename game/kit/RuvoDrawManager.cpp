@@ -134,6 +134,16 @@ bool pixelOffset(const engine::Image* canvas, const engine::Image* paint, int x,
 
 // ---- RuvoDrawImageManager ----
 
+template <class Paint>
+void RuvoDrawImageManager::writePixel(int x, int y, Paint paint) {
+  std::size_t at = 0;
+  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
+  paint(InitImage->pixels() + at, DrawImage->pixels() + at);
+  textureDirty = true;
+  const int row = InitImage->height() - y;
+  noteRowsWritten(row, row + 1);
+}
+
 engine::Image* RuvoDrawImageManager::findOrLoad(std::vector<DrawImageIcon>& icons, const std::string& name) {
   for (DrawImageIcon& icon : icons) {
     if (icon.name == name) return icon.image.get();
@@ -270,12 +280,7 @@ void RuvoDrawClearManager::drawClearData() {
 }
 
 void RuvoDrawClearManager::onDrawClearImage(int x, int y) {
-  std::size_t at = 0;
-  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
-  DrawPixels::clearSpan(InitImage->pixels() + at, DrawImage->pixels() + at, 1);
-  textureDirty = true;
-  const int row = InitImage->height() - y;
-  noteRowsWritten(row, row + 1);
+  writePixel(x, y, [](uint8_t* canvas, const uint8_t* paint) { DrawPixels::clearSpan(canvas, paint, 1); });
 }
 
 void RuvoDrawCoverManager::drawCoverData() {
@@ -300,13 +305,9 @@ void RuvoDrawCoverManager::drawCoverData() {
 }
 
 void RuvoDrawCoverManager::onDrawCoverImage(const DrawRect& rect, int x, int y) {
-  std::size_t at = 0;
-  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
-  DrawPixels::coverPixel(InitImage->pixels() + at, DrawImage->pixels() + at, x, y, rect.centerX, rect.centerY,
-                         Radius);
-  textureDirty = true;
-  const int row = InitImage->height() - y;
-  noteRowsWritten(row, row + 1);
+  writePixel(x, y, [&](uint8_t* canvas, const uint8_t* paint) {
+    DrawPixels::coverPixel(canvas, paint, x, y, rect.centerX, rect.centerY, Radius);
+  });
 }
 
 void RuvoDrawCopyManager::drawCopyData() {
@@ -351,12 +352,7 @@ void RuvoDrawCopyManager::drawCopyData() {
 }
 
 void RuvoDrawCopyManager::onDrawCopyImage(int x, int y) {
-  std::size_t at = 0;
-  if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
-  DrawPixels::copySpan(InitImage->pixels() + at, DrawImage->pixels() + at, 1);
-  textureDirty = true;
-  const int row = InitImage->height() - y;
-  noteRowsWritten(row, row + 1);
+  writePixel(x, y, [](uint8_t* canvas, const uint8_t* paint) { DrawPixels::copySpan(canvas, paint, 1); });
 }
 
 // ---- RuvoDrawManager ----

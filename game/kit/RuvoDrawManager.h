@@ -99,6 +99,11 @@ protected:
   // Buffer rows [first, end) written since the last upload (first >= end:
   // none). Every pass reports what it wrote here.
   void noteRowsWritten(int first, int end);
+  // The single-pixel forms of the rules: applies paint(canvasPixel,
+  // paintPixel) at (x, y) (y counted up from the canvas bottom) when that
+  // pixel exists in both pictures, and notes its row. Defined where used.
+  template <class Paint>
+  void writePixel(int x, int y, Paint paint);
   // Forgets the texture made for the sprite, so the next upload makes a
   // fresh whole one.
   void forgetUploadedTexture();
