@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "RecordingMixer.h"
 #include "app/RuvoMain.h"
+#include "engine/Audio.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Host.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Settings.h"
+#include "overlay/RuvoEffectLayer.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -31,6 +35,7 @@ protected:
   }
 
   void TearDown() override {
+    if (mixer) engine::Audio::instance().setBackend(nullptr);
     RuvoMain::resetForTests();
     engine::setHost(nullptr);
     engine::Settings::instance().reset();
@@ -49,7 +54,37 @@ protected:
     engine::Settings::instance().reset();
     engine::Settings::instance().setFolder(settingsDir);
     if (startGame) AppDelegate().onLaunch();
+    // A relaunch keeps recording into the same log.
+    if (mixer) engine::Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
   }
+
+  // From now on (and across relaunches) sound goes to a recording mixer.
+  std::shared_ptr<MixerLog> mixer;
+  void recordSound() {
+    if (!mixer) mixer = std::make_shared<MixerLog>();
+    engine::Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
+  }
+  // run(), with the recording mixer's channels freed after every frame so a
+  // long test never runs out of them.
+  void step(double seconds) {
+    int n = static_cast<int>(seconds / kFrame + 0.5);
+    for (int i = 0; i < n; ++i) {
+      engine::Director::instance().frame(kFrame);
+      engine::Audio::instance().stopAllEffects();
+    }
+  }
+
+  // Particle systems of that file now on the effect layer.
+  static int particlesOnEffectLayer(const std::string& file) {
+    int n = 0;
+    for (engine::Node* child : RuvoEffectLayer::getInstance()->children()) {
+      auto* p = dynamic_cast<engine::ParticleSystem*>(child);
+      if (p && p->file().find(file) != std::string::npos) ++n;
+    }
+    return n;
+  }
+  // Where a node stands, in window points.
+  static engine::Vec2 worldPosition(const engine::Node* n) { return n->parentToWorld(n->position()); }
 
   // Steps whole frames until `seconds` more have passed.
   void run(double seconds) {

@@ -82,8 +82,7 @@ protected:
   }
   // The tool's place in window points (the effect layer's space).
   Vec2 home(const std::string& source) const {
-    Node* n = view->tool(source);
-    return n->parentToWorld(n->position());
+    return worldPosition(view->tool(source));
   }
 };
 

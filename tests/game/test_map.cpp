@@ -5,7 +5,6 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "RecordingMixer.h"
 #include "app/RuvoMainLayer.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
@@ -26,23 +25,11 @@ const CURRENTSCENE kScreens[] = {SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BAB
 
 class MapTest : public GameFixture {
 protected:
-  std::shared_ptr<MixerLog> mixer = std::make_shared<MixerLog>();
   MapView* map = nullptr;
 
   void SetUp() override {
     GameFixture::SetUp();
-    Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
-  }
-  void TearDown() override {
-    Audio::instance().setBackend(nullptr);
-    GameFixture::TearDown();
-  }
-  void step(double seconds) {
-    int n = static_cast<int>(seconds / kFrame + 0.5);
-    for (int i = 0; i < n; ++i) {
-      Director::instance().frame(kFrame);
-      Audio::instance().stopAllEffects();  // keep the recording mixer's channels free
-    }
+    recordSound();
   }
   void showMap() {
     RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
@@ -52,26 +39,9 @@ protected:
     ASSERT_NE(nullptr, map->getUINode());
   }
   Node* part(const char* name) { return map->getUINode()->childByName(name); }
-  Vec2 at(const char* name) {
-    Node* n = part(name);
-    return n->parentToWorld(n->position());
-  }
+  Vec2 at(const char* name) { return worldPosition(part(name)); }
   CURRENTSCENE screen() { return RuvoScreenManager::getInstance()->getCurrentScene(); }
-  int particles(const std::string& file) {
-    int n = 0;
-    for (Node* child : RuvoEffectLayer::getInstance()->children()) {
-      auto* p = dynamic_cast<ParticleSystem*>(child);
-      if (p && p->file().find(file) != std::string::npos) ++n;
-    }
-    return n;
-  }
-  int played(const std::string& file) const {
-    int n = 0;
-    for (const std::string& c : mixer->calls) {
-      if (c.rfind("effect ", 0) == 0 && c.size() > file.size() && c.compare(c.size() - file.size(), file.size(), file) == 0) ++n;
-    }
-    return n;
-  }
+  int played(const std::string& file) const { return mixer->played(file); }
 
   // Taps every place in turn on a fresh map and checks which ones react:
   // an open place clicks, sparkles and leads to its screen; a locked one does
@@ -87,13 +57,13 @@ protected:
       tap(at(kPlaces[i]));
       if (open[i]) {
         EXPECT_EQ(clicks + 1, played("click_btn.mp3"));
-        EXPECT_EQ(1, particles("xiaoxing"));
+        EXPECT_EQ(1, particlesOnEffectLayer("xiaoxing"));
         step(0.2);
         EXPECT_EQ(kScreens[i], screen());
       } else {
         EXPECT_EQ(nullptr, map->getClickNode()) << "a locked place is forgotten at once";
         EXPECT_EQ(clicks, played("click_btn.mp3"));
-        EXPECT_EQ(0, particles("xiaoxing"));
+        EXPECT_EQ(0, particlesOnEffectLayer("xiaoxing"));
         step(0.5);
         EXPECT_EQ(SCENE_MAP, screen());
       }
@@ -103,7 +73,7 @@ protected:
   void expectNoCelebration() {
     const int dings = played("lingling.mp3");
     step(1.0);
-    EXPECT_EQ(0, particles("daquan"));
+    EXPECT_EQ(0, particlesOnEffectLayer("daquan"));
     EXPECT_EQ(dings, played("lingling.mp3"));
   }
 };
@@ -129,10 +99,10 @@ TEST_F(MapTest, SkinCareDoneCelebratesPlayOnceThenOpensIt) {
   EXPECT_TRUE(lock->visible());
   EXPECT_LT(lock->scaleX(), 1.0f);
   EXPECT_GT(lock->scaleX(), 0.0f);
-  EXPECT_EQ(0, particles("daquan"));
+  EXPECT_EQ(0, particlesOnEffectLayer("daquan"));
   step(0.6);
   EXPECT_FLOAT_EQ(0.0f, lock->scaleX()) << "gone after 0.8 s";
-  EXPECT_EQ(1, particles("daquan")) << "with a sparkle";
+  EXPECT_EQ(1, particlesOnEffectLayer("daquan")) << "with a sparkle";
   EXPECT_EQ(dings + 1, played("lingling.mp3")) << "and a ding";
   for (int i = 2; i < 6; ++i) EXPECT_TRUE(part(kLocks[i])->visible()) << kLocks[i];
 
@@ -154,7 +124,6 @@ TEST_F(MapTest, RestartWithStoredProgressOpensPlayAndShowWithoutCelebration) {
   }
   RuvoLocalManager::getInstance()->onWriteLocal();  // a coin or lock event stores progress
   launch(680, 1024);
-  Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
 
   showMap();
   EXPECT_FALSE(part("play_suo")->visible());
@@ -194,7 +163,7 @@ TEST_F(MapTest, AChoiceIsTakenOnceAndDecidedAtTouchDown) {
   in.touchUp(at("Spa"));  // ends on another place
   tap(at("Spa"));         // and a quick second choice
   EXPECT_EQ(part("Play"), map->getClickNode());
-  EXPECT_EQ(1, particles("xiaoxing")) << "one sparkle, on the first choice";
+  EXPECT_EQ(1, particlesOnEffectLayer("xiaoxing")) << "one sparkle, on the first choice";
   step(0.2);
   EXPECT_EQ(SCENE_PLAY, screen()) << "the place under the first touch-down wins";
   EXPECT_EQ(changes + 1, host->callCount("hideAdmobJNI")) << "the screen changed once";
@@ -208,7 +177,7 @@ TEST_F(MapTest, ACancelledTouchChoosesNothingAndTheNextTouchDoes) {
   step(0.5);
   EXPECT_EQ(SCENE_MAP, screen());
   EXPECT_EQ(nullptr, map->getClickNode()) << "no choice was made";
-  EXPECT_EQ(0, particles("xiaoxing"));
+  EXPECT_EQ(0, particlesOnEffectLayer("xiaoxing"));
   tap(at("Spa"));
   step(0.2);
   EXPECT_EQ(SCENE_MASK, screen()) << "the map still takes a choice";

@@ -8,7 +8,6 @@
 
 #include "GameFixture.h"
 #include "app/RuvoMainLayer.h"
-#include "RecordingMixer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
@@ -24,43 +23,20 @@ namespace {
 
 class OverlayTest : public GameFixture {
 protected:
-  std::shared_ptr<MixerLog> mixer = std::make_shared<MixerLog>();
   RuvoButtonLayer* bar = nullptr;
   RuvoEffectLayer* effects = nullptr;
 
   void SetUp() override {
     GameFixture::SetUp();
-    Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
+    recordSound();
     bar = RuvoButtonLayer::getInstance();
     effects = RuvoEffectLayer::getInstance();
-  }
-  void TearDown() override {
-    Audio::instance().setBackend(nullptr);
-    GameFixture::TearDown();
-  }
-
-  // Frames with the recording mixer's channels freed after each one, so a
-  // long test never runs out of them.
-  void step(double seconds) {
-    int n = static_cast<int>(seconds / kFrame + 0.5);
-    for (int i = 0; i < n; ++i) {
-      Director::instance().frame(kFrame);
-      Audio::instance().stopAllEffects();
-    }
   }
   void goTo(CURRENTSCENE scene) {
     RuvoScreenManager::getInstance()->changeScene(scene);
     step(1.2);
   }
-  int played(const std::string& file) const {
-    int n = 0;
-    for (const std::string& c : mixer->calls) {
-      if (c.rfind("effect ", 0) == 0 && c.size() >= file.size() + 1 &&
-          c.compare(c.size() - file.size() - 1, std::string::npos, "/" + file) == 0)
-        ++n;
-    }
-    return n;
-  }
+  int played(const std::string& file) const { return mixer->played(file); }
   static Vec2 centreOf(Node* node) {
     Size s = node->contentSize();
     return node->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f));
@@ -141,7 +117,6 @@ TEST_F(OverlayTest, EachScreenShowsItsButtons) {
 
 TEST_F(OverlayTest, ColumnFoldsAndUnfoldsToItsSlots) {
   launch(1080, 1920);  // scales other than 1 show up in every position
-  Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
   bar = RuvoButtonLayer::getInstance();
   goTo(SCENE_MASK);
   const float s = RuvoScreenManager::getScreenSmallScale();
@@ -377,7 +352,6 @@ TEST_F(OverlayTest, StarShowerBurstsFiveStarsEveryTenthOfASecond) {
 
 TEST_F(OverlayTest, ParticlesAtAPointOrOnANode) {
   launch(1080, 1920);
-  Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
   effects = RuvoEffectLayer::getInstance();
   const float s = RuvoScreenManager::getScreenSmallScale();
   const int dings = played("lingling.mp3");

@@ -31,18 +31,7 @@ protected:
     ASSERT_NE(nullptr, home->getUINode());
   }
   Node* part(const char* name) { return home->getUINode()->childByName(name); }
-  Vec2 centreOf(const char* name) {
-    Node* n = part(name);
-    return n->parentToWorld(n->position());
-  }
-  int particles(const std::string& file) {
-    int n = 0;
-    for (Node* child : RuvoEffectLayer::getInstance()->children()) {
-      auto* p = dynamic_cast<ParticleSystem*>(child);
-      if (p && p->file().find(file) != std::string::npos) ++n;
-    }
-    return n;
-  }
+  Vec2 centreOf(const char* name) { return worldPosition(part(name)); }
 };
 
 TEST_F(TitleTest, StartDeclinesTouchesForItsFirstTwoSeconds) {
@@ -54,12 +43,12 @@ TEST_F(TitleTest, StartDeclinesTouchesForItsFirstTwoSeconds) {
     in.touchDown(start);
     EXPECT_EQ(nullptr, home->getClickNode()) << "the button is scaled to nothing and cannot be hit";
     in.touchUp(start);
-    EXPECT_EQ(0, particles("xiaoxing"));
+    EXPECT_EQ(0, particlesOnEffectLayer("xiaoxing"));
   }
   run(0.5);  // 2.45 s: the pulse has popped the button up
   tap(start);
   EXPECT_EQ(part("start"), home->getClickNode());
-  EXPECT_EQ(1, particles("xiaoxing")) << "little stars on the button";
+  EXPECT_EQ(1, particlesOnEffectLayer("xiaoxing")) << "little stars on the button";
   EXPECT_FLOAT_EQ(home->getStartScale(), part("start")->scaleX()) << "the pulse stopped at the file's scale";
   run(0.15);
   EXPECT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
@@ -79,7 +68,7 @@ TEST_F(TitleTest, AfterStartEveryTouchIsDeclined) {
   }
   EXPECT_EQ(0, host->callCount("onCommon"));
   EXPECT_EQ(0, host->callCount("onMore"));
-  EXPECT_EQ(1, particles("xiaoxing")) << "start did not fire twice";
+  EXPECT_EQ(1, particlesOnEffectLayer("xiaoxing")) << "start did not fire twice";
 }
 
 TEST_F(TitleTest, HostPagesOpenOnReleaseWhereverTheFingerEnds) {
@@ -125,7 +114,7 @@ TEST_F(TitleTest, ACancelledTouchOnStartPressesNothingAndTheNextTouchWorks) {
   in.touchCancel();  // the system took the finger before it was lifted
   run(0.5);
   EXPECT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
-  EXPECT_EQ(0, particles("xiaoxing")) << "start was not pressed";
+  EXPECT_EQ(0, particlesOnEffectLayer("xiaoxing")) << "start was not pressed";
   tap(centreOf("moregame"));
   EXPECT_EQ(1, host->callCount("onMore")) << "the title screen still takes touches";
   tap(centreOf("start"));

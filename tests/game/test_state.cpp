@@ -1,7 +1,6 @@
 #include <fstream>
 
 #include "GameFixture.h"
-#include "RecordingMixer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -15,7 +14,6 @@ class PersistenceTest : public GameFixture {};
 
 class SoundTest : public GameFixture {
 protected:
-  std::shared_ptr<MixerLog> mixer = std::make_shared<MixerLog>();
   RuvoSoundManager* sound = nullptr;
 
   void SetUp() override {
@@ -26,12 +24,8 @@ protected:
     for (const char* name : {"loop.mp3", "other.mp3", "tool1.mp3", "tool2.mp3", "tool3.mp3", "bg.mp3"})
       std::ofstream(dir + "/" + name) << "not decoded by the recording mixer";
     Files::instance().addSearchPath(dir);
-    Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
+    recordSound();
     sound = RuvoSoundManager::getInstance();
-  }
-  void TearDown() override {
-    Audio::instance().setBackend(nullptr);
-    GameFixture::TearDown();
   }
 };
 }  // namespace
@@ -146,17 +140,9 @@ TEST_F(SoundTest, RandomToolSoundPlaysAboutOneTimeInThree) {
   int played = mixer->count("effect") - before;
   EXPECT_GT(played, kCalls / 3 - 150);
   EXPECT_LT(played, kCalls / 3 + 150);
-  int perFile[3] = {0, 0, 0};
-  for (const std::string& c : mixer->calls) {
-    for (int n = 0; n < 3; ++n) {
-      std::string file = "tool" + std::to_string(n + 1) + ".mp3";
-      if (c.compare(0, 6, "effect") == 0 && c.size() >= file.size() &&
-          c.compare(c.size() - file.size(), file.size(), file) == 0)
-        ++perFile[n];
-    }
-  }
-  for (int n = 0; n < 3; ++n) {
-    EXPECT_GT(perFile[n], played / 3 - 100) << "tool" << n + 1;
-    EXPECT_LT(perFile[n], played / 3 + 100) << "tool" << n + 1;
+  for (int n = 1; n <= 3; ++n) {
+    const int perFile = mixer->played("tool" + std::to_string(n) + ".mp3");
+    EXPECT_GT(perFile, played / 3 - 100) << "tool" << n;
+    EXPECT_LT(perFile, played / 3 + 100) << "tool" << n;
   }
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "RecordingMixer.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Menu.h"
@@ -257,8 +256,7 @@ TEST_F(TrayTest, StopJumpToolPutsToolsBackAndShowsTheirShadows) {
 }
 
 TEST_F(TrayTest, ToolSoundPlaysAtMostEveryTenTicks) {
-  auto mixer = std::make_shared<MixerLog>();
-  Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
+  recordSound();
   std::ofstream(kitDir + "/shua.mp3") << "not decoded by the recording mixer";
   Files::instance().purge();
   struct Case {
@@ -280,7 +278,6 @@ TEST_F(TrayTest, ToolSoundPlaysAtMostEveryTenTicks) {
     t->removeFromParent();
     Audio::instance().stopAllEffects();
   }
-  Audio::instance().setBackend(nullptr);
 }
 
 TEST_F(TrayTest, SwipesPageByASeventhOfTheWindowWithinTheFirstAndLastPage) {

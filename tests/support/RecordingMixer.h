@@ -12,6 +12,17 @@ struct MixerLog {
   engine::MusicState music = engine::MusicState::Stopped;
   std::vector<bool> busy = std::vector<bool>(16, false);
   engine::ChannelEvents* events = nullptr;
+  // Effects started from a file of that name (a whole last path part).
+  int played(const std::string& file) const {
+    int n = 0;
+    for (const auto& c : calls) {
+      if (c.rfind("effect ", 0) != 0 || c.size() < file.size() + 1) continue;
+      if (c.compare(c.size() - file.size(), file.size(), file) != 0) continue;
+      char before = c[c.size() - file.size() - 1];
+      n += (before == '/' || before == ' ') ? 1 : 0;
+    }
+    return n;
+  }
   int count(const std::string& prefix) const {
     int n = 0;
     for (const auto& c : calls) n += c.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
