@@ -82,6 +82,21 @@ private:
   uint64_t registration_ = 0;
 };
 
+// A swallowing listener (not yet owned; null on failure) whose four hooks
+// call the owner's touchBegan / touchMoved / touchEnded / touchCancelled
+// (Touch&). The owner must outlive its registration.
+template <class Owner>
+TouchListener* makeForwardingListener(Owner* owner) {
+  TouchListener* l = TouchListener::create();
+  if (!l) return nullptr;
+  l->swallow = true;
+  l->onBegan = [owner](Touch& t) { return owner->touchBegan(t); };
+  l->onMoved = [owner](Touch& t) { owner->touchMoved(t); };
+  l->onEnded = [owner](Touch& t) { owner->touchEnded(t); };
+  l->onCancelled = [owner](Touch& t) { owner->touchCancelled(t); };
+  return l;
+}
+
 enum class Key { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, Other };
 
 class KeyListener : public Ref {

@@ -104,13 +104,8 @@ bool Menu::init() {
 void Menu::onEnter() {
   Node::onEnter();
   if (listener_) return;
-  TouchListener* l = TouchListener::create();
+  TouchListener* l = makeForwardingListener(this);
   if (!l) return;
-  l->swallow = true;
-  l->onBegan = [this](Touch& t) { return touchBegan(t); };
-  l->onMoved = [this](Touch& t) { touchMoved(t); };
-  l->onEnded = [this](Touch& t) { touchEnded(t); };
-  l->onCancelled = [this](Touch& t) { touchCancelled(t); };
   listener_.reset(l);
   Director::instance().input().addTouchListener(l, this);
 }

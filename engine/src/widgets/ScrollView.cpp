@@ -43,13 +43,8 @@ void ScrollView::onExit() {
 
 void ScrollView::installListener() {
   if (listener_ || !running()) return;
-  TouchListener* l = TouchListener::create();
+  TouchListener* l = makeForwardingListener(this);
   if (!l) return;
-  l->swallow = true;
-  l->onBegan = [this](Touch& t) { return touchBegan(t); };
-  l->onMoved = [this](Touch& t) { touchMoved(t); };
-  l->onEnded = [this](Touch& t) { touchEnded(t); };
-  l->onCancelled = [this](Touch& t) { touchCancelled(t); };
   listener_.reset(l);
   Director::instance().input().addTouchListener(l, this);
 }
