@@ -114,6 +114,18 @@ public:
       frames(1);
       return true;
     }
+    if (cmd == "screen" && w.size() == 2) {
+      int n;
+      if (!parseWhole(w[1], SCENE_LOGO, SCENE_SHOW, &n)) return fail(why, "wants a screen number 1..9");
+      RuvoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(n));
+      frames(1);
+      return true;
+    }
+    if (cmd == "set" && w.size() == 4 && w[1] == "data") {
+      if (!RuvoData::getInstance()->assign(w[2], w[3]))
+        return fail(why, "cannot set game-state property " + w[2] + " to " + w[3]);
+      return true;
+    }
     if (cmd == "expect" && w.size() >= 2) return expect(w, why);
     return fail(why, "unknown command or wrong number of words");
   }

@@ -10,6 +10,8 @@
 //   expect host METHOD [COUNT]   calls seen by the desktop host (exactly COUNT, or at least one)
 //   expect file PATH
 //   host reward-ready | host reward-closed
+//   screen N                     change to screen N (1..9) as a button would, loading sequence included
+//   set data NAME VALUE          set a bool or int game-state property by name (as expect data reads it)
 // TARGET is "X,Y" in window pixels (origin lower-left) or a node path "a/b/c":
 // the first node named a found depth-first in the running scene, then
 // children by name; a node is tapped at its centre. Blank lines and lines

@@ -1,5 +1,8 @@
 #include "state/RuvoData.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <type_traits>
 
 namespace {
@@ -11,6 +14,26 @@ std::string asText(const T& v) {
     return v ? "set" : "null";
   } else {
     return std::to_string(v);
+  }
+}
+template <class T>
+bool fromText(const std::string& text, T* out) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (text != "true" && text != "false") return false;
+    *out = text == "true";
+    return true;
+  } else if constexpr (std::is_same_v<T, int>) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
+    *out = static_cast<int>(v);
+    return true;
+  } else {
+    (void)text;
+    (void)out;
+    return false;  // pointers are set by the game, never from text
   }
 }
 }  // namespace
@@ -28,6 +51,19 @@ bool RuvoData::describe(const std::string& name, std::string* value) const {
   }
   RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE)
 #undef RUVO_DATA_DESCRIBE
+  return false;
+}
+
+bool RuvoData::assign(const std::string& name, const std::string& value) {
+#define RUVO_DATA_ASSIGN(type, Name, def)     \
+  if (name == #Name) {                        \
+    type v{};                                 \
+    if (!fromText(value, &v)) return false;   \
+    set##Name(v);                             \
+    return true;                              \
+  }
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN)
+#undef RUVO_DATA_ASSIGN
   return false;
 }
 

@@ -79,6 +79,11 @@ public:
   // for pointers); false when no property has that name. The headless
   // runner's `expect data` uses it.
   bool describe(const std::string& name, std::string* value) const;
+  // Sets a bool or int property by name from text ("true"/"false" or a whole
+  // number), as `describe` writes it; false, with nothing changed, for an
+  // unknown name, a pointer property or text that does not fit the type. The
+  // headless runner's `set data` uses it.
+  bool assign(const std::string& name, const std::string& value);
 
   // Back to the launch defaults (tests and the headless runner only).
   void resetToDefaults();

@@ -80,6 +80,20 @@ TEST_F(ScriptTest, NumbersOutsideWhatTheyCountAreRefused) {
       {"expect host showExit 0", 0, 0, "ok"},
       {"expect host showExit 1e300", 1, 0, "FAILED: wants a count"},
       {"expect host showExit -0.5", 1, 0, "FAILED: wants a count"},
+      {"screen 0", 1, 0, "FAILED: wants a screen number 1..9"},
+      {"screen 10", 1, 0, "FAILED: wants a screen number 1..9"},
+      {"set data CoinNum 12", 0, 0, "ok"},
+      {"expect data CoinNum 12", 0, 0, "ok"},
+      {"set data CoinNum 12.5", 1, 0, "FAILED: cannot set game-state property CoinNum"},
+      {"set data CoinNum 99999999999", 1, 0, "FAILED: cannot set"},
+      {"set data MapPlay yes", 1, 0, "FAILED: cannot set"},
+      {"set data SaveFace null", 1, 0, "FAILED: cannot set"},
+      {"set data NoSuchThing 1", 1, 0, "FAILED: cannot set"},
+      {"expect data CoinNum 12", 0, 0, "ok"},
+      {"set data MapPlay true", 0, 0, "ok"},
+      {"expect data MapPlay true", 0, 0, "ok"},
+      {"set data CoinNum 0", 0, 0, "ok"},
+      {"set data MapPlay false", 0, 0, "ok"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
