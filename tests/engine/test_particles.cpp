@@ -1,6 +1,7 @@
 // Particle definitions (.plist), the simulation under fixed steps, and how
 // systems are drawn.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <string>
@@ -127,10 +128,14 @@ TEST_F(ParticleFileTest, BrokenDefinitionsGiveAnEmptySystemAndOneLine) {
       {"a billion particles", plist("<key>maxParticles</key><integer>1000000000</integer>"),
        "maxParticles: 1000000000 is out of range 0..10000"},
       {"negative particles", plist("<key>maxParticles</key><real>-3</real>"), "maxParticles: -3 is out of range"},
-      {"fraction of a particle", plist("<key>maxParticles</key><real>2.5</real>"),
-       "maxParticles: 2.5 is not a sensible whole number"},
+      {"a count beyond any int", plist("<key>maxParticles</key><real>3e9</real>"),
+       "maxParticles: 3e+09 is not a sensible whole number"},
       {"negative lifespan", plist(real("particleLifespan", -1)), "particleLifespan: -1 is out of range"},
-      {"text for a number", plist("<key>speed</key><string>fast</string>"), "speed: expected a number, got <string>"},
+      {"text for a number", plist("<key>speed</key><string>fast</string>"), "speed: expected a finite number"},
+      {"a list for a number", plist("<key>speed</key><array/>"), "speed: expected a number, got <array>"},
+      {"binary plist", std::string("bplist00\xd1\x01\x02", 11), "binary property lists are not supported; save as XML"},
+      {"a sprite atlas", plist("<key>frames</key><dict/><key>metadata</key><dict/>"),
+       "none of the particle keys (not a particle definition)"},
       {"not a number", plist("<key>speed</key><real>abc</real>"), "speed: expected a finite number"},
       {"infinite", plist("<key>speed</key><real>1e999</real>"), "speed: expected a finite number"},
       {"absurd", plist(real("gravityy", 1e30)), "gravityy: 1e+30 is not a sensible number"},
@@ -398,3 +403,166 @@ TEST_F(ParticleDrawTest, AdditiveBlendingBrightensWhatIsBelow) {
 }
 
 }  // namespace
+
+// ---- what design tools write ----
+
+namespace {
+
+std::string base64(const std::string& bytes) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
+    for (int k = 18; k >= 0; k -= 6) out += abc[(v >> k) & 63];
+    if (out.size() % 77 == 76) out += '\n';  // exporters wrap their lines
+  }
+  if (i < bytes.size()) {
+    uint32_t v = uint8_t(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= uint8_t(bytes[i + 1]) << 8;
+    out += abc[(v >> 18) & 63];
+    out += abc[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? abc[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// zlib (windowBits 15) or gzip (31) compression of `bytes`.
+std::string deflateAs(const std::string& bytes, int windowBits) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// The bytes of a w x h PNG of one colour.
+std::string pngBytes(const std::string& dir, int w, int h, Color4B fill) {
+  writePng(dir + "/embedded-source.png", w, h, fill);
+  return readText(dir + "/embedded-source.png");
+}
+
+std::string embedded(const std::string& packed) {
+  return "<key>textureFileName</key><string>never_shipped.png</string>\n"
+         "<key>textureImageData</key><string>" + base64(packed) + "</string>\n";
+}
+
+}  // namespace
+
+TEST_F(ParticleFileTest, WhatDesignToolsWriteIsRead) {
+  const struct {
+    const char* what;
+    std::string body;
+    int maxParticles, blendSource;
+    EmitterType emitter;
+  } cases[] = {
+      {"a blend factor as text", "<key>blendFuncSource</key><string>1</string>\n", 100, 1, EmitterType::Gravity},
+      {"a fractional count", "<key>maxParticles</key><real>852.94</real>\n", 853, 770, EmitterType::Gravity},
+      {"half a particle rounds up", "<key>maxParticles</key><real>2.5</real>\n", 3, 770, EmitterType::Gravity},
+      {"a count as text", "<key>maxParticles</key><string> 40 </string>\n", 40, 770, EmitterType::Gravity},
+      {"the emitter type as text", "<key>emitterType</key><string>1.0</string>\n", 100, 770, EmitterType::Radius},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParticleDef d;
+    LogCapture log;
+    ASSERT_TRUE(ParticleDef::parse(plist(c.body), "tool.plist", &d)) << log.text();
+    EXPECT_EQ(log.lines(), 0) << log.text();
+    EXPECT_EQ(d.maxParticles, c.maxParticles);
+    EXPECT_EQ(d.blendSource, c.blendSource);
+    EXPECT_EQ(d.emitterType, c.emitter);
+  }
+}
+
+TEST(ParticleRate, AZeroLifespanWithAVarianceStillEmits) {
+  // Keeps maxParticles alive: max / mean life, the life being
+  // max(0, lifespan + variance * u) for u uniform in [-1, 1].
+  const struct {
+    float lifespan, variance, expected;
+  } cases[] = {
+      {2, 0, 50},        // 100 / 2
+      {2, 1, 50},        // the variance averages out
+      {0, 2, 200},       // mean life 2 / 4 = 0.5 s
+      {1, 3, 75},        // mean (1 + 3)^2 / 12 = 4/3 s
+      {0, 0, 100},       // nothing can live: maxParticles a second
+  };
+  for (const auto& c : cases) {
+    ParticleDef d;
+    d.maxParticles = 100;
+    d.lifespan = c.lifespan;
+    d.lifespanVariance = c.variance;
+    EXPECT_NEAR(d.rate(), c.expected, 1e-3) << c.lifespan << " +- " << c.variance;
+  }
+  ParticleDef d;
+  d.lifespan = 0;
+  d.lifespanVariance = 1;
+  d.maxParticles = 50;
+  ParticleSystem* ps = ParticleSystem::create(d);
+  ASSERT_NE(ps, nullptr);
+  for (int i = 0; i < 60; ++i) ps->step(1.0 / 60);
+  EXPECT_GE(ps->totalEmitted(), 150u) << "a second at 200 a second";
+  EXPECT_GT(ps->particleCount(), 0u);
+  EXPECT_LE(ps->particleCount(), 50u);
+}
+
+TEST_F(ParticleFileTest, AnEmbeddedPictureStandsInForAMissingTexture) {
+  const std::string png = pngBytes(dir, 12, 6, Color4B(255, 0, 0, 255));
+  for (int windowBits : {15, 31}) {
+    SCOPED_TRACE(windowBits == 15 ? "zlib" : "gzip");
+    writeFile(dir + "/particle/inline.plist",
+              plist(embedded(deflateAs(png, windowBits)) + real("particleLifespan", 0) +
+                    real("particleLifespanVariance", 1)));
+    LogCapture log;
+    ParticleSystem* ps = ParticleSystem::create("particle/inline.plist");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(ps->valid());
+    EXPECT_EQ(log.lines(), 0) << log.text();
+    ASSERT_NE(ps->texture(), nullptr);
+    EXPECT_EQ(ps->texture()->width(), 12);
+    EXPECT_EQ(ps->texture()->height(), 6);
+  }
+  // A shipped file wins over the embedded picture.
+  writePng(dir + "/particle/never_shipped.png", 4, 4, Color4B(0, 0, 255, 255));
+  ParticleSystem* ps = ParticleSystem::create("particle/inline.plist");
+  ASSERT_NE(ps, nullptr);
+  EXPECT_EQ(ps->texture()->width(), 4);
+}
+
+TEST_F(ParticleFileTest, AnEmbeddedPictureThatCannotBeUsedGivesTheDotAndOneLine) {
+  const std::string png = pngBytes(dir, 8, 8, Color4B(255, 255, 255, 255));
+  const std::string zeros(ParticleDef::kMaxEmbeddedBytes + 1, '\0');
+  const struct {
+    const char* what;
+    std::string body;
+    const char* expected;
+  } cases[] = {
+      {"not base64", "<key>textureImageData</key><string>***</string>\n", "textureImageData: not base64"},
+      {"not compressed", "<key>textureImageData</key><string>" + base64(png) + "</string>\n",
+       "textureImageData: not gzip or zlib data"},
+      {"cut short", "<key>textureImageData</key><string>" + base64(deflateAs(png, 31).substr(0, 20)) + "</string>\n",
+       "textureImageData: compressed data ends early"},
+      {"not a picture", "<key>textureImageData</key><string>" + base64(deflateAs("hello", 15)) + "</string>\n",
+       "IMAGE: cannot decode \"bad.plist textureImageData\""},
+      {"inflates past the cap", "<key>textureImageData</key><string>" + base64(deflateAs(zeros, 15)) + "</string>\n",
+       "textureImageData: inflates to more than"},
+  };
+  Texture* dot = ParticleSystem::create(ParticleDef())->texture();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir + "/bad.plist", plist(c.body));
+    LogCapture log;
+    ParticleSystem* ps = ParticleSystem::create("bad.plist");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(ps->valid()) << "the definition itself is fine";
+    EXPECT_TRUE(log.contains(c.expected)) << "expected \"" << c.expected << "\", got " << log.text();
+    EXPECT_EQ(log.lines(), 1) << log.text();
+    EXPECT_EQ(ps->texture(), dot);
+  }
+}

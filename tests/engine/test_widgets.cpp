@@ -70,7 +70,10 @@ TEST(BitmapFontParse, BrokenFontsGiveNoFontAndOneLine) {
       {"absurd advance", common + page + "char id=65 xadvance=1000000000000\n", "line 3: char xadvance:"},
       {"no char id", common + page + "char x=1\n", "line 3: char id: missing"},
       {"unterminated quote", common + "page id=0 file=\"a.png\n", "line 2: unterminated quote in field \"file\""},
-      {"field without value", common + page + "char id=65 width\n", "line 3: field \"width\" has no value"},
+      {"XML font", "<?xml version=\"1.0\"?>\n<font><info face=\"a\"/></font>\n",
+       "XML .fnt is not supported; export the text format"},
+      {"XML font without a declaration", "\xEF\xBB\xBF  <font>\n", "XML .fnt is not supported"},
+      {"a thousand pages and more", "common lineHeight=20 pages=5000\n" + page, "line 1: common pages: 5000 is out of range"},
       {"page without file", common + "page id=0\n", "line 2: page file: missing"},
       {"glyph on a missing page", common + page + "char id=65 page=3\n", "glyph 65 is on page 3, which is not declared"},
       {"page gap", common + "page id=1 file=\"b.png\"\n", "page 0 is not declared"},
@@ -86,6 +89,44 @@ TEST(BitmapFontParse, BrokenFontsGiveNoFontAndOneLine) {
     EXPECT_EQ(log.text().rfind("FONT: \"bad.fnt\": ", 0), 0u) << log.text();
     EXPECT_TRUE(log.contains(c.expected)) << "expected \"" << c.expected << "\", got " << log.text();
     EXPECT_EQ(f.lineHeight, 77) << "a rejected font leaves the description alone";
+  }
+}
+
+TEST(BitmapFontParse, WhatExportersWriteIsRead) {
+  const std::string common = "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n";
+  const std::string page = "page id=0 file=\"a.png\"\n";
+  const struct {
+    const char* what;
+    std::string text;
+    int glyph;                // a glyph that must be there (0: none)
+    std::size_t pages;
+    const char* firstPage;
+  } cases[] = {
+      {"a quote as the letter", common + page + "char id=34 x=1 y=2 width=3 height=4 letter=\"\"\" page=0\n", 34, 1,
+       "a.png"},
+      {"a quote inside a value", common + "page id=0 file=\"it\"s.png\"\n", 0, 1, "it\"s.png"},
+      {"a quoted value with blanks", common + "page id=0 file=\"my page.png\" extra=1\n", 0, 1, "my page.png"},
+      {"an unknown word", common + page + "char id=65 x=1 flipped width=3\n", 65, 1, "a.png"},
+      {"an unknown field", common + page + "char id=66 x=1 outline=\"2\" width=3\n", 66, 1, "a.png"},
+      {"hundreds of pages", [] {
+         std::string t = "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=300\n";
+         for (int i = 0; i < 300; ++i) t += "page id=" + std::to_string(i) + " file=\"p" + std::to_string(i) + ".png\"\n";
+         return t + "char id=20320 x=0 y=0 width=8 height=8 page=299\n";
+       }(), 20320, 300, "p0.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FontDesc f;
+    LogCapture log;
+    ASSERT_TRUE(BitmapFont::parse(c.text, "tool.fnt", &f)) << log.text();
+    EXPECT_EQ(log.lines(), 0) << log.text();
+    if (c.glyph) {
+      const FontGlyph* g = f.glyph(c.glyph);
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->rect.size.width, c.glyph == 20320 ? 8 : 3) << "fields after the odd one are still read";
+    }
+    EXPECT_EQ(f.pages.size(), c.pages);
+    EXPECT_EQ(f.pages[0], c.firstPage);
   }
 }
 

@@ -4,7 +4,10 @@
 // Lines look like `tag key=value key="quoted value" ...`. Used tags: common
 // (lineHeight, base, scaleW, scaleH, pages), page (id, file), char (id, x, y,
 // width, height, xoffset, yoffset, xadvance, page) and kerning (first,
-// second, amount); info, chars, kernings and unknown tags are skipped.
+// second, amount); info, chars, kernings and unknown tags are skipped, and so
+// are unknown fields. A quoted value ends at a quote followed by a blank or
+// the end of the line (so `letter="""` reads as one quote). The XML form of
+// the format is refused with a line that says to export the text format.
 // Page files are found next to the .fnt file first, then through the search
 // paths.
 //
@@ -53,7 +56,7 @@ struct FontDesc {
 class BitmapFont : public Ref {
 public:
   static constexpr int kMaxGlyphs = 65536;
-  static constexpr int kMaxPages = 64;
+  static constexpr int kMaxPages = 1024;  // large CJK fonts use hundreds
   static constexpr int kMaxPixels = 16384;  // any size, position or offset
 
   // Parses .fnt text; `fileName` only names the file in the log line.

@@ -28,6 +28,10 @@ public:
   // Decodes a PNG or JPEG found through Files. Returns null and logs
   // `IMAGE: cannot load "name": <reason>` when it is missing or undecodable.
   static Image* createFromFile(const std::string& name);
+  // Decodes a PNG, JPEG or TIFF held in memory (`size` bytes, not owned);
+  // `name` only names it in the log line. Returns null and logs
+  // `IMAGE: cannot decode "name": <reason>` when it is not a usable picture.
+  static Image* createFromMemory(const void* data, std::size_t size, const std::string& name);
   // A not-yet-owned deep copy, or null.
   Image* clone() const;
 

@@ -3,9 +3,10 @@
 // ParticleDef is the whole definition as a plain struct with defaults; it is
 // read from an XML property list (<plist><dict><key>name</key><real>1</real>
 // ...</dict></plist>) and validated once, where it is made. Keys read (all
-// optional; unknown keys are ignored):
+// optional; unknown keys are ignored, but a dictionary with none of these
+// keys is refused as not a particle definition):
 //   maxParticles, duration (-1 or any negative: endless), emissionRate
-//   (absent: maxParticles / particleLifespan), emitterType (0 gravity,
+//   (absent: see rate()), emitterType (0 gravity,
 //   1 radius), angle, angleVariance, speed, speedVariance, particleLifespan,
 //   particleLifespanVariance, startColor{Red,Green,Blue,Alpha},
 //   startColorVariance{Red,...} (also startColor{Red,...}Variance),
@@ -18,7 +19,13 @@
 //   rotatePerSecond, rotatePerSecondVariance, sourcePositionVariancex,
 //   sourcePositionVariancey, positionType (0 free, 1 relative, 2 grouped),
 //   blendFuncSource, blendFuncDestination (GL numbers: 770 src alpha,
-//   771 one minus src alpha, 1 one, ...), textureFileName.
+//   771 one minus src alpha, 1 one, ...), textureFileName, textureImageData
+//   (the picture itself: base64 of a gzip- or zlib-compressed PNG or TIFF,
+//   used when the named file is not there).
+// Numbers may be written as <real>, <integer> or <string> (design tools
+// write all three); whole-number keys (counts, blend factors, the emitter and
+// position types) are rounded to the nearest whole number. Binary property
+// lists are refused with a line that says to save the file as XML.
 // A missing file, malformed XML, a value of the wrong kind or an absurd value
 // (maxParticles above kMaxParticles, negative sizes or lifespans, non-finite
 // numbers) logs one line `PARTICLE: "<file>": <key>: <reason>` and gives no
@@ -49,10 +56,12 @@
 // definition's blend function. Pictures hold straight alpha, so a source
 // factor of One (written for premultiplied pictures) is drawn as SrcAlpha.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -71,10 +80,13 @@ struct ParticleDef {
   static constexpr float kMaxValue = 1e6f;      // any number, in magnitude
   static constexpr float kMaxLifespan = 3600;   // seconds
   static constexpr float kMaxRate = 100000;     // particles per second
+  // Largest embedded picture accepted once inflated: the bytes of the
+  // largest decoded picture the engine accepts.
+  static constexpr std::size_t kMaxEmbeddedBytes = std::size_t(16) * 1024 * 1024 * 4;
 
   int maxParticles = 100;
   float duration = -1;       // seconds; negative = endless
-  float emissionRate = -1;   // per second; negative = maxParticles / lifespan
+  float emissionRate = -1;   // per second; negative = derived, see rate()
   EmitterType emitterType = EmitterType::Gravity;
   float angle = 90, angleVariance = 0;
   float speed = 0, speedVariance = 0;
@@ -97,9 +109,19 @@ struct ParticleDef {
   ParticlePositionType positionType = ParticlePositionType::Free;
   int blendSource = 770, blendDestination = 771;  // GL numbers as in the file
   std::string texture;  // file name; found next to the .plist first
+  std::string textureImageData;  // base64 text as in the file; "" = none
 
-  // Particles born per second.
+  // Particles born per second. Without an emissionRate the system keeps
+  // maxParticles alive: maxParticles / the mean life of a particle, where a
+  // life is lifespan + lifespanVariance x u (u uniform in [-1, 1]) cut at 0,
+  // so a lifespan of 0 with a variance V still emits (mean life V / 4). When
+  // no particle can live at all, maxParticles a second. Never above kMaxRate.
   float rate() const;
+  // Decodes textureImageData (base64, then gzip or zlib, then PNG/TIFF).
+  // Returns a not-yet-owned image, or null with one line naming `fileName`
+  // when there is none or it cannot be decoded (inflating past
+  // kMaxEmbeddedBytes is refused).
+  Image* decodeEmbeddedTexture(const std::string& fileName) const;
   BlendFunc blend() const { return BlendFunc::fromGL(blendSource, blendDestination); }
   // Checks every value; on failure logs one line naming `fileName` and
   // returns false.

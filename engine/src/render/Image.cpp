@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -103,6 +104,31 @@ Image* Image::createFromFile(const std::string& name) {
     return nullptr;
   }
   image->path_ = name;
+  return image;
+}
+
+Image* Image::createFromMemory(const void* data, std::size_t size, const std::string& name) {
+  if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
+    logf("IMAGE", "cannot decode \"%s\": no picture data", name.c_str());
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!loaded) {
+    logf("IMAGE", "cannot decode \"%s\": %s", name.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  Image* image = nullptr;
+  if (sideOk(loaded->w) && sideOk(loaded->h)) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba && SDL_LockSurface(rgba) == 0) {
+      image = createFromPixels(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch);
+      SDL_UnlockSurface(rgba);
+    }
+    if (rgba) SDL_FreeSurface(rgba);
+  }
+  if (!image) logf("IMAGE", "cannot decode \"%s\": %dx%d pixels is not a usable picture", name.c_str(), loaded->w, loaded->h);
+  SDL_FreeSurface(loaded);
   return image;
 }
 

@@ -16,31 +16,37 @@ struct Field {
   std::string value;
 };
 
-// Splits `tag key=value key="a b"` into its tag and fields. Returns false with
-// a reason for an unterminated quote or a field without '='.
+// Splits `tag key=value key="a b"` into its tag and fields. A quoted value
+// ends at a quote followed by a blank or the end of the line, so a value may
+// hold a quote (`letter="""`). A word without '=' is an unknown field and is
+// skipped. Returns false with a reason for an unterminated quote.
 bool splitLine(const std::string& line, std::string* tag, std::vector<Field>* fields, std::string* why) {
   std::size_t i = 0, n = line.size();
+  auto blank = [&](std::size_t k) { return line[k] == ' ' || line[k] == '\t' || line[k] == '\r'; };
   auto skipSpace = [&] {
-    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < n && blank(i)) ++i;
   };
   skipSpace();
   std::size_t start = i;
-  while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+  while (i < n && !blank(i)) ++i;
   *tag = line.substr(start, i - start);
   while (true) {
     skipSpace();
     if (i >= n) return true;
     std::size_t keyStart = i;
-    while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i >= n || line[i] != '=') {
-      *why = "field \"" + line.substr(keyStart, i - keyStart) + "\" has no value";
-      return false;
-    }
+    while (i < n && line[i] != '=' && !blank(i)) ++i;
+    if (i >= n || line[i] != '=') continue;  // a lone word: not a field we know
     Field f;
     f.key = line.substr(keyStart, i - keyStart);
     ++i;  // '='
     if (i < n && line[i] == '"') {
-      std::size_t close = line.find('"', i + 1);
+      std::size_t close = std::string::npos;
+      for (std::size_t k = i + 1; k < n; ++k) {
+        if (line[k] == '"' && (k + 1 == n || blank(k + 1))) {
+          close = k;
+          break;
+        }
+      }
       if (close == std::string::npos) {
         *why = "unterminated quote in field \"" + f.key + "\"";
         return false;
@@ -49,7 +55,7 @@ bool splitLine(const std::string& line, std::string* tag, std::vector<Field>* fi
       i = close + 1;
     } else {
       std::size_t valueStart = i;
-      while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+      while (i < n && !blank(i)) ++i;
       f.value = line.substr(valueStart, i - valueStart);
     }
     fields->push_back(std::move(f));
@@ -123,6 +129,13 @@ bool BitmapFont::parse(const std::string& text, const std::string& fileName, Fon
   int lineNo = 0;
   std::size_t pos = 0;
   const long px = kMaxPixels;
+  {
+    std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first != std::string::npos && text[first] == '<') {
+      logLine("FONT", "\"" + fileName + "\": XML .fnt is not supported; export the text format");
+      return false;
+    }
+  }
   while (pos <= text.size()) {
     std::size_t eol = text.find('\n', pos);
     if (eol == std::string::npos) eol = text.size();

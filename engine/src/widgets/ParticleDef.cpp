@@ -1,6 +1,8 @@
 // .plist particle definitions -> ParticleDef.
 #include <tinyxml2.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -136,8 +138,12 @@ bool inRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 float ParticleDef::rate() const {
   if (emissionRate >= 0) return emissionRate;
-  if (lifespan <= 0) return 0;
-  return static_cast<float>(maxParticles) / lifespan;
+  // Mean of max(0, L + V u) for u uniform in [-1, 1].
+  const double L = lifespan, V = std::fabs(lifespanVariance);
+  double meanLife = L;
+  if (V > 0 && L < V) meanLife = L <= -V ? 0 : (L + V) * (L + V) / (4 * V);
+  if (meanLife <= 0) return std::min(static_cast<float>(maxParticles), kMaxRate);
+  return static_cast<float>(std::min(static_cast<double>(kMaxRate), maxParticles / meanLife));
 }
 
 bool ParticleDef::validate(const std::string& file) const {
@@ -211,6 +217,8 @@ bool ParticleDef::validate(const std::string& file) const {
 }
 
 bool ParticleDef::parse(const std::string& textIn, const std::string& file, ParticleDef* out) {
+  if (textIn.compare(0, 6, "bplist") == 0)
+    return failLine(file, "", "binary property lists are not supported; save as XML");
   tinyxml2::XMLDocument doc;
   if (doc.Parse(textIn.data(), textIn.size()) != tinyxml2::XML_SUCCESS)
     return failLine(file, "", std::string("not valid XML: ") + (doc.ErrorStr() ? doc.ErrorStr() : "parse error"));
@@ -222,6 +230,7 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
   ParticleDef def;
   int positionType = static_cast<int>(def.positionType);
   int emitterType = static_cast<int>(def.emitterType);
+  int particleKeys = 0;
   for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e; e = e->NextSiblingElement()) {
     if (std::strcmp(e->Name(), "key") != 0) return failLine(file, e->Name(), "expected a <key> element here");
     const char* keyText = e->GetText();
@@ -230,17 +239,26 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
     if (!value) return failLine(file, key, "no value after the key");
     e = value;
     const char* kind = value->Name();
-    bool isNumber = std::strcmp(kind, "real") == 0 || std::strcmp(kind, "integer") == 0;
     bool isString = std::strcmp(kind, "string") == 0;
+    // Tools write numbers as <real>, <integer> and now and then <string>.
+    bool isNumber = std::strcmp(kind, "real") == 0 || std::strcmp(kind, "integer") == 0 || isString;
 
+    if (key == "textureImageData") {
+      if (!isString) return failLine(file, key, "expected a <string>");
+      const char* t = value->GetText();
+      def.textureImageData = t ? t : "";
+      ++particleKeys;
+      continue;
+    }
     // Keys whose number picks one of a few choices.
     if (key == "emitterType" || key == "positionType") {
       double v = 0;
       if (!isNumber || !readNumber(value, &v)) return failLine(file, key, "expected a number");
       int choices = key == "emitterType" ? 1 : 2;
-      if (v != std::floor(v) || v < 0 || v > choices)
-        return failLine(file, key, describe(v) + " is not one of 0.." + std::to_string(choices));
+      v = std::round(v);
+      if (v < 0 || v > choices) return failLine(file, key, describe(v) + " is not one of 0.." + std::to_string(choices));
       (key == "emitterType" ? emitterType : positionType) = static_cast<int>(v);
+      ++particleKeys;
       continue;
     }
     const KeySpec* entry = nullptr;
@@ -250,7 +268,8 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
         break;
       }
     }
-    if (!entry) continue;  // textureImageData, editor keys, ...
+    if (!entry) continue;  // editor keys, ...
+    ++particleKeys;
     if (entry->kind == Kind::Text) {
       if (!isString) return failLine(file, key, "expected a <string>");
       const char* t = value->GetText();
@@ -261,9 +280,9 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
     if (!isNumber) return failLine(file, key, std::string("expected a number, got <") + kind + ">");
     if (!readNumber(value, &v)) return failLine(file, key, "expected a finite number");
     if (entry->kind == Kind::Integer) {
-      if (v != std::floor(v) || std::fabs(v) > 2e9)
-        return failLine(file, key, describe(v) + " is not a sensible whole number");
-      def.*(entry->integer) = static_cast<int>(v);
+      // Counts and GL numbers written as 852.94 mean the nearest whole one.
+      if (std::fabs(v) > 2e9) return failLine(file, key, describe(v) + " is not a sensible whole number");
+      def.*(entry->integer) = static_cast<int>(std::lround(v));
     } else if (std::fabs(v) > ParticleDef::kMaxValue) {
       return failLine(file, key, describe(v) + " is not a sensible number");
     } else if (entry->number) {
@@ -274,11 +293,102 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
       (def.*(entry->vec)).*(entry->axis) = static_cast<float>(v);
     }
   }
+  if (particleKeys == 0) return failLine(file, "", "none of the particle keys (not a particle definition)");
   def.emitterType = static_cast<EmitterType>(emitterType);
   def.positionType = static_cast<ParticlePositionType>(positionType);
   if (!def.validate(file)) return false;
   *out = std::move(def);
   return true;
+}
+
+namespace {
+
+// Standard base64; blanks and line breaks between groups are skipped.
+bool decodeBase64(const std::string& text, std::string* out) {
+  auto value = [](unsigned char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+' || c == '-') return 62;
+    if (c == '/' || c == '_') return 63;
+    return -1;
+  };
+  out->clear();
+  out->reserve(text.size() / 4 * 3);
+  uint32_t acc = 0;
+  int bits = 0;
+  bool ended = false;
+  for (unsigned char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      ended = true;
+      continue;
+    }
+    int v = value(c);
+    if (v < 0 || ended) return false;
+    acc = (acc << 6) | static_cast<uint32_t>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out->push_back(static_cast<char>((acc >> bits) & 0xFF));
+    }
+  }
+  return !out->empty();
+}
+
+// Inflates gzip or zlib data, refusing more than `limit` bytes of output.
+bool inflateBounded(const std::string& in, std::size_t limit, std::string* out, std::string* why) {
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) {  // +32: gzip or zlib, by the header
+    *why = "cannot start inflating";
+    return false;
+  }
+  out->clear();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  char buf[16384];
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) {
+      *why = "compressed data ends early";
+      inflateEnd(&z);
+      return false;
+    }
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      *why = std::string("not gzip or zlib data (") + (z.msg ? z.msg : "inflate failed") + ")";
+      inflateEnd(&z);
+      return false;
+    }
+    std::size_t got = sizeof buf - z.avail_out;
+    if (out->size() + got > limit) {
+      *why = "inflates to more than " + std::to_string(limit) + " bytes";
+      inflateEnd(&z);
+      return false;
+    }
+    out->append(buf, got);
+  }
+  inflateEnd(&z);
+  return true;
+}
+
+}  // namespace
+
+Image* ParticleDef::decodeEmbeddedTexture(const std::string& file) const {
+  if (textureImageData.empty()) return nullptr;
+  std::string packed, picture, why;
+  if (!decodeBase64(textureImageData, &packed)) {
+    failLine(file, "textureImageData", "not base64");
+    return nullptr;
+  }
+  if (!inflateBounded(packed, kMaxEmbeddedBytes, &picture, &why)) {
+    failLine(file, "textureImageData", why);
+    return nullptr;
+  }
+  // The picture decoder's own line names the file and says what it saw.
+  return Image::createFromMemory(picture.data(), picture.size(), file + " textureImageData");
 }
 
 bool ParticleDef::read(const std::string& file, ParticleDef* out) {

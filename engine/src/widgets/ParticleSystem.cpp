@@ -80,10 +80,21 @@ void ParticleSystem::setDef(const ParticleDef& def, const std::string& file) {
   valid_ = true;
   emitting_ = true;
   Texture* tex = nullptr;
+  std::string named;
   if (!def_.texture.empty()) {
     std::string folder = folderOf(file);
     std::string beside = folder.empty() ? def_.texture : joinPath(folder, def_.texture);
-    tex = Texture::createFromFile(Files::instance().exists(beside) ? beside : def_.texture);
+    if (Files::instance().exists(beside)) named = beside;
+    else if (Files::instance().exists(def_.texture)) named = def_.texture;
+  }
+  if (!named.empty() || def_.textureImageData.empty()) {
+    // A named file that is missing and no embedded picture: the loader says
+    // which file, and the dot stands in.
+    if (!def_.texture.empty()) tex = Texture::createFromFile(named.empty() ? def_.texture : named);
+  } else if (Strong<Image> image{def_.decodeEmbeddedTexture(file.empty() ? "(definition made in code)" : file)}) {
+    // Exported files often carry their picture inline and name a file that
+    // was never shipped.
+    tex = Texture::create(image.get());
   }
   texture_.reset(tex ? tex : softDot());
 }
