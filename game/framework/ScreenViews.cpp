@@ -1,5 +1,7 @@
 #include "framework/ScreenViews.h"
 
+#include "screens/makeup/BabyMakeUpView.h"
+#include "screens/makeup/MakeUpView.h"
 #include "screens/map/MapView.h"
 #include "screens/start/HomeView.h"
 #include "screens/start/LogoView.h"
@@ -9,6 +11,8 @@ engine::Node* ScreenViews::create(CURRENTSCENE scene) {
     case SCENE_LOGO: return LogoView::create();
     case SCENE_HOME: return HomeView::create();
     case SCENE_MAP: return MapView::create();
+    case SCENE_MAKEUP: return MakeUpView::create();
+    case SCENE_BABY_MAKEUP: return BabyMakeUpView::create();
     default: return nullptr;  // screens still to come build nothing yet
   }
 }

@@ -15,7 +15,8 @@ namespace {
 // delayed shadow pass.
 bool isBoxFrame(const std::string& name) {
   static const char* const kFrames[] = {"yanyinghe_kai", "yanyinghe_guan", "yanjinghe_guan",
-                                        "yanjinghe_kai", "mianmo_on",      "mianmo_off"};
+                                        "yanjinghe_kai", "mianmo_on",      "mianmo_off",
+                                        "saihonghe_kai"};
   for (const char* frame : kFrames) {
     if (name == frame) return true;
   }
