@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
