@@ -1,0 +1,151 @@
+// The face snapshot: taken whenever the mother makeup screen is left, only
+// then, the previous one released; and pasted back centred on and stretched
+// to the slot it is shown on, whatever the scale it was taken at.
+#include <memory>
+
+#include "KitFixture.h"
+#include "engine/Platform.h"
+#include "engine/RenderTexture.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/RuvoScreenManager.h"
+#include "screens/common/SaveFaceView.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+
+class FaceScreen : public SaveFaceView {
+public:
+  RUVO_CREATE_FUNC(FaceScreen)
+};
+
+class SavedFaceTest : public KitFixture {
+protected:
+  std::unique_ptr<Platform> platform;
+
+  void SetUp() override {
+    KitFixture::SetUp();
+    PlatformConfig cfg;
+    cfg.width = 680;
+    cfg.height = 1024;
+    cfg.headless = true;
+    platform = Platform::open(cfg);
+    ASSERT_TRUE(platform) << "headless output must open";
+  }
+  void TearDown() override {
+    platform.reset();
+    KitFixture::TearDown();
+  }
+  RenderTexture* saved() const { return RuvoData::getInstance()->getSaveFace(); }
+  void go(CURRENTSCENE s) {
+    RuvoScreenManager::getInstance()->changeScene(s);
+    step(1.2);
+  }
+};
+
+TEST_F(SavedFaceTest, LeavingTheMotherMakeupScreenByAnyRouteKeepsOnlyTheLastFace) {
+  go(SCENE_MAKEUP);
+  EXPECT_EQ(nullptr, saved());
+  go(SCENE_MAP);
+  ASSERT_NE(nullptr, saved()) << "leaving for the map";
+  Strong<RenderTexture> first(saved());
+  EXPECT_EQ(2, first->referenceCount()) << "the game state's and ours";
+
+  go(SCENE_BABY_MAKEUP);
+  EXPECT_EQ(first.get(), saved()) << "entering and leaving other screens takes no snapshot";
+  go(SCENE_MAKEUP);
+  go(SCENE_HOME);
+  ASSERT_NE(nullptr, saved());
+  EXPECT_NE(first.get(), saved());
+  EXPECT_EQ(1, first->referenceCount()) << "the first face was released";
+  EXPECT_EQ(680, saved()->pixelWidth());
+  EXPECT_EQ(1024, saved()->pixelHeight());
+}
+
+// Pixels of the output whose red stands far above green and blue.
+Rect redBox(Image* shot) {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  for (int y = 0; y < shot->height(); ++y) {
+    for (int x = 0; x < shot->width(); ++x) {
+      Color4B c = shot->pixel(x, y);
+      if (c.r > 200 && c.g < 60 && c.b < 60) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+  }
+  return Rect(float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1));
+}
+
+TEST_F(SavedFaceTest, APastedFaceIsCentredOnItsSlotAndStretchedToIt) {
+  picture("kit/red.png", 100, 80, {230, 20, 20, 255});
+  Files::instance().purge();
+  // Taken from a face standing scaled by 0.8 inside a root scaled by 1.5.
+  FaceScreen* maker = FaceScreen::create();
+  Node* ui = Node::create();
+  ui->setScale(1.5f);
+  maker->setUINode(ui);
+  maker->addChild(ui);
+  Sprite* face = Sprite::create("kit/red.png");
+  face->setName("face");
+  face->setScale(0.8f);
+  face->setPosition(120, 200);
+  ui->addChild(face);
+  screen->addChild(maker);
+  frames(1);
+  maker->onSaveFace();
+  ASSERT_NE(nullptr, saved());
+  EXPECT_FLOAT_EQ(120, saved()->contentSize().width) << "100 x 0.8 x 1.5 on screen";
+  EXPECT_FLOAT_EQ(96, saved()->contentSize().height);
+  maker->removeFromParent();
+
+  // Shown on a 300 x 150 slot centred at (400, 600).
+  FaceScreen* shower = FaceScreen::create();
+  Node* ui2 = Node::create();
+  shower->setUINode(ui2);
+  shower->addChild(ui2);
+  Node* mom = Node::create();
+  mom->setName("Mom");
+  ui2->addChild(mom);
+  Node* slot = Node::create();
+  slot->setName("face");
+  slot->setContentSize(Size(300, 150));
+  slot->setAnchor(Vec2(0.5f, 0.5f));
+  slot->setPosition(400, 600);
+  Node* old = Node::create();
+  slot->addChild(old);
+  mom->addChild(slot);
+  screen->addChild(shower);
+  shower->addSaveFace();
+  EXPECT_EQ(1u, slot->childCount()) << "the slot's own children go";
+  EXPECT_EQ(saved(), slot->children()[0]);
+
+  platform->step(1.0 / 60.0);
+  Strong<Image> shot(platform->captureOutput());
+  ASSERT_TRUE(shot);
+  Rect box = redBox(shot.get());
+  // Slot: x 250..550, y 525..675 (y up) = rows 349..499 from the top.
+  EXPECT_NEAR(250, box.origin.x, 3);
+  EXPECT_NEAR(300, box.size.width, 4);
+  EXPECT_NEAR(349, box.origin.y, 3);
+  EXPECT_NEAR(150, box.size.height, 4);
+}
+
+TEST_F(SavedFaceTest, WithoutASnapshotTheSlotKeepsItsOwnLook) {
+  FaceScreen* shower = FaceScreen::create();
+  Node* ui = Node::create();
+  shower->setUINode(ui);
+  shower->addChild(ui);
+  Node* mom = Node::create();
+  mom->setName("Mom");
+  ui->addChild(mom);
+  Node* slot = Node::create();
+  slot->setName("face");
+  slot->addChild(Node::create());
+  mom->addChild(slot);
+  shower->addSaveFace();
+  shower->addSaveXiangLian();
+  EXPECT_EQ(1u, slot->childCount());
+}
+
+}  // namespace
