@@ -1,11 +1,15 @@
 // The face snapshot: taken whenever the mother makeup screen is left, only
 // then, the previous one released; and pasted back centred on and stretched
 // to the slot it is shown on, whatever the scale it was taken at.
+#include <cstdlib>
 #include <memory>
 
 #include "KitFixture.h"
 #include "engine/Platform.h"
 #include "engine/RenderTexture.h"
+#include "kit/RuvoDrawManager.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "screens/makeup/MakeUpScreen.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "screens/common/SaveFaceView.h"
@@ -146,6 +150,83 @@ TEST_F(SavedFaceTest, WithoutASnapshotTheSlotKeepsItsOwnLook) {
   shower->addSaveFace();
   shower->addSaveXiangLian();
   EXPECT_EQ(1u, slot->childCount());
+}
+
+}  // namespace
+
+namespace {
+
+// The face as painted on the real screen, and the same face pasted from its
+// snapshot onto a slot where the face stood: the two pictures match. With
+// MAKEUP_SHOTS set to a folder, both are written there to be looked at.
+TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
+  go(SCENE_MAKEUP);
+  step(0.8);
+  auto* view = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
+  ASSERT_NE(nullptr, view);
+  Node* face = view->getFace();
+  ASSERT_NE(nullptr, face);
+  // Lipstick and blush rubbed on with the painting engine, as a drag does.
+  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  Size fs = face->contentSize();
+  Vec2 origin = face->parentToWorld(face->position() - Vec2(fs.width / 2, fs.height / 2));
+  auto rub = [&](const char* layer, const char* canvas, const char* paint, float y) {
+    draw->addDrawImage(static_cast<Sprite*>(face->childByName(layer)), canvas, paint, DRAW_COPY, 25, true);
+    draw->onDrawBegan(origin + Vec2(60, y));
+    for (float x = 60; x <= fs.width - 60; x += 8) draw->onDrawMoved(origin + Vec2(x, y));
+    draw->onDrawEnd();
+    step(0.1);
+  };
+  rub("kouhong", "1/1/shenti2.png", "3/1/kouhong2.png", 135);
+  rub("saihong", "3/1/saihong0.png", "3/1/saihong7.png", 200);
+
+  Rect box(origin.x, 1024 - origin.y - fs.height, fs.width, fs.height);  // rows from the top
+  const Vec2 centre = face->parentToWorld(face->position());
+  platform->step(1.0 / 60.0);
+  Strong<Image> before(platform->captureOutput());
+  ASSERT_TRUE(before);
+  go(SCENE_MAP);  // the face and its screen are gone
+  ASSERT_NE(nullptr, saved());
+
+  // The slot where the face stood, over nothing else.
+  RuvoMainLayer::getInstance()->removeAllChildren();
+  FaceScreen* shower = FaceScreen::create();
+  Node* ui = Node::create();
+  shower->setUINode(ui);
+  shower->addChild(ui);
+  Node* mom = Node::create();
+  mom->setName("Mom");
+  ui->addChild(mom);
+  Node* slot = Node::create();
+  slot->setName("face");
+  slot->setContentSize(fs);
+  slot->setAnchor(Vec2(0.5f, 0.5f));
+  slot->setPosition(centre);
+  mom->addChild(slot);
+  RuvoMainLayer::getInstance()->addChild(shower);
+  shower->addSaveFace();
+  RuvoEffectLayer::getInstance()->removeAllChildren();
+  platform->step(1.0 / 60.0);
+  Strong<Image> after(platform->captureOutput());
+  ASSERT_TRUE(after);
+  if (const char* dir = std::getenv("MAKEUP_SHOTS")) {
+    before->save(std::string(dir) + "/face-painted.png");
+    after->save(std::string(dir) + "/face-snapshot.png");
+  }
+  // Inside the head (the middle of the face picture, eyes, cheeks and lips
+  // included) the two pictures agree; around it each screen shows its own
+  // background.
+  long compared = 0, off = 0;
+  for (int y = int(box.origin.y + box.size.height * 0.3f); y < int(box.origin.y + box.size.height * 0.85f); y += 2) {
+    for (int x = int(box.origin.x + box.size.width * 0.25f); x < int(box.origin.x + box.size.width * 0.75f); x += 2) {
+      Color4B a = after->pixel(x, y), b = before->pixel(x, y);
+      ++compared;
+      off += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+    }
+  }
+  ASSERT_GT(compared, 5000);
+  // Edges resample a little on the way through the window-sized picture.
+  EXPECT_LT(off, compared / 10) << off << " of " << compared << " pixels differ";
 }
 
 }  // namespace
