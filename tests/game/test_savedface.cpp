@@ -24,6 +24,28 @@ public:
   RUVO_CREATE_FUNC(FaceScreen)
 };
 
+// A screen showing the mother's face slot "Mom/face": `size` big, centred at
+// `centre`, holding one child of its own. Added to `parent`; the slot is
+// returned through `slot`.
+FaceScreen* slotScreen(Node* parent, Size size, Vec2 centre, Node** slot) {
+  FaceScreen* shower = FaceScreen::create();
+  Node* ui = Node::create();
+  shower->setUINode(ui);
+  shower->addChild(ui);
+  Node* mom = Node::create();
+  mom->setName("Mom");
+  ui->addChild(mom);
+  *slot = Node::create();
+  (*slot)->setName("face");
+  (*slot)->setContentSize(size);
+  (*slot)->setAnchor(Vec2(0.5f, 0.5f));
+  (*slot)->setPosition(centre);
+  (*slot)->addChild(Node::create());
+  mom->addChild(*slot);
+  parent->addChild(shower);
+  return shower;
+}
+
 class SavedFaceTest : public KitFixture {
 protected:
   std::unique_ptr<Platform> platform;
@@ -104,22 +126,8 @@ TEST_F(SavedFaceTest, APastedFaceIsCentredOnItsSlotAndStretchedToIt) {
   maker->removeFromParent();
 
   // Shown on a 300 x 150 slot centred at (400, 600).
-  FaceScreen* shower = FaceScreen::create();
-  Node* ui2 = Node::create();
-  shower->setUINode(ui2);
-  shower->addChild(ui2);
-  Node* mom = Node::create();
-  mom->setName("Mom");
-  ui2->addChild(mom);
-  Node* slot = Node::create();
-  slot->setName("face");
-  slot->setContentSize(Size(300, 150));
-  slot->setAnchor(Vec2(0.5f, 0.5f));
-  slot->setPosition(400, 600);
-  Node* old = Node::create();
-  slot->addChild(old);
-  mom->addChild(slot);
-  screen->addChild(shower);
+  Node* slot = nullptr;
+  FaceScreen* shower = slotScreen(screen, Size(300, 150), Vec2(400, 600), &slot);
   shower->addSaveFace();
   EXPECT_EQ(1u, slot->childCount()) << "the slot's own children go";
   EXPECT_EQ(saved(), slot->children()[0]);
@@ -136,17 +144,8 @@ TEST_F(SavedFaceTest, APastedFaceIsCentredOnItsSlotAndStretchedToIt) {
 }
 
 TEST_F(SavedFaceTest, WithoutASnapshotTheSlotKeepsItsOwnLook) {
-  FaceScreen* shower = FaceScreen::create();
-  Node* ui = Node::create();
-  shower->setUINode(ui);
-  shower->addChild(ui);
-  Node* mom = Node::create();
-  mom->setName("Mom");
-  ui->addChild(mom);
-  Node* slot = Node::create();
-  slot->setName("face");
-  slot->addChild(Node::create());
-  mom->addChild(slot);
+  Node* slot = nullptr;
+  FaceScreen* shower = slotScreen(screen, Size(200, 100), Vec2(340, 500), &slot);
   shower->addSaveFace();
   shower->addSaveXiangLian();
   EXPECT_EQ(1u, slot->childCount());
@@ -190,20 +189,8 @@ TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
 
   // The slot where the face stood, over nothing else.
   RuvoMainLayer::getInstance()->removeAllChildren();
-  FaceScreen* shower = FaceScreen::create();
-  Node* ui = Node::create();
-  shower->setUINode(ui);
-  shower->addChild(ui);
-  Node* mom = Node::create();
-  mom->setName("Mom");
-  ui->addChild(mom);
-  Node* slot = Node::create();
-  slot->setName("face");
-  slot->setContentSize(fs);
-  slot->setAnchor(Vec2(0.5f, 0.5f));
-  slot->setPosition(centre);
-  mom->addChild(slot);
-  RuvoMainLayer::getInstance()->addChild(shower);
+  Node* slot = nullptr;
+  FaceScreen* shower = slotScreen(RuvoMainLayer::getInstance(), fs, centre, &slot);
   shower->addSaveFace();
   RuvoEffectLayer::getInstance()->removeAllChildren();
   platform->step(1.0 / 60.0);
