@@ -1,0 +1,359 @@
+// The two makeup screens in the running game with the generated content:
+// item lists and what a choice does, the tray's taps and hop hints, page
+// changes, dragging tools that paint their layers, locked tools, progress
+// flags, and the canvases wiped when a screen is left.
+#include <memory>
+#include <string>
+
+#include "GameFixture.h"
+#include "framework/RuvoMainLayer.h"
+#include "engine/Input.h"
+#include "engine/Sprite.h"
+#include "framework/RuvoScreenManager.h"
+#include "kit/LockSeam.h"
+#include "kit/RuvoDrawManager.h"
+#include "screens/makeup/BabyMakeUpView.h"
+#include "screens/makeup/MakeUpView.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+
+class MakeUpTest : public GameFixture {
+protected:
+  MakeUpScreen* view = nullptr;
+
+  void SetUp() override {
+    GameFixture::SetUp();
+    recordSound();
+  }
+
+  void enter(CURRENTSCENE screen) {
+    RuvoScreenManager::getInstance()->changeScene(screen);
+    step(1.2);
+    view = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, view->getFace());
+    ASSERT_NE(nullptr, view->getToolView()->getUINode());
+    step(0.8);  // the tray has slid in
+  }
+  MakeUpTray* tray() const { return view->getToolView(); }
+  MakeUpItemList* list() const { return view->getListView(); }
+  Node* tool(const std::string& name) const { return tray()->findOnPages(name); }
+  Node* layer(const char* name) const { return view->getFace()->childByName(name); }
+  int played(const std::string& file) const { return mixer->played(file); }
+  RuvoData* data() const { return RuvoData::getInstance(); }
+
+  void showPage(int page) {
+    tray()->setCurrentPage(page);
+    tray()->onInitPage(true);
+    step(0.3);
+  }
+  // Opens the list, lets it scroll in and taps the cell of item n, as the
+  // table reports a finger that ends on it.
+  void choose(int listValue, int n) {
+    view->onAddList(listValue);
+    step(0.6);
+    TableView* table = list()->getTableView();
+    ASSERT_NE(nullptr, table);
+    TableViewCell* cell = table->cellAt(n - 1);
+    ASSERT_NE(nullptr, cell) << "item " << n << " is shown";
+    list()->tableCellTouched(table, cell);
+  }
+  // The tray tools that are in the air a tenth of a second from now.
+  std::string hopping() {
+    step(0.1);
+    std::string names;
+    for (const TOOLPOSITION& home : tray()->getToolPositions()) {
+      Node* n = tray()->findOnPages(home.name);
+      if (n && n->name() != "yingzi" && n->position().y > home.position.y + 1) names += home.name + " ";
+    }
+    return names;
+  }
+
+  Input& in() { return Director::instance().input(); }
+  // Pulls the tool up out of the tray; the drag (if accepted) is under way.
+  Vec2 pullUp(Node* t) {
+    Vec2 from = worldPosition(t), to = from + Vec2(0, 100);
+    in().touchDown(from);
+    for (int i = 1; i <= 20; ++i) in().touchMove(from + Vec2(0, 5.0f * i));
+    return to;
+  }
+  // Moves the finger so that the tool's tip passes across `target` from 40
+  // points left of it to 40 points right, then lifts it.
+  void rubAcross(const MakeUpTool& t, Vec2 from, Vec2 target) {
+    Sprite* copy = tray()->getDropingView();
+    ASSERT_NE(nullptr, copy);
+    float s = copy->scaleX();
+    Size size = copy->contentSize();
+    Vec2 offset(-t.tipFactor * size.width / 2 * s, t.tipFactor * (size.height / 2 + t.tipRise) * s);
+    Vec2 start = target - offset - Vec2(40, 0);
+    for (int i = 1; i <= 20; ++i) in().touchMove(from + (start - from) * (i / 20.0f));
+    for (int i = 1; i <= 16; ++i) {
+      in().touchMove(start + Vec2(5.0f * i, 0));
+      frames(1);
+    }
+    in().touchUp(start + Vec2(80, 0));
+    step(0.1);
+  }
+  // World point of the mouth / cheek drawn on the face picture, from the
+  // layout the content generator uses.
+  Vec2 faceFeature(float fxDown, float fyDown) const {
+    Node* face = view->getFace();
+    Size sz = face->contentSize();
+    return face->parentToWorld(face->position() - Vec2(sz.width / 2, sz.height / 2)) +
+           Vec2(fxDown, sz.height - fyDown) * RuvoScreenManager::getScreenNodeScaleX(face);
+  }
+  static int paintedPixels(const std::string& canvas) {
+    for (const DrawImageIcon& icon : RuvoDrawManager::getInstance()->getCanvasIcons()) {
+      if (icon.name != canvas) continue;
+      const Image* img = icon.image.get();
+      int n = 0;
+      for (int i = 0; i < img->width() * img->height(); ++i) n += img->pixels()[i * 4 + 3] != 0;
+      return n;
+    }
+    return -1;
+  }
+};
+
+TEST_F(MakeUpTest, EyeColourShowsAtOnceWithSparkleAndBellAndNothingHops) {
+  enter(SCENE_MAKEUP);
+  choose(MAKEUP_TONGKONG, 7);
+  EXPECT_EQ(12u, list()->getIcons().size());
+  EXPECT_EQ(7, data()->getYanJing());
+  EXPECT_EQ("3/1/tongkong7.png", static_cast<Sprite*>(layer("tongkong"))->pictureFile());
+  EXPECT_EQ(1, particlesOnEffectLayer("sanhua"));
+  EXPECT_EQ(1, played("lingling.mp3"));
+  EXPECT_EQ("", hopping());
+
+  // The baby's eye colours: eight, with the baby's own pupils.
+  enter(SCENE_BABY_MAKEUP);
+  choose(BABY_TONGKONG, 8);
+  EXPECT_EQ(8u, list()->getIcons().size());
+  EXPECT_EQ("4/2/tongkong_ui8.png", list()->getIcons()[7]->getFileName());
+  EXPECT_EQ(8, data()->getYanJing());
+  EXPECT_EQ("4/1/tongkong8.png", static_cast<Sprite*>(layer("tongkong"))->pictureFile());
+}
+
+TEST_F(MakeUpTest, ChoosingAnItemStoresItAndMakesItsToolHopWithTheColourOnItsFlag) {
+  enter(SCENE_MAKEUP);
+  struct Case {
+    int list, item;
+    int (RuvoData::*field)() const;
+    const char* tool;
+    const char* flag;
+    int page;
+  };
+  const Case cases[] = {
+      {MAKEUP_MEIMAO3, 3, &RuvoData::getMeiMao3, "meibi3", "3/3/meimao3_y3.png", 1},
+      {MAKEUP_YANYING, 6, &RuvoData::getYanYing, "yanyingshua", "3/3/yanying_y6.png", 2},
+      {MAKEUP_JIEMAO2, 4, &RuvoData::getJieMao2, "jiemao2", "3/3/jiemaoshua2_y4.png", 3},
+      {MAKEUP_KOUHONG, 5, &RuvoData::getKouHong, "kouhong", "3/3/kouhong_5.png", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    showPage(c.page);
+    choose(c.list, c.item);
+    EXPECT_EQ(c.item, (data()->*c.field)());
+    EXPECT_EQ(std::string(c.tool) + " ", hopping()) << "only the list's tool hops";
+    EXPECT_EQ(c.flag, static_cast<Sprite*>(tool(c.tool)->childByName("flag"))->pictureFile());
+  }
+  // A second request for the list shown does not rebuild it.
+  const RuvoListIconView* first = list()->getIcons()[0].get();
+  view->onAddList(MAKEUP_KOUHONG);
+  EXPECT_EQ(first, list()->getIcons()[0].get());
+}
+
+TEST_F(MakeUpTest, TapsOpenTheirListsAndHop) {
+  enter(SCENE_MAKEUP);
+  // The eye case: list 1 and nothing else.
+  tap(worldPosition(tool("yanjinghe")));
+  EXPECT_EQ(MAKEUP_TONGKONG, view->getCurrentList());
+  EXPECT_EQ("", hopping());
+
+  // A lash box: list 9, and the tool with the next tag hops once while its
+  // shadow hides for 0.5 s.
+  showPage(3);
+  Node* box = tool("jiemaohe2");
+  Node* brush = tool("jiemao2");
+  ASSERT_EQ(box->tag() + 1, brush->tag());
+  Node* shadow = nullptr;
+  for (Node* c : brush->parent()->children()) {
+    if (c->name() == "yingzi" && c->tag() == brush->tag()) shadow = c;
+  }
+  ASSERT_NE(nullptr, shadow);
+  const Vec2 home = brush->position();
+  tap(worldPosition(box));
+  EXPECT_EQ(MAKEUP_JIEMAO2, view->getCurrentList());
+  EXPECT_NE(255, box->color().r) << "the box flashes grey";
+  EXPECT_EQ("jiemao2 ", hopping());
+  EXPECT_FALSE(shadow->visible());
+  step(0.45);
+  EXPECT_EQ("", hopping()) << "one hop only";
+  EXPECT_TRUE(shadow->visible());
+  EXPECT_EQ(home, brush->position());
+
+  // A tool: its own list, and it hops itself.
+  tap(worldPosition(tool("jiemao3")));
+  EXPECT_EQ(MAKEUP_JIEMAO3, view->getCurrentList());
+  EXPECT_EQ("jiemao3 ", hopping());
+}
+
+TEST_F(MakeUpTest, APageChangeClosesTheBoxesAndHidesTheList) {
+  enter(SCENE_MAKEUP);
+  for (const char* box : {"yanjinghe", "yanyinghe", "saihonghe"}) tray()->onToolState(box, false);
+  EXPECT_TRUE(tool("yanjinghe_kai")->visible());
+  EXPECT_FALSE(tool("yanjinghe")->visible());
+  choose(MAKEUP_JIEMAO1, 2);
+  step(0.6);
+  ASSERT_TRUE(list()->visible());
+  showPage(2);
+  for (const char* box : {"yanjinghe", "yanyinghe", "saihonghe"}) {
+    SCOPED_TRACE(box);
+    EXPECT_TRUE(tool(box)->visible());
+    EXPECT_FALSE(tool(std::string(box) + "_kai")->visible());
+  }
+  EXPECT_EQ(-1, view->getCurrentList());
+  EXPECT_EQ("", hopping());
+  step(0.7);
+  EXPECT_FALSE(list()->visible());
+}
+
+TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
+  enter(SCENE_MAKEUP);
+  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  // Lipstick: a 10-pixel brush on "kouhong".
+  showPage(4);
+  data()->setKouHong(6);
+  Vec2 at = pullUp(tool("kouhong"));
+  ASSERT_NE(nullptr, tray()->getDropingView()) << "the pull became a drag";
+  EXPECT_FALSE(tool("kouhong")->visible());
+  EXPECT_EQ(10, draw->getRadius());
+  EXPECT_EQ(DRAW_COPY, draw->getDrawType());
+  EXPECT_TRUE(draw->getIsAuto());
+  EXPECT_EQ(layer("kouhong"), draw->getTargetSprite());
+  ASSERT_FALSE(draw->getPaintIcons().empty());
+  EXPECT_EQ("3/1/kouhong6.png", draw->getPaintIcons().back().name);
+  EXPECT_EQ(MAKEUP_KOUHONG, view->getCurrentList());
+  EXPECT_EQ(0, paintedPixels("1/1/shenti2.png"));
+  // The generated face has its mouth at (w/2, 0.52 h + 0.56 x 0.38 x w / 0.85 x ...):
+  // read it from the paint picture instead: rub across the lips' middle.
+  Node* face = view->getFace();
+  Size fs = face->contentSize();
+  float headRx = std::min(fs.width * 0.38f, fs.height * 0.4f * 0.85f);
+  Vec2 mouth = faceFeature(fs.width / 2, fs.height * 0.52f + headRx / 0.85f * 0.56f);
+  rubAcross(*motherMakeUp().tool("kouhong"), at, mouth);
+  EXPECT_GT(paintedPixels("1/1/shenti2.png"), 100) << "the lipstick shows on the lips";
+  EXPECT_GE(played("shua.mp3"), 1);
+  step(0.5);
+  EXPECT_TRUE(tool("kouhong")->visible()) << "back in the tray after the fly-back";
+
+  // A brow pencil after shape 3 in list 3: a turned copy, 25 pixels.
+  showPage(1);
+  choose(MAKEUP_MEIMAO2, 3);
+  pullUp(tool("meibi2"));
+  ASSERT_NE(nullptr, tray()->getDropingView());
+  EXPECT_FLOAT_EQ(-45, tray()->getDropingView()->rotation());
+  EXPECT_EQ(25, draw->getRadius());
+  EXPECT_EQ(layer("meimao"), draw->getTargetSprite());
+  EXPECT_EQ("3/1/meimao2_3.png", draw->getPaintIcons().back().name);
+  in().touchUp(Vec2(300, 600));
+  step(0.6);
+
+  // A box is never dragged.
+  Node* box = tool("yanjinghe");
+  pullUp(box);
+  EXPECT_EQ(nullptr, tray()->getDropingView());
+  EXPECT_TRUE(box->visible());
+  in().touchUp(worldPosition(box));
+
+  // Leaving and coming back shows the layers as their files have them.
+  enter(SCENE_BABY_MAKEUP);
+  EXPECT_EQ(0, paintedPixels("1/1/shenti2.png"));
+}
+
+TEST_F(MakeUpTest, TheBabyPaintsWithTheMothersColoursAndAWideLipstick) {
+  enter(SCENE_BABY_MAKEUP);
+  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  showPage(2);
+  choose(BABY_SAIHONG, 4);
+  EXPECT_EQ(4, data()->getSaiHong());
+  EXPECT_EQ("saihongshua ", hopping());
+  pullUp(tool("kouhong"));
+  EXPECT_EQ(25, draw->getRadius()) << "the baby's lipstick is a 25-pixel brush";
+  EXPECT_EQ(layer("zui"), draw->getTargetSprite());
+  EXPECT_EQ("4/1/zui1.png", draw->getPaintIcons().back().name);
+  in().touchUp(Vec2(300, 600));
+  step(0.6);
+
+  enter(SCENE_MAKEUP);
+  showPage(4);
+  pullUp(tool("saihongshua"));
+  EXPECT_EQ("3/1/saihong4.png", draw->getPaintIcons().back().name) << "the blush chosen for the baby";
+  in().touchUp(Vec2(300, 600));
+}
+
+TEST_F(MakeUpTest, ProgressIsRecordedOnceAndOnlyAfterTheStepBefore) {
+  // Mother makeup before skin care: nothing.
+  enter(SCENE_MAKEUP);
+  EXPECT_FALSE(data()->getMapMomMakeup());
+  // The baby before mother makeup was recorded: nothing.
+  enter(SCENE_BABY_MAKEUP);
+  EXPECT_FALSE(data()->getMapBabyMakeup());
+
+  data()->setMapMask(true);
+  enter(SCENE_MAKEUP);
+  EXPECT_TRUE(data()->getMapMomMakeup());
+  EXPECT_TRUE(data()->getMapMomMakeupFirst());
+  data()->setMapMomMakeupFirst(false);  // the map has shown the unlock
+  enter(SCENE_MAKEUP);
+  EXPECT_FALSE(data()->getMapMomMakeupFirst()) << "a second visit changes nothing";
+
+  enter(SCENE_BABY_MAKEUP);
+  EXPECT_TRUE(data()->getMapBabyMakeup());
+  EXPECT_TRUE(data()->getMapBabyMakeupFirst());
+  data()->setMapBabyMakeupFirst(false);
+  enter(SCENE_BABY_MAKEUP);
+  EXPECT_FALSE(data()->getMapBabyMakeupFirst());
+}
+
+// Locks the trays' lash tools by name and tag, as the registry does, and
+// records what the trays ask of it.
+class LashLocks : public LockSeam {
+public:
+  bool getNodeIsLock(Node* node) override {
+    return (node->name() == "jiemao3" && (node->tag() == 427 || node->tag() == 773)) ||
+           (node->name() == "jiemao4" && node->tag() == 429);
+  }
+  void addNodeLock(Node* node) override { badged += getNodeIsLock(node) ? node->name() + " " : ""; }
+  void onClickNodeLock(Node* node) override { clicked = node; }
+  std::string badged;
+  Node* clicked = nullptr;
+};
+
+TEST_F(MakeUpTest, ALockedToolWearsABadgeStartsTheUnlockAndCannotBeDragged) {
+  LashLocks locks;
+  LockSeam::setInstance(&locks);
+  enter(SCENE_MAKEUP);
+  EXPECT_EQ("jiemao3 jiemao4 ", locks.badged) << "every node of every page is offered a badge";
+  showPage(3);
+  Node* locked = tool("jiemao3");
+  pullUp(locked);
+  EXPECT_EQ(nullptr, tray()->getDropingView());
+  EXPECT_EQ(nullptr, RuvoDrawManager::getInstance()->getTargetSprite());
+  EXPECT_TRUE(locked->visible());
+  in().touchUp(worldPosition(locked) + Vec2(0, 100));
+
+  tap(worldPosition(locked));
+  EXPECT_EQ(locked, locks.clicked);
+  EXPECT_EQ(-1, view->getCurrentList()) << "a locked tap opens no list";
+  EXPECT_EQ("", hopping());
+
+  locks.badged.clear();
+  enter(SCENE_BABY_MAKEUP);
+  EXPECT_EQ("jiemao3 ", locks.badged);
+  LockSeam::setInstance(nullptr);
+}
+
+}  // namespace

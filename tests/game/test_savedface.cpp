@@ -1,0 +1,219 @@
+// The face snapshot: taken whenever the mother makeup screen is left, only
+// then, the previous one released; and pasted back centred on and stretched
+// to the slot it is shown on, whatever the scale it was taken at.
+#include <cstdlib>
+#include <memory>
+
+#include "KitFixture.h"
+#include "engine/Platform.h"
+#include "engine/RenderTexture.h"
+#include "kit/RuvoDrawManager.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "screens/makeup/MakeUpScreen.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/RuvoScreenManager.h"
+#include "screens/common/SaveFaceView.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+
+class FaceScreen : public SaveFaceView {
+public:
+  RUVO_CREATE_FUNC(FaceScreen)
+};
+
+// A screen showing the mother's face slot "Mom/face": `size` big, centred at
+// `centre`, holding one child of its own. Added to `parent`; the slot is
+// returned through `slot`.
+FaceScreen* slotScreen(Node* parent, Size size, Vec2 centre, Node** slot) {
+  FaceScreen* shower = FaceScreen::create();
+  Node* ui = Node::create();
+  shower->setUINode(ui);
+  shower->addChild(ui);
+  Node* mom = Node::create();
+  mom->setName("Mom");
+  ui->addChild(mom);
+  *slot = Node::create();
+  (*slot)->setName("face");
+  (*slot)->setContentSize(size);
+  (*slot)->setAnchor(Vec2(0.5f, 0.5f));
+  (*slot)->setPosition(centre);
+  (*slot)->addChild(Node::create());
+  mom->addChild(*slot);
+  parent->addChild(shower);
+  return shower;
+}
+
+class SavedFaceTest : public KitFixture {
+protected:
+  std::unique_ptr<Platform> platform;
+
+  void SetUp() override {
+    KitFixture::SetUp();
+    PlatformConfig cfg;
+    cfg.width = 680;
+    cfg.height = 1024;
+    cfg.headless = true;
+    platform = Platform::open(cfg);
+    ASSERT_TRUE(platform) << "headless output must open";
+  }
+  void TearDown() override {
+    platform.reset();
+    KitFixture::TearDown();
+  }
+  RenderTexture* saved() const { return RuvoData::getInstance()->getSaveFace(); }
+  void go(CURRENTSCENE s) {
+    RuvoScreenManager::getInstance()->changeScene(s);
+    step(1.2);
+  }
+};
+
+TEST_F(SavedFaceTest, LeavingTheMotherMakeupScreenByAnyRouteKeepsOnlyTheLastFace) {
+  go(SCENE_MAKEUP);
+  EXPECT_EQ(nullptr, saved());
+  go(SCENE_MAP);
+  ASSERT_NE(nullptr, saved()) << "leaving for the map";
+  Strong<RenderTexture> first(saved());
+  EXPECT_EQ(2, first->referenceCount()) << "the game state's and ours";
+
+  go(SCENE_BABY_MAKEUP);
+  EXPECT_EQ(first.get(), saved()) << "entering and leaving other screens takes no snapshot";
+  go(SCENE_MAKEUP);
+  go(SCENE_HOME);
+  ASSERT_NE(nullptr, saved());
+  EXPECT_NE(first.get(), saved());
+  EXPECT_EQ(1, first->referenceCount()) << "the first face was released";
+  EXPECT_EQ(680, saved()->pixelWidth());
+  EXPECT_EQ(1024, saved()->pixelHeight());
+}
+
+// Pixels of the output whose red stands far above green and blue.
+Rect redBox(Image* shot) {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  for (int y = 0; y < shot->height(); ++y) {
+    for (int x = 0; x < shot->width(); ++x) {
+      Color4B c = shot->pixel(x, y);
+      if (c.r > 200 && c.g < 60 && c.b < 60) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+  }
+  return Rect(float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1));
+}
+
+TEST_F(SavedFaceTest, APastedFaceIsCentredOnItsSlotAndStretchedToIt) {
+  picture("kit/red.png", 100, 80, {230, 20, 20, 255});
+  Files::instance().purge();
+  // Taken from a face standing scaled by 0.8 inside a root scaled by 1.5.
+  FaceScreen* maker = FaceScreen::create();
+  Node* ui = Node::create();
+  ui->setScale(1.5f);
+  maker->setUINode(ui);
+  maker->addChild(ui);
+  Sprite* face = Sprite::create("kit/red.png");
+  face->setName("face");
+  face->setScale(0.8f);
+  face->setPosition(120, 200);
+  ui->addChild(face);
+  screen->addChild(maker);
+  frames(1);
+  maker->onSaveFace();
+  ASSERT_NE(nullptr, saved());
+  EXPECT_FLOAT_EQ(120, saved()->contentSize().width) << "100 x 0.8 x 1.5 on screen";
+  EXPECT_FLOAT_EQ(96, saved()->contentSize().height);
+  maker->removeFromParent();
+
+  // Shown on a 300 x 150 slot centred at (400, 600).
+  Node* slot = nullptr;
+  FaceScreen* shower = slotScreen(screen, Size(300, 150), Vec2(400, 600), &slot);
+  shower->addSaveFace();
+  EXPECT_EQ(1u, slot->childCount()) << "the slot's own children go";
+  EXPECT_EQ(saved(), slot->children()[0]);
+
+  platform->step(1.0 / 60.0);
+  Strong<Image> shot(platform->captureOutput());
+  ASSERT_TRUE(shot);
+  Rect box = redBox(shot.get());
+  // Slot: x 250..550, y 525..675 (y up) = rows 349..499 from the top.
+  EXPECT_NEAR(250, box.origin.x, 3);
+  EXPECT_NEAR(300, box.size.width, 4);
+  EXPECT_NEAR(349, box.origin.y, 3);
+  EXPECT_NEAR(150, box.size.height, 4);
+}
+
+TEST_F(SavedFaceTest, WithoutASnapshotTheSlotKeepsItsOwnLook) {
+  Node* slot = nullptr;
+  FaceScreen* shower = slotScreen(screen, Size(200, 100), Vec2(340, 500), &slot);
+  shower->addSaveFace();
+  shower->addSaveXiangLian();
+  EXPECT_EQ(1u, slot->childCount());
+}
+
+}  // namespace
+
+namespace {
+
+// The face as painted on the real screen, and the same face pasted from its
+// snapshot onto a slot where the face stood: the two pictures match. With
+// MAKEUP_SHOTS set to a folder, both are written there to be looked at.
+TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
+  go(SCENE_MAKEUP);
+  step(0.8);
+  auto* view = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
+  ASSERT_NE(nullptr, view);
+  Node* face = view->getFace();
+  ASSERT_NE(nullptr, face);
+  // Lipstick and blush rubbed on with the painting engine, as a drag does.
+  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  Size fs = face->contentSize();
+  Vec2 origin = face->parentToWorld(face->position() - Vec2(fs.width / 2, fs.height / 2));
+  auto rub = [&](const char* layer, const char* canvas, const char* paint, float y) {
+    draw->addDrawImage(static_cast<Sprite*>(face->childByName(layer)), canvas, paint, DRAW_COPY, 25, true);
+    draw->onDrawBegan(origin + Vec2(60, y));
+    for (float x = 60; x <= fs.width - 60; x += 8) draw->onDrawMoved(origin + Vec2(x, y));
+    draw->onDrawEnd();
+    step(0.1);
+  };
+  rub("kouhong", "1/1/shenti2.png", "3/1/kouhong2.png", 135);
+  rub("saihong", "3/1/saihong0.png", "3/1/saihong7.png", 200);
+
+  Rect box(origin.x, 1024 - origin.y - fs.height, fs.width, fs.height);  // rows from the top
+  const Vec2 centre = face->parentToWorld(face->position());
+  platform->step(1.0 / 60.0);
+  Strong<Image> before(platform->captureOutput());
+  ASSERT_TRUE(before);
+  go(SCENE_MAP);  // the face and its screen are gone
+  ASSERT_NE(nullptr, saved());
+
+  // The slot where the face stood, over nothing else.
+  RuvoMainLayer::getInstance()->removeAllChildren();
+  Node* slot = nullptr;
+  FaceScreen* shower = slotScreen(RuvoMainLayer::getInstance(), fs, centre, &slot);
+  shower->addSaveFace();
+  RuvoEffectLayer::getInstance()->removeAllChildren();
+  platform->step(1.0 / 60.0);
+  Strong<Image> after(platform->captureOutput());
+  ASSERT_TRUE(after);
+  if (const char* dir = std::getenv("MAKEUP_SHOTS")) {
+    before->save(std::string(dir) + "/face-painted.png");
+    after->save(std::string(dir) + "/face-snapshot.png");
+  }
+  // Inside the head (the middle of the face picture, eyes, cheeks and lips
+  // included) the two pictures agree; around it each screen shows its own
+  // background.
+  long compared = 0, off = 0;
+  for (int y = int(box.origin.y + box.size.height * 0.3f); y < int(box.origin.y + box.size.height * 0.85f); y += 2) {
+    for (int x = int(box.origin.x + box.size.width * 0.25f); x < int(box.origin.x + box.size.width * 0.75f); x += 2) {
+      Color4B a = after->pixel(x, y), b = before->pixel(x, y);
+      ++compared;
+      off += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+    }
+  }
+  ASSERT_GT(compared, 5000);
+  // Edges resample a little on the way through the window-sized picture.
+  EXPECT_LT(off, compared / 10) << off << " of " << compared << " pixels differ";
+}
+
+}  // namespace
