@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/RuvoBgLayer.h"
+#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
