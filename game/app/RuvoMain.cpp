@@ -13,6 +13,7 @@
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
+#include "screenshot/PrintScreenView.h"
 #include "state/FreshLaunch.h"
 #include "state/RuvoLocalManager.h"
 
@@ -51,6 +52,7 @@ void wireGame() {
   screens->setChangeListeners({RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance()});
   screens->setLoadingLayer(RuvoEffectLayer::getInstance());
   RuvoSDKManager::registerHostCallbacks();
+  RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
 }
 }  // namespace
 

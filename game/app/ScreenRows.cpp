@@ -6,6 +6,7 @@
 #include "screens/makeup/BabyMakeUpView.h"
 #include "screens/makeup/MakeUpView.h"
 #include "screens/map/MapView.h"
+#include "screens/play/PlayView.h"
 #include "screens/start/HomeView.h"
 #include "screens/start/LogoView.h"
 
@@ -29,9 +30,15 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden},
       {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap},
       {SCENE_MASK,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
+<<<<<<< HEAD
       {SCENE_PLAY,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
       {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
       {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
+=======
+      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
+      {SCENE_MAKEUP,      nullptr,             true,   kChartBoost, nullptr,      false, kBarWithNext},
+      {SCENE_BABY_MAKEUP, nullptr,             true,   kChartBoost, nullptr,      false, kBarWithNext},
+>>>>>>> i20b
       {SCENE_DRESS,       nullptr,             true,   kAdMob,      nullptr,      true,  kBarWithNext},
       {SCENE_SHOW,        nullptr,             true,   kNone,       nullptr,      true,  kBarWithMap},
   };

@@ -32,6 +32,10 @@ void RuvoSDKManager::showCommon() { callHost("showCommon"); }
 void RuvoSDKManager::onCommon() { callHost("onCommon"); }
 void RuvoSDKManager::onMore() { callHost("onMore"); }
 
+std::string RuvoSDKManager::getSDPictures() { return engine::hostCallString(RUVO_HOST_HELPER_CLASS, "getSDPictures"); }
+void RuvoSDKManager::savePrintScreen() { callHost("savePrintScreen"); }
+void RuvoSDKManager::sendEmailPrintScreen() { callHost("sendEmailPrintScreen"); }
+
 bool RuvoSDKManager::isRewardVideoLoader() { return RuvoData::getInstance()->getRewardVideoSuccess(); }
 
 void RuvoSDKManager::onRewardVideoSuccess() { RuvoData::getInstance()->setRewardVideoSuccess(true); }

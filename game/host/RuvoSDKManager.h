@@ -23,6 +23,11 @@ public:
   static void showCommon();
   static void onCommon();
   static void onMore();
+  // Screenshots: the host's path for a picture file ("" when the host has
+  // none or lacks the method), then its save and e-mail of that file.
+  static std::string getSDPictures();
+  static void savePrintScreen();
+  static void sendEmailPrintScreen();
   // Whether a reward video can be offered now.
   static bool isRewardVideoLoader();
 

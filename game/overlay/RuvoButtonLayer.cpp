@@ -1,9 +1,12 @@
 #include "overlay/RuvoButtonLayer.h"
 
+#include "overlay/RuvoEffectLayer.h"
+
 #include "framework/RootLayer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
@@ -66,7 +69,12 @@ void RuvoButtonLayer::onRun() {
   auto button = [this, s](const char* picture, void (RuvoButtonLayer::*handler)(Node*)) {
     ImageMenuItem* item =
         ImageMenuItem::create(picture, picture, picture, [this, handler](MenuItem* sender) { (this->*handler)(sender); });
-    if (item) item->setScale(s);
+    if (item) {
+      item->setScale(s);
+      // Named after its picture ("mainbtn_save"), so scripts can press it.
+      std::string name = picture;
+      item->setName(name.substr(0, name.rfind('.')));
+    }
     return item;
   };
   setOnButton = button("mainbtn_set_on.png", &RuvoButtonLayer::onSetOn);
@@ -218,8 +226,7 @@ void RuvoButtonLayer::onLast(Node*) {
 void RuvoButtonLayer::onSave(Node*) {
   onSetOff();
   click();
-  // The screenshot dialog is not part of the game yet: saving folds the
-  // column and clicks, nothing more.
+  RuvoEffectLayer::getInstance()->addPrintScreen();
 }
 
 void RuvoButtonLayer::onMore(Node*) {

@@ -197,6 +197,17 @@ void RuvoEffectLayer::addMoveHead(Node* node) {
   addMoveHead(from, Vec2(from.x + third, from.y));
 }
 
+namespace {
+Node* (*printScreenFactory)() = nullptr;
+}
+
+void RuvoEffectLayer::setPrintScreenFactory(Node* (*factory)()) { printScreenFactory = factory; }
+
+void RuvoEffectLayer::addPrintScreen() {
+  if (!printScreenFactory) return;
+  if (Node* dialog = printScreenFactory()) addChild(dialog);
+}
+
 void RuvoEffectLayer::removeMoveHead() {
   if (!moveHead) return;
   Sprite* hand = moveHead;

@@ -53,6 +53,12 @@ public:
   virtual void onTouchEnded(engine::Touch* touch);
   virtual void onTouchCancelled(engine::Touch* touch);
 
+  // Opens the screenshot dialog: the installed factory's node, added to this
+  // layer with a plain add-child. The dialog lives above this folder, so
+  // start-up installs its factory; without one, nothing opens.
+  void addPrintScreen();
+  static void setPrintScreenFactory(engine::Node* (*factory)());
+
   virtual bool getIsScreenStar() const { return IsScreenStar; }
   virtual void setIsScreenStar(bool on) { IsScreenStar = on; }
 

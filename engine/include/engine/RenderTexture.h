@@ -18,6 +18,7 @@
 // a straight-alpha copy instead, read back once after each change.
 // Content lives on the device: if the renderer is replaced it is lost.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Image.h"
@@ -56,8 +57,9 @@ public:
   bool saveToFile(const std::string& path, bool keepAlpha = true);
   // The same as a deferred command on the director's renderer: it runs
   // during the next frame's drawing. The render texture is retained until
-  // then. Returns false (and logs) when there is no renderer to queue on.
-  bool saveToFileLater(const std::string& path, bool keepAlpha = true);
+  // then; `done`, when given, is told then whether the file was written.
+  // Returns false (and logs) when there is no renderer to queue on.
+  bool saveToFileLater(const std::string& path, bool keepAlpha = true, std::function<void(bool)> done = nullptr);
 
   // Use create(); public for makeObject.
   RenderTexture(int width, int height) : width_(width), height_(height) {}

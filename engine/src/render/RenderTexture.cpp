@@ -145,14 +145,17 @@ bool RenderTexture::saveToFile(const std::string& path, bool keepAlpha) {
   return image->save(path, keepAlpha);
 }
 
-bool RenderTexture::saveToFileLater(const std::string& path, bool keepAlpha) {
+bool RenderTexture::saveToFileLater(const std::string& path, bool keepAlpha, std::function<void(bool)> done) {
   Renderer* r = Director::instance().renderer();
   if (!r) {
     logf("RENDERTEXTURE", "cannot write \"%s\" later: no renderer", path.c_str());
     return false;
   }
   Strong<RenderTexture> keep(this);
-  r->defer([keep, path, keepAlpha](Renderer&) { keep->saveToFile(path, keepAlpha); });
+  r->defer([keep, path, keepAlpha, done](Renderer&) {
+    bool written = keep->saveToFile(path, keepAlpha);
+    if (done) done(written);
+  });
   return true;
 }
 

@@ -29,6 +29,13 @@ void SaveFaceView::saveNode(const char* name, Getter get, Setter set) {
     logf("SNAPSHOT", "no node \"%s\" on this screen; the previous snapshot is kept", name);
     return;
   }
+  // A node scaled to nothing (a necklace not finished yet) would make an
+  // empty snapshot that later screens stretch by dividing by its size.
+  if (node->contentSize().width * RuvoScreenManager::getScreenNodeScaleX(node) == 0 ||
+      node->contentSize().height * RuvoScreenManager::getScreenNodeScaleY(node) == 0) {
+    logf("SNAPSHOT", "\"%s\" is not shown at any size; the previous snapshot is kept", name);
+    return;
+  }
   RenderTexture* shot = takeSnapshot(node);
   if (!shot) {
     logf("SNAPSHOT", "\"%s\" could not be drawn; the previous snapshot is kept", name);

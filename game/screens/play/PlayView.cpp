@@ -1,0 +1,283 @@
+#include "screens/play/PlayView.h"
+
+#include <sstream>
+#include <string>
+
+#include "framework/RuvoBgLayer.h"
+#include "audio/RuvoSoundManager.h"
+#include "engine/Actions.h"
+#include "engine/Input.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SceneFile.h"
+#include "engine/Timeline.h"
+#include "framework/RuvoReaderManager.h"
+#include "framework/RuvoScreenManager.h"
+#include "screens/play/PlayToolView.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+PlayView* PlayView::PlayViewInstance = nullptr;
+
+namespace {
+// Where the baby and the wand wait, out of the scene, until they fly in.
+constexpr float kBabyParkedX = -500;
+constexpr float kWandParkedX = 1000;
+// A node still to fade in: drawn invisibly, still touchable.
+constexpr int kFaint = 1;
+}  // namespace
+
+PlayView::~PlayView() {
+  if (PlayViewInstance == this) PlayViewInstance = nullptr;
+}
+
+Node* PlayView::node(const char* path) const {
+  Node* n = UINode;
+  std::istringstream names(path);
+  for (std::string name; n && std::getline(names, name, '/');) n = n->childByName(name);
+  return n;
+}
+
+void PlayView::onRun() {
+  Node* ui = RuvoReaderManager::getNodeFromStudio("2.csb", ALIGN_BOTTOM_CENTER, SCALE_SMALL);
+  if (!ui) return;  // the loader has said why
+  setUINode(ui);
+  addChild(ui);
+  if (Node* bg = RuvoReaderManager::getNodeFromStudio("2_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
+    setUIBgNode(bg);
+    RuvoBgLayer::getInstance()->setBgNode(bg);
+  }
+  RuvoData* data = RuvoData::getInstance();
+  if (!data->getMapPlay()) {
+    data->setMapPlay(true);
+    data->setMapPlayFirst(true);
+  }
+  fishInit();
+  PlayViewInstance = this;
+}
+
+void PlayView::onExit() {
+  if (PlayViewInstance == this) PlayViewInstance = nullptr;
+  SaveFaceView::onExit();
+}
+
+void PlayView::fishInit() {
+  if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou.csb", ALIGN_CENTER, SCALE_BIG, true)) {
+    addChild(fish, -1);
+  }
+  Node* bubble = node("xiangfa");
+  if (bubble) bubble->setScale(0);
+  for (const char* path : {"xianglian/beike_bj", "xianglian/xianglian", "xianglian/tishi", "xianglian/xiaoren",
+                           "xianglian/xiaoren/xiaoren_gebo", "xianglian/beike", "xianglian_"}) {
+    if (Node* n = node(path)) n->setOpacity(kFaint);
+  }
+  if (Node* necklace = node("xianglian_")) necklace->setScale(0);
+  for (const char* path : {"tishi3", "tishi4"}) {
+    if (Node* n = node(path)) n->setOpacity(kFaint);
+  }
+  if (Node* wand = node("mofabang")) {
+    wandHome = wand->position();
+    wand->setPosition(kWandParkedX, wand->position().y);
+    wand->setVisible(false);
+  }
+  if (Node* held = node("qinwen/xiaohai/xiaoren_")) held->setVisible(false);
+  if (Node* handWand = node("qinwen/daren/daren_gebo/mofabang")) handWand->setOpacity(kFaint);
+
+  Node* baby = node("qinwen/xiaohai/xiaoren");
+  if (!baby) return;
+  babyHome = baby->position();
+  baby->setPosition(kBabyParkedX, baby->position().y);
+  baby->setVisible(false);
+  Node* hint = node("tishi4");
+  Node* target = node("qinqin_pengzhuang");
+  baby->runAction(Sequence::create({
+      Show::create(),
+      MoveTo::create(1.5, babyHome),
+      CallBack::create([this, bubble, hint, target] {
+        if (!bubble) return;
+        bubble->runAction(Sequence::create({
+            ScaleTo::create(0.5, 0.5f),
+            CallBack::create([this, bubble, hint, target] {
+              // Targets taken when the pulse starts: between 0.45 and 0.5.
+              const float sx = bubble->scaleX(), sy = bubble->scaleY();
+              bubble->runAction(RepeatForever::create(Sequence::create({
+                  ScaleTo::create(0.5, sx * 0.9f),
+                  ScaleTo::create(0.5, sy),
+              })));
+              if (hint && target) MoveHint(hint, hint->position(), target->position());
+            }),
+        }));
+      }),
+  }));
+}
+
+bool PlayView::onTouchBegan(Touch* touch) {
+  if (ClickNode) return false;  // a drag is under way
+  const Vec2 at = touch->location;
+  lastTouch = at;
+
+  Node* baby = node("qinwen/xiaohai/xiaoren");
+  if (baby && getIsClickNode(baby, at)) {
+    if (Node* hint = node("tishi4"); hint && hint->opacity() == 255) {
+      hint->setOpacity(kFaint);
+      hint->stopAllActions();
+    }
+    baby->setVisible(false);
+    Node* held = node("qinwen/xiaohai/xiaoren_");
+    setClickNode(held);
+    if (held) held->setVisible(true);
+    return true;
+  }
+  if (Node* hint = node("tishi"); hint && getIsClickNode(hint, at)) {
+    hint->removeFromParent();
+    ClickHint(node("tishi2"));
+    if (Node* arm = node("xianglian/xiaoren/xiaoren_gebo")) arm->setOpacity(255);
+    if (Node* arm = node("xianglian/xiaoren/_xiaoren_gebo")) arm->setOpacity(kFaint);
+    return true;
+  }
+  if (Node* hint = node("tishi2"); hint && getIsClickNode(hint, at)) {
+    hint->removeFromParent();
+    if (Node* backdrop = node("xianglian/beike_bj")) {
+      backdrop->setOpacity(255);
+      backdrop->setScale(RuvoScreenManager::getScreenBigScale());
+    }
+    for (const char* path : {"xianglian/xianglian", "xianglian/tishi", "xianglian/beike"}) {
+      if (Node* n = node(path)) n->setOpacity(255);
+    }
+    if (PlayToolView* tray = PlayToolView::create()) addChild(tray);
+    return true;
+  }
+  if (Node* wand = node("mofabang"); wand && getIsClickNode(wand, at)) {
+    if (Node* hint = node("tishi3")) {
+      hint->stopAllActions();
+      hint->removeFromParent();
+    }
+    setClickNode(wand);
+    return true;
+  }
+  return false;
+}
+
+void PlayView::onTouchMoved(Touch* touch) {
+  Node* held = ClickNode;
+  if (!held) return;
+  const Vec2 at = touch->location;
+  // The kiss is felt at the top edge of the held baby.
+  const Vec2 probe(at.x, at.y + held->contentSize().height * 0.5f * held->scaleY());
+  if (Node* bubble = node("xiangfa")) {
+    bubble->stopAllActions();
+    bubble->setVisible(false);
+  }
+  Node* heldBaby = node("qinwen/xiaohai/xiaoren_");
+  Node* kissArea = node("qinqin_pengzhuang");
+  if (held == heldBaby && kissArea && getIsClickNode(kissArea, probe)) {
+    setClickNode(nullptr);
+    onKiss();
+    return;
+  }
+  Node* handWand = node("qinwen/daren/daren_gebo/mofabang");
+  if (held == node("mofabang") && handWand && getIsClickNode(handWand, at)) {
+    onWandInHand(held);
+    return;
+  }
+  Node* parent = held->parent();
+  if (!parent) return;
+  Vec2 from = parent->toLocal(lastTouch), to = parent->toLocal(at);
+  if (from.valid() && to.valid()) held->setPosition(held->position() + (to - from));
+  lastTouch = at;
+}
+
+void PlayView::onKiss() {
+  Node* held = node("qinwen/xiaohai/xiaoren_");
+  Node* place = node("qinqin_pos");
+  Node* hearts = node("qinqin_plist");
+  if (held && place) held->setPosition(place->position());
+  if (hearts) {
+    hearts->removeAllChildren();
+    if (ParticleSystem* ps = ParticleSystem::create("xin.plist")) {
+      ps->setPosition(0, 0);
+      hearts->addChild(ps);
+    }
+  }
+  Node* waiting = node("qinwen/xiaohai/xiaoren");
+  const Vec2 home = waiting ? waiting->position() : babyHome;
+  runAction(Sequence::create({
+      Delay::create(1.0),
+      CallBack::create([] { RuvoSoundManager::getInstance()->onPlayEffect("qinwen.mp3"); }),
+  }));
+  if (!held) return;
+  held->runAction(Sequence::create({
+      Delay::create(3.0),
+      CallBack::create([this, held, hearts, home] {
+        if (hearts) hearts->removeAllChildren();
+        held->setVisible(false);
+        Node* figure = node("xianglian/xiaoren");
+        if (!figure) return;
+        figure->setOpacity(255);
+        figure->runAction(Sequence::create({
+            MoveTo::create(0.5, home),
+            CallBack::create([this] { ClickHint(node("tishi")); }),
+        }));
+      }),
+  }));
+}
+
+void PlayView::onWandInHand(Node* wand) {
+  Node* handWand = node("qinwen/daren/daren_gebo/mofabang");
+  handWand->setOpacity(255);
+  setClickNode(nullptr);
+  wand->removeFromParent();
+  if (ParticleSystem* ps = ParticleSystem::create("gensui.plist")) {
+    ps->setPosition(handWand->contentSize().width * 0.5f, handWand->contentSize().height * 0.8f);
+    handWand->addChild(ps, 1);
+  }
+  RuvoSoundManager::getInstance()->onPlayLoopEffect("mofabang.mp3");
+  if (Node* arm = node("qinwen/daren/daren_gebo")) {
+    arm->runAction(Repeat::create(Sequence::create({
+                                      RotateTo::create(0.5, 10),
+                                      RotateTo::create(0.5, -10),
+                                      RotateTo::create(0.5, 0),
+                                  }),
+                                  2));
+  }
+  if (PlayToolView* tray = PlayToolView::PlayToolViewInstance) tray->Next();
+  runAction(Sequence::create({
+      Delay::create(3.0),
+      CallBack::create([handWand] {
+        RuvoSoundManager::getInstance()->onStopLoopEffect("mofabang.mp3");
+        handWand->removeAllChildren();
+      }),
+  }));
+  if (Node* figure = node("xianglian/xiaoren")) figure->setVisible(false);
+  if (Node* magic = RuvoReaderManager::getActionNodeFromStudio("mofa.csb", ALIGN_CENTER, SCALE_BIG, true)) {
+    addChild(magic);
+    magic->stopAllActions();
+    if (Timeline* once = SceneFile::loadTimeline("mofa.csb", false)) magic->runAction(once);
+  }
+}
+
+void PlayView::onTouchEnded(Touch*) { onRelease(); }
+
+void PlayView::onTouchCancelled(Touch*) { onRelease(); }
+
+void PlayView::onRelease() {
+  Node* held = ClickNode;
+  if (!held) return;
+  if (held->name() == "xiaoren_") {
+    Node* hearts = node("qinqin_plist");
+    Node* waiting = node("qinwen/xiaohai/xiaoren");
+    held->runAction(Sequence::create({
+        MoveTo::create(0.5, babyHome),
+        CallBack::create([this, held, hearts, waiting] {
+          setClickNode(nullptr);
+          if (hearts) hearts->removeAllChildren();
+          if (waiting) waiting->setVisible(true);
+          held->setVisible(false);
+        }),
+    }));
+  } else {
+    held->runAction(MoveTo::create(0.5, wandHome));
+  }
+  RuvoSoundManager::getInstance()->onStopLoopEffect("mofabang.mp3");
+  setClickNode(nullptr);
+}

@@ -1,0 +1,173 @@
+// The screenshot dialog and its hand-over to the host: one file per capture,
+// one host call per press (of that press's own action), only for a file
+// that was written; the banner back only if it was showing; buttons that
+// keep their shape on any window.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "GameFixture.h"
+#include "engine/Image.h"
+#include "engine/Platform.h"
+#include "engine/RenderTexture.h"
+#include "framework/RuvoScreenManager.h"
+#include "host/RuvoSDKManager.h"
+#include "overlay/RuvoButtonLayer.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "screenshot/PrintScreenView.h"
+#include "screenshot/RuvoPrintScreenManager.h"
+#include "state/RuvoData.h"
+
+using namespace engine;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class ScreenshotTest : public GameFixture {
+protected:
+  std::unique_ptr<Platform> platform;
+  std::string pictures;
+
+  // A small window keeps the drawn frames cheap.
+  void SetUp() override { start(340, 512); }
+  void start(int w, int h) {
+    launch(static_cast<float>(w), static_cast<float>(h));
+    platform.reset();
+    PlatformConfig cfg;
+    cfg.width = w;
+    cfg.height = h;
+    cfg.headless = true;
+    platform = Platform::open(cfg);
+    ASSERT_TRUE(platform) << "headless output must open";
+    pictures = settingsDir + "/pictures";
+    host->setPictureFolder(pictures);
+    step(0.5);
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+    step(1.2);
+  }
+  void TearDown() override {
+    platform.reset();
+    GameFixture::TearDown();
+  }
+
+  // The bar's save button, as a player presses it.
+  PrintScreenView* open() {
+    RuvoButtonLayer::getInstance()->onSave();
+    for (Node* child : RuvoEffectLayer::getInstance()->children()) {
+      if (auto* dialog = dynamic_cast<PrintScreenView*>(child)) return dialog;
+    }
+    ADD_FAILURE() << "the save button opened no dialog";
+    return nullptr;
+  }
+  void press(PrintScreenView* dialog, const char* button) {
+    Node* b = dialog->getUINode()->childByName(button);
+    ASSERT_NE(nullptr, b) << button;
+    Size s = b->contentSize();
+    tap(b->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f)));
+    frames(1);
+  }
+  std::string picture(int n) const { return pictures + "/screenshot-" + std::to_string(n) + ".png"; }
+};
+
+TEST_F(ScreenshotTest, OneFilePerCaptureAndOneHostCallPerPressOfItsOwnAction) {
+  PrintScreenView* dialog = open();
+  ASSERT_NE(nullptr, dialog);
+  press(dialog, "photo");
+  press(dialog, "photo");
+  step(0.3);
+  EXPECT_EQ(1, host->callCount("getSDPictures")) << "the file is asked for and written once";
+  EXPECT_TRUE(fileExists(picture(1)));
+  EXPECT_EQ(2, host->callCount("savePrintScreen")) << "every press is handed over";
+
+  // Photo, then e-mail before the first call went out: each press makes its
+  // own call.
+  press(dialog, "photo");
+  press(dialog, "email");
+  step(0.3);
+  EXPECT_EQ(3, host->callCount("savePrintScreen"));
+  EXPECT_EQ(1, host->callCount("sendEmailPrintScreen"));
+  EXPECT_EQ(1, host->callCount("getSDPictures"));
+
+  // Photo, then close at once: the call still goes out.
+  press(dialog, "photo");
+  press(dialog, "close");
+  EXPECT_EQ(nullptr, dialog->parent());
+  step(0.3);
+  EXPECT_EQ(4, host->callCount("savePrintScreen"));
+
+  // A new opening is a new capture, written again to the host's new path.
+  PrintScreenView* again = open();
+  ASSERT_NE(nullptr, again);
+  press(again, "email");
+  step(0.3);
+  EXPECT_EQ(2, host->callCount("getSDPictures"));
+  EXPECT_TRUE(fileExists(picture(2)));
+  EXPECT_EQ(2, host->callCount("sendEmailPrintScreen"));
+  Image* written = Image::createFromFile(picture(2));
+  ASSERT_NE(nullptr, written);
+  EXPECT_EQ(340, written->width()) << "the picture has the window's size";
+  EXPECT_EQ(512, written->height());
+}
+
+TEST_F(ScreenshotTest, WithoutAPathNothingIsWrittenAndTheHostIsNotAskedToSaveIt) {
+  host->setPictureFolder("");  // the host answers "" for the path
+  PrintScreenView* dialog = open();
+  ASSERT_NE(nullptr, dialog);
+  press(dialog, "photo");
+  press(dialog, "email");
+  step(0.3);
+  EXPECT_EQ(1, host->callCount("getSDPictures")) << "asked once for this capture";
+  EXPECT_EQ(0, host->callCount("savePrintScreen"));
+  EXPECT_EQ(0, host->callCount("sendEmailPrintScreen"));
+  EXPECT_TRUE(RuvoPrintScreenManager::getInstance()->getWrittenPath().empty());
+}
+
+TEST_F(ScreenshotTest, TheBannerComesBackOnlyIfItWasShowing) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "banner showing" : "banner hidden");
+    if (shown) RuvoSDKManager::showBanner();
+    else RuvoSDKManager::hideBanner();
+    const int showsBefore = host->callCount("showAdmobJNI");
+    PrintScreenView* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(RuvoData::getInstance()->getBannerVisible()) << "hidden while the dialog is open";
+    // A touch outside the buttons is swallowed and does nothing.
+    tap(Vec2(5, 300));
+    frames(1);
+    EXPECT_NE(nullptr, dialog->parent());
+    press(dialog, "close");
+    EXPECT_EQ(shown, RuvoData::getInstance()->getBannerVisible());
+    EXPECT_EQ(showsBefore + (shown ? 1 : 0), host->callCount("showAdmobJNI"));
+  }
+}
+
+TEST_F(ScreenshotTest, ButtonsKeepTheirShapeAndTheCaptureFollowsTheWindowSize) {
+  const struct {
+    int w, h;
+  } windows[] = {{400, 300}, {300, 600}, {340, 512}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    start(win.w, win.h);
+    PrintScreenView* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    const float sx = win.w / 680.0f, sy = win.h / 1024.0f;
+    for (const char* name : {"photo", "email", "close"}) {
+      Node* b = dialog->getUINode()->childByName(name);
+      // On screen the button is as wide as it is high, times the smaller factor.
+      EXPECT_NEAR(b->scaleX() * sx, b->scaleY() * sy, 1e-4) << name;
+    }
+    RenderTexture* shot = RuvoPrintScreenManager::getInstance()->getScreenTexture();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ(win.w, shot->pixelWidth());
+    EXPECT_EQ(win.h, shot->pixelHeight());
+  }
+}
+
+}  // namespace
