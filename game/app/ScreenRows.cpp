@@ -30,15 +30,9 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden},
       {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap},
       {SCENE_MASK,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
-<<<<<<< HEAD
-      {SCENE_PLAY,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
-      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
-      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
-=======
       {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
-      {SCENE_MAKEUP,      nullptr,             true,   kChartBoost, nullptr,      false, kBarWithNext},
-      {SCENE_BABY_MAKEUP, nullptr,             true,   kChartBoost, nullptr,      false, kBarWithNext},
->>>>>>> i20b
+      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
+      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext},
       {SCENE_DRESS,       nullptr,             true,   kAdMob,      nullptr,      true,  kBarWithNext},
       {SCENE_SHOW,        nullptr,             true,   kNone,       nullptr,      true,  kBarWithMap},
   };
