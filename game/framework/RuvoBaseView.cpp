@@ -41,6 +41,14 @@ void RuvoBaseView::onTouchMoved(Touch*) {}
 void RuvoBaseView::onTouchEnded(Touch*) {}
 void RuvoBaseView::onTouchCancelled(Touch*) {}
 
+Node* RuvoBaseView::getUIPart(const char* name, bool required, const PartSource& source) const {
+  Node* node = UINode ? UINode->childByName(name) : nullptr;
+  if (!node && required && UINode) {
+    logf(source.tag, "\"%s\": no node \"%s\"; %s goes on without it", source.file, name, source.whole);
+  }
+  return node;
+}
+
 namespace {
 // The shared part of both hit tests: shown, and the point in parent space.
 bool shownAt(Node* node, Vec2 point, Vec2* inParent) {

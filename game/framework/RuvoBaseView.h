@@ -40,6 +40,20 @@ public:
   virtual engine::Node* getUIBgNode() const { return UIBgNode; }
   virtual void setUIBgNode(engine::Node* node) { UIBgNode = node; }
 
+  // How a view names its main scene file in its log lines: the subsystem
+  // tag, the file, and what goes on without a missing part ("the map").
+  struct PartSource {
+    const char* tag;
+    const char* file;
+    const char* whole;
+  };
+  // The UI node's child of that name, or null (also when there is no UI
+  // node). A required part that is missing gets one log line:
+  //   TAG: "file": no node "name"; <whole> goes on without it
+  // Views ask for their required parts once, when they are built, and
+  // look them up quietly afterwards.
+  engine::Node* getUIPart(const char* name, bool required, const PartSource& source) const;
+
   // True when the node is shown (itself, opacity above 0, every ancestor)
   // and the world point lies in its box in its parent's space (edges in).
   bool getIsClickNode(engine::Node* node, engine::Vec2 point);

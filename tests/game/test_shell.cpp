@@ -7,6 +7,7 @@
 #include "framework/RuvoUiLayer.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/LoadingView.h"
 #include "framework/RuvoBaseView.h"
@@ -399,6 +400,25 @@ TEST_F(ShellTest, DecliningViewLetsTheTouchReachTheViewBelow) {
   above->take = true;
   tap({10, 10});
   EXPECT_EQ(1, below->began) << "swallowed by the view above";
+}
+
+TEST_F(ShellTest, AMissingRequiredPartIsLoggedOnceAndAnOptionalOneQuietly) {
+  const RuvoBaseView::PartSource source{"TEST", "thing.csb", "the thing"};
+  Strong<RuvoBaseView> view(PlainView::create());
+  LogCapture log;
+  EXPECT_EQ(nullptr, view->getUIPart("a", true, source)) << "no UI node: nothing to find, nothing to report";
+  Node* ui = Node::create();
+  Node* a = Node::create();
+  a->setName("a");
+  ui->addChild(a);
+  view->setUINode(ui);
+  view->addChild(ui);
+  EXPECT_EQ(a, view->getUIPart("a", true, source));
+  EXPECT_EQ(nullptr, view->getUIPart("b", false, source));
+  EXPECT_EQ(0, log.lines());
+  EXPECT_EQ(nullptr, view->getUIPart("b", true, source));
+  EXPECT_EQ(1, log.lines());
+  EXPECT_TRUE(log.contains("TEST: \"thing.csb\": no node \"b\"; the thing goes on without it")) << log.text();
 }
 
 TEST_F(ShellTest, OverlayHelpers) {

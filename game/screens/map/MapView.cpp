@@ -4,7 +4,6 @@
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "framework/RuvoReaderManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
@@ -40,9 +39,7 @@ bool MapView::isOpen(const std::string& node) {
 }
 
 Node* MapView::part(const char* name, bool required) const {
-  Node* node = UINode ? UINode->childByName(name) : nullptr;
-  if (!node && required && UINode) engine::logf("MAP", "\"%s\": no node \"%s\"; the map goes on without it", kMainFile, name);
-  return node;
+  return getUIPart(name, required, {"MAP", kMainFile, "the map"});
 }
 
 void MapView::onRun() {

@@ -4,7 +4,6 @@
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
@@ -17,9 +16,7 @@ const char* const kMainFile = "kaichang.csb";
 }
 
 Node* HomeView::part(const char* name, bool required) const {
-  Node* node = UINode ? UINode->childByName(name) : nullptr;
-  if (!node && required && UINode) engine::logf("HOME", "\"%s\": no node \"%s\"; the title screen goes on without it", kMainFile, name);
-  return node;
+  return getUIPart(name, required, {"HOME", kMainFile, "the title screen"});
 }
 
 void HomeView::onRun() {
