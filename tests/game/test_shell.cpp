@@ -403,20 +403,20 @@ TEST_F(ShellTest, DecliningViewLetsTheTouchReachTheViewBelow) {
 }
 
 TEST_F(ShellTest, AMissingRequiredPartIsLoggedOnceAndAnOptionalOneQuietly) {
-  const RuvoBaseView::PartSource source{"TEST", "thing.csb", "the thing"};
   Strong<RuvoBaseView> view(PlainView::create());
+  view->setPartSource({"TEST", "thing.csb", "the thing"});
   LogCapture log;
-  EXPECT_EQ(nullptr, view->getUIPart("a", true, source)) << "no UI node: nothing to find, nothing to report";
+  EXPECT_EQ(nullptr, view->part("a", true)) << "no UI node: nothing to find, nothing to report";
   Node* ui = Node::create();
   Node* a = Node::create();
   a->setName("a");
   ui->addChild(a);
   view->setUINode(ui);
   view->addChild(ui);
-  EXPECT_EQ(a, view->getUIPart("a", true, source));
-  EXPECT_EQ(nullptr, view->getUIPart("b", false, source));
+  EXPECT_EQ(a, view->part("a", true));
+  EXPECT_EQ(nullptr, view->part("b"));
   EXPECT_EQ(0, log.lines());
-  EXPECT_EQ(nullptr, view->getUIPart("b", true, source));
+  EXPECT_EQ(nullptr, view->part("b", true));
   EXPECT_EQ(1, log.lines());
   EXPECT_TRUE(log.contains("TEST: \"thing.csb\": no node \"b\"; the thing goes on without it")) << log.text();
 }

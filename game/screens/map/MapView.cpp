@@ -1,6 +1,5 @@
 #include "screens/map/MapView.h"
 
-#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
@@ -38,16 +37,9 @@ bool MapView::isOpen(const std::string& node) {
   return false;
 }
 
-Node* MapView::part(const char* name, bool required) const {
-  return getUIPart(name, required, {"MAP", kMainFile, "the map"});
-}
-
 void MapView::onRun() {
-  Node* bg = RuvoReaderManager::getNodeFromStudio("ditu_bj.csb", ALIGN_CENTER, SCALE_BIG);
-  if (bg) {
-    setUIBgNode(bg);
-    RuvoBgLayer::getInstance()->setBgNode(bg);
-  }
+  setPartSource({"MAP", kMainFile, "the map"});
+  addScreenBg("ditu_bj.csb");
   if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou1.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(fish);
   }

@@ -1,6 +1,5 @@
 #include "screens/start/HomeView.h"
 
-#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
@@ -15,16 +14,9 @@ namespace {
 const char* const kMainFile = "kaichang.csb";
 }
 
-Node* HomeView::part(const char* name, bool required) const {
-  return getUIPart(name, required, {"HOME", kMainFile, "the title screen"});
-}
-
 void HomeView::onRun() {
-  Node* bg = RuvoReaderManager::getNodeFromStudio("kaichang_bj.csb", ALIGN_CENTER, SCALE_BIG);
-  if (bg) {
-    setUIBgNode(bg);
-    RuvoBgLayer::getInstance()->setBgNode(bg);
-  }
+  setPartSource({"HOME", kMainFile, "the title screen"});
+  addScreenBg("kaichang_bj.csb");
   Node* main = RuvoReaderManager::getNodeFromStudio(kMainFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
   if (main) {
     setUINode(main);
