@@ -297,4 +297,5 @@ TEST(TextureDevice, SurvivesTheRendererBeingReplaced) {
     EXPECT_EQ(nullptr, Director::instance().renderer());
   }
 }
+
 }  // namespace

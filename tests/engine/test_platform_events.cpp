@@ -129,4 +129,5 @@ TEST(PlatformTest, HeadlessOutputOfAnySizeAndRefusedSizes) {
   EXPECT_EQ(1, log.lines());
   EXPECT_TRUE(log.contains("PLATFORM:"));
 }
+
 }  // namespace

@@ -464,4 +464,5 @@ TEST(BlendFuncTest, FromGlEnumsOfParticleFiles) {
     EXPECT_EQ(c.ok, ok) << c.src << "/" << c.dst;
   }
 }
+
 }  // namespace
