@@ -9,11 +9,7 @@
 using engine::Audio;
 
 RuvoSoundManager* RuvoSoundManager::getInstance() {
-  static RuvoSoundManager* instance = [] {
-    auto* sound = new RuvoSoundManager();
-    FreshLaunch::add([sound] { sound->resetForTests(); });
-    return sound;
-  }();
+  static RuvoSoundManager* instance = FreshLaunch::track(new RuvoSoundManager(), &RuvoSoundManager::resetForTests);
   return instance;
 }
 

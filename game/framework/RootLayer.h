@@ -10,7 +10,7 @@ Layer* rootLayerInstance() {
     Layer* layer = Layer::create();
     if (layer) {
       layer->retain();
-      FreshLaunch::add([layer] { layer->resetForTests(); });
+      FreshLaunch::track(layer, &Layer::resetForTests);
     }
     return layer;
   }();

@@ -7,6 +7,8 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoReaderManager.h"
 #include "framework/ScreenFit.h"
 #include "framework/TouchHooks.h"
 
@@ -41,6 +43,15 @@ void RuvoBaseView::onTouchMoved(Touch*) {}
 void RuvoBaseView::onTouchEnded(Touch*) {}
 void RuvoBaseView::onTouchCancelled(Touch*) {}
 
+Node* RuvoBaseView::part(const char* name, bool required) const {
+  Node* node = UINode ? UINode->childByName(name) : nullptr;
+  if (!node && required && UINode) {
+    logf(partSource.tag, "\"%s\": no node \"%s\"; %s goes on without it", partSource.file, name,
+         partSource.whole);
+  }
+  return node;
+}
+
 namespace {
 // The shared part of both hit tests: shown, and the point in parent space.
 bool shownAt(Node* node, Vec2 point, Vec2* inParent) {
@@ -65,6 +76,14 @@ bool RuvoBaseView::getIsClickNodeRect(Node* node, Vec2 point, float size) {
   if (box.empty()) return false;
   Rect finger(p.x - size * 0.5f, p.y - size * 0.5f, size, size);
   return finger.intersects(box);
+}
+
+Node* RuvoBaseView::addScreenBg(const char* path) {
+  Node* bg = RuvoReaderManager::getNodeFromStudio(path, ALIGN_CENTER, SCALE_BIG);
+  if (!bg) return nullptr;
+  setUIBgNode(bg);
+  RuvoBgLayer::getInstance()->setBgNode(bg);
+  return bg;
 }
 
 void RuvoBaseView::changeGRAYNodeToWhite(Node* node) {

@@ -15,11 +15,8 @@
 using namespace engine;
 
 RuvoScreenManager* RuvoScreenManager::getInstance() {
-  static RuvoScreenManager* instance = [] {
-    auto* manager = new RuvoScreenManager();
-    FreshLaunch::add([manager] { manager->resetForTests(); });
-    return manager;
-  }();
+  static RuvoScreenManager* instance =
+      FreshLaunch::track(new RuvoScreenManager(), &RuvoScreenManager::resetForTests);
   return instance;
 }
 

@@ -6,25 +6,13 @@
 #pragma once
 #include <vector>
 
+#include "framework/ScreenChangeListener.h"
 #include "framework/ScreenFit.h"
 #include "framework/ScreenTable.h"
 
 namespace engine {
 class Node;
 }
-
-// A layer above the framework that takes part in every screen change.
-class ScreenChangeListener {
-public:
-  // A change has begun: the new screen is already current, the banner hidden.
-  virtual void onScreenChangeBegan() {}
-  // The new screen is about to be built (before its adverts and its view):
-  // its row, or null for a screen the table does not know.
-  virtual void onScreenBuilding(const ScreenRow* row) { (void)row; }
-
-protected:
-  ~ScreenChangeListener() = default;
-};
 
 class RuvoScreenManager {
 public:

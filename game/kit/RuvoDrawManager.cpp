@@ -370,8 +370,7 @@ RuvoDrawManager* RuvoDrawManager::getInstance() {
     // singleton with it; the next call puts it into the new scene.
     if (instance) {
       instance->retain();
-      RuvoDrawManager* made = instance;
-      FreshLaunch::add([made] { made->resetForTests(); });
+      FreshLaunch::track(instance, &RuvoDrawManager::resetForTests);
     }
   }
   if (!instance) return nullptr;

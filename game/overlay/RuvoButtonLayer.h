@@ -16,7 +16,7 @@
 #pragma once
 #include "engine/Menu.h"
 #include "engine/Node.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenChangeListener.h"
 
 class RuvoButtonLayer : public engine::Layer, public ScreenChangeListener {
 public:

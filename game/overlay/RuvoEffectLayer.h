@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenChangeListener.h"
 
 namespace engine {
 class Sprite;

@@ -13,6 +13,14 @@ public:
   // Registers the reset of one singleton; called once, by the singleton,
   // when it is first made. Null is ignored.
   static void add(std::function<void()> reset);
+  // Registers the object's reset member and returns the object, for the
+  // one-line singleton:
+  //   static Thing* instance = FreshLaunch::track(new Thing(), &Thing::resetForTests);
+  template <class T>
+  static T* track(T* object, void (T::*reset)()) {
+    if (object) add([object, reset] { (object->*reset)(); });
+    return object;
+  }
   // Runs every registered reset, the last made first.
   static void resetAll();
 };

@@ -41,11 +41,7 @@ bool fromText(const std::string& text, T* out) {
 }  // namespace
 
 RuvoData* RuvoData::getInstance() {
-  static RuvoData* instance = [] {
-    auto* data = new RuvoData();
-    FreshLaunch::add([data] { data->resetToDefaults(); });
-    return data;
-  }();
+  static RuvoData* instance = FreshLaunch::track(new RuvoData(), &RuvoData::resetToDefaults);
   return instance;
 }
 
