@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "LooksDress.h"
 #include "Text.h"
 
 namespace gen {
@@ -1236,6 +1237,13 @@ const std::map<std::string, Kind>& kinds() {
       {"mole", {drawMole, Json::object(), 130, 130}},
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
+      {"mermaid", {[](Canvas& c, Opts& o) { drawMermaid(c, o.str("who", "mother") == "baby", o.colour("skin", kSkin)); }, Json::object(), 160, 200}},
+      {"tail", {[](Canvas& c, Opts& o) { drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
+      {"hairpiece", {[](Canvas& c, Opts& o) { drawHairPiece(c, o.colour("color", hairShade(o.index())), o.str("part", "front"), o.str("who", "mother") == "baby", o.index()); }, {{"part", "icon"}}, 120, 120}},
+      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color")); }, Json::object(), 120, 80}},
+      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color")); }, Json::object(), 120, 60}},
+      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color")); }, Json::object(), 60, 160}},
+      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color")); }, Json::object(), 120, 70}},
   };
   return k;
 }

@@ -1,5 +1,6 @@
 #include "framework/ScreenViews.h"
 
+#include "screens/dress/DressView.h"
 #include "screens/map/MapView.h"
 #include "screens/start/HomeView.h"
 #include "screens/start/LogoView.h"
@@ -9,6 +10,7 @@ engine::Node* ScreenViews::create(CURRENTSCENE scene) {
     case SCENE_LOGO: return LogoView::create();
     case SCENE_HOME: return HomeView::create();
     case SCENE_MAP: return MapView::create();
+    case SCENE_DRESS: return DressView::create();
     default: return nullptr;  // screens still to come build nothing yet
   }
 }
