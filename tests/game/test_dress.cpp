@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
@@ -255,7 +255,7 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
   const Case cases[] = {
       {DRESS_LIANYIQUN, 3, "Mom", "dress", "5/1/daren/yifu3.png"},
       {DRESS_MOFABANG, 2, "Mom", "mozhang", "5/1/daren/mobang2.png"},
-      {DRESS_BABY_DRESS, 4, "xiaohai", "dress", "5/1/xiaohai/yifu4.png"},
+      {DRESS_BABY_DRESS, 3, "xiaohai", "dress", "5/1/xiaohai/yifu3.png"},
   };
   enter();
   for (const Case& c : cases) {

@@ -23,7 +23,7 @@
 // "Mom" -> "xianglian".
 #pragma once
 #include "framework/RuvoBaseView.h"
-#include "framework/ScreenViews.h"
+#include "framework/ScreenSnapshots.h"
 
 namespace engine {
 class RenderTexture;
