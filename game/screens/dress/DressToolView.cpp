@@ -54,47 +54,39 @@ void DressToolView::onToolClick(Touch*) {
   else if (name == "mom" && clicked->opacity() == 255) showMom();
 }
 
-void DressToolView::showBaby() {
-  Node* baby = part("baby");
-  Node* mom = part("mom");
-  Node* tool = part("tool");
-  Node* fixed = part("tool3");
-  babyShown = true;
-  if (pageDots) pageDots->removeAllChildren();
-  Strong<Node> momKeep(mom);
-  baby->stopAllActions();
-  baby->runAction(Sequence::create({
+void DressToolView::swapSwitches(Node* tapped, Node* other) {
+  if (!tapped) return;
+  Strong<Node> keep(other);
+  tapped->stopAllActions();
+  tapped->runAction(Sequence::create({
       FadeTo::create(kSlide, 1),
-      CallBack::create([momKeep] {
-        if (momKeep) momKeep->runAction(FadeTo::create(kSlide, 255));
+      CallBack::create([keep] {
+        if (keep) keep->runAction(FadeTo::create(kSlide, 255));
       }),
   }));
-  pulse(mom);
+  pulse(other);
+}
+
+void DressToolView::showBaby() {
+  Node* tool = part("tool");
+  Strong<Node> fixed(part("tool3"));
+  babyShown = true;
+  if (pageDots) pageDots->removeAllChildren();
+  swapSwitches(part("baby"), part("mom"));
   if (!tool) return;
-  Strong<Node> fixedKeep(fixed);
   tool->stopAllActions();
   tool->runAction(Sequence::create({
       MoveTo::create(kSlide, Vec2(tool->position().x, kAwayY)),
       Hide::create(),
-      CallBack::create([fixedKeep] {
-        if (fixedKeep) fixedKeep->runAction(MoveTo::create(kSlide, Vec2(0, 0)));
+      CallBack::create([fixed] {
+        if (fixed) fixed->runAction(MoveTo::create(kSlide, Vec2(0, 0)));
       }),
   }));
 }
 
 void DressToolView::showMom() {
-  Node* baby = part("baby");
-  Node* mom = part("mom");
   Node* fixed = part("tool3");
-  Strong<Node> babyKeep(baby);
-  mom->stopAllActions();
-  mom->runAction(Sequence::create({
-      FadeTo::create(kSlide, 1),
-      CallBack::create([babyKeep] {
-        if (babyKeep) babyKeep->runAction(FadeTo::create(kSlide, 255));
-      }),
-  }));
-  pulse(baby);
+  swapSwitches(part("mom"), part("baby"));
   Vec2 page((1 - CurrentPage) * kPagePitch, 0);
   // The tray's own call-backs die with this view.
   auto back = CallBack::create([this, page] {

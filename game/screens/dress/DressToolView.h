@@ -31,6 +31,9 @@ public:
 
 private:
   void pulse(engine::Node* node);
+  // The tapped switch dims in 0.5 s, then the other lights up in 0.5 s and
+  // pulses.
+  void swapSwitches(engine::Node* tapped, engine::Node* other);
   void showBaby();
   void showMom();
   engine::Node* part(const char* name) const;

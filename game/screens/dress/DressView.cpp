@@ -119,32 +119,25 @@ void DressView::holderSlots(const char* wearer, const char* slot, const char* pr
   if (n > 0 && withEffect && holder) onDressSparkle(holder);
 }
 
+void DressView::hairSlots(const char* wearer, int n, const std::string& back, const std::string& front,
+                          bool withEffect) {
+  Node* backSlot = getSlot(wearer, "toufa_hou");
+  Node* frontSlot = getSlot(wearer, "toufa_qian");
+  putIn(backSlot, n > 0 ? back : std::string());
+  putIn(frontSlot, n > 0 ? front : std::string());
+  if (n > 0 && withEffect && frontSlot) onDressSparkle(frontSlot);
+}
+
 void DressView::addTouFa(bool withEffect) {
   int n = RuvoData::getInstance()->getTouFa();
-  Node* back = getSlot(kMom, "toufa_hou");
-  Node* front = getSlot(kMom, "toufa_qian");
-  if (n <= 0) {
-    putIn(back, "");
-    putIn(front, "");
-    return;
-  }
-  putIn(back, n == 11 ? kClear : numberedPicture("5/1/daren/toufa_hou", n));
-  putIn(front, numberedPicture("5/1/daren/toufa_qian", n));
-  if (withEffect && front) onDressSparkle(front);
+  hairSlots(kMom, n, n == 11 ? kClear : numberedPicture("5/1/daren/toufa_hou", n),
+            numberedPicture("5/1/daren/toufa_qian", n), withEffect);
 }
 
 void DressView::addBabyHair(bool withEffect) {
   int n = RuvoData::getInstance()->getBabyTouFa();
-  Node* back = getSlot(kBaby, "toufa_hou");
-  Node* front = getSlot(kBaby, "toufa_qian");
-  if (n <= 0) {
-    putIn(back, "");
-    putIn(front, "");
-    return;
-  }
-  putIn(back, n == 1 || n == 8 ? numberedPicture("5/1/xiaohai/toufa_hou", n) : kClear);
-  putIn(front, numberedPicture("5/1/xiaohai/toufa_qian", n));
-  if (withEffect && front) onDressSparkle(front);
+  hairSlots(kBaby, n, n == 1 || n == 8 ? numberedPicture("5/1/xiaohai/toufa_hou", n) : kClear,
+            numberedPicture("5/1/xiaohai/toufa_qian", n), withEffect);
 }
 
 void DressView::addErHuan(bool withEffect) {

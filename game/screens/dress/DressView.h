@@ -80,6 +80,9 @@ private:
   // which then shows `final`, with the sparkle and the ding.
   void flyIn(const char* wearer, engine::Node* slot, const std::string& from, const std::string& final);
   void holderSlots(const char* wearer, const char* slot, const char* prefix, int n, bool withEffect);
+  // Both hair slots: emptied for n <= 0, else these pictures behind and in
+  // front; the sparkle goes on the front hair.
+  void hairSlots(const char* wearer, int n, const std::string& back, const std::string& front, bool withEffect);
   void dressSlot(const char* wearer, const char* listPrefix, const char* prefix, int n, bool withEffect);
   void afterDrop(const char* wearer, const char* slot, const char* prefix, int n);
   void toushi(const char* wearer, const char* prefix, int n);
