@@ -1,10 +1,10 @@
 #include "screens/dress/DressView.h"
 
-#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoBgLayer.h"
 #include "framework/RuvoReaderManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/dress/DressListView.h"
