@@ -7,6 +7,7 @@
 #include "GameFixture.h"
 #include "framework/RuvoMainLayer.h"
 #include "engine/Input.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "kit/LockSeam.h"
@@ -267,8 +268,9 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
     slide(from, background);
     Node* source = icon(c.item);
     EXPECT_FALSE(source->visible()) << "the icon is hidden while its copy is dragged";
-    Sprite* copy = list()->getDropingView();
-    ASSERT_NE(nullptr, copy);
+    // Held here, to see it leave the effect layer.
+    Strong<Sprite> copy(list()->getDropingView());
+    ASSERT_NE(nullptr, copy.get());
     input().touchUp(background);
     EXPECT_EQ(c.item, c.list == DRESS_LIANYIQUN ? data->getLianYiQun()
                       : c.list == DRESS_MOFABANG ? data->getShouChi()
@@ -279,7 +281,7 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
     int sparkles = particlesOnEffectLayer("sanhua");
     step(0.3);
     Vec2 target = worldPosition(slot(c.wearer, c.slot));
-    Vec2 at = worldPosition(copy);
+    Vec2 at = worldPosition(copy.get());
     EXPECT_NEAR(target.x, at.x, 1);
     EXPECT_NEAR(target.y, at.y, 1);
     EXPECT_NE(c.worn, picture(c.wearer, c.slot));
