@@ -96,9 +96,10 @@ void DressListView::onDropListEnded(Touch* touch, RuvoListIconView* icon) {
   Node* target = screen ? screen->getSlot(wearer, slotName) : nullptr;
   Vec2 to = copy->position();
   if (target && copy->parent()) to = copy->parent()->toLocal(target->parentToWorld(target->position()));
-  // The landing comes 0.6 s after the finger was lifted; the engine's touch
-  // is long gone by then, so the end gets a copy of it.
-  Touch lifted = *touch;
+  // The landing comes 0.6 s after the finger was lifted, when the engine's
+  // touch object already belongs to a later touch (or is gone): the end gets
+  // a copy of the lifted one.
+  Touch lifted = touch ? *touch : Touch();
   // The copy's actions stop when it is removed (a landed drag, the screen
   // leaving), so the call-back never outlives this list.
   copy->runAction(Sequence::create({
