@@ -154,7 +154,7 @@ void drawTiara(Canvas& c, Rgba gem) {
 
 void drawEarrings(Canvas& c, Rgba gem) {
   float w = float(c.width()), h = float(c.height());
-  float r = std::min(w * 0.07f, h * 0.2f);
+  float r = std::min(w * 0.16f, h * 0.2f);
   for (float x : {r * 1.3f, w - r * 1.3f}) {
     c.fill(ring({x, r * 0.8f}, r * 0.45f, r * 0.12f), kGold);
     c.fill(capsule({x, r * 1.2f}, {x, h * 0.45f}, r * 0.1f), kGold);

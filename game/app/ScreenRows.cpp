@@ -3,6 +3,7 @@
 // factory is a screen whose view does not exist yet.
 #include "app/ScreenRows.h"
 
+#include "screens/dress/DressView.h"
 #include "screens/makeup/BabyMakeUpView.h"
 #include "screens/makeup/MakeUpView.h"
 #include "screens/map/MapView.h"
@@ -33,7 +34,7 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
       {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
       {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext},
-      {SCENE_DRESS,       nullptr,             true,   kAdMob,      nullptr,      true,  kBarWithNext},
+      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      nullptr,      true,  kBarWithNext},
       {SCENE_SHOW,        nullptr,             true,   kNone,       nullptr,      true,  kBarWithMap},
   };
 }

@@ -1,0 +1,42 @@
+// The category tray of the dress-up screen ("5_ui.csb", bottom centre, full
+// width): the mother's categories on two pages under "tool", the baby's
+// under "tool3", and the switches "mom" and "baby". The tray shows either
+// the mother's categories ("mom" dimmed to 1, "baby" pulsing) or the baby's
+// ("baby" dimmed, "mom" pulsing); a dimmed switch takes no tap.
+//
+// Switching to the baby slides "tool" down to y = -200 and hides it (so
+// neither a tap nor a swipe on the tray can bring it back over the baby's
+// buttons: the tray does not page while the baby is shown), then slides
+// "tool3" up to (0, 0). Switching back slides "tool3" down to y = -200,
+// then "tool" up to the page it was on, and the page dots come back.
+#pragma once
+#include "kit/MoveToolView.h"
+
+class DressToolView : public MoveToolView {
+public:
+  RUVO_CREATE_FUNC(DressToolView)
+
+  static constexpr float kAwayY = -200;
+
+  void onRun() override;
+  // A category button opens its list; "baby" and "mom" switch the tray.
+  void onToolClick(engine::Touch* touch) override;
+
+  void onTouchMoved(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+  void onTouchCancelled(engine::Touch* touch) override;
+
+  // True from a tap on "baby" until the mother's categories are back.
+  bool getIsBabyShown() const { return babyShown; }
+
+private:
+  void pulse(engine::Node* node);
+  // The tapped switch dims in 0.5 s, then the other lights up in 0.5 s and
+  // pulses.
+  void swapSwitches(engine::Node* tapped, engine::Node* other);
+  void showBaby();
+  void showMom();
+  engine::Node* part(const char* name) const;
+
+  bool babyShown = false;
+};
