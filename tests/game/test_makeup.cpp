@@ -58,6 +58,11 @@ protected:
     TableView* table = list()->getTableView();
     ASSERT_NE(nullptr, table);
     TableViewCell* cell = table->cellAt(n - 1);
+    // The column shows a few items at a time: scroll until item n is in view.
+    for (float y = table->minContainerOffset().y; !cell && y <= table->maxContainerOffset().y; y += 16) {
+      table->setContentOffset(Vec2(table->contentOffset().x, y));
+      cell = table->cellAt(n - 1);
+    }
     ASSERT_NE(nullptr, cell) << "item " << n << " is shown";
     list()->tableCellTouched(table, cell);
   }
