@@ -14,6 +14,95 @@ namespace {
 
 bool sideOk(int side) { return side >= 1 && side <= Image::kMaxSide; }
 
+bool withinDecodeLimit(long long width, long long height) {
+  return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
+
+std::string overLimit(long long width, long long height) {
+  return std::to_string(width) + "x" + std::to_string(height) + " pixels, over the limit of " +
+         std::to_string(kMaxImageSide) + " per side and " + std::to_string(kMaxImagePixels) + " pixels";
+}
+
+bool readBytes(SDL_RWops* rw, uint8_t* out, std::size_t n) { return SDL_RWread(rw, out, 1, n) == n; }
+
+unsigned bigEndian(const uint8_t* p, int bytes) {
+  unsigned v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The size a PNG's IHDR or a JPEG's frame header claims, read without
+// decoding anything. *type is SDL_image's name for the format. Leaves the
+// stream at an unspecified place. False with *why for any other data.
+bool headerSize(SDL_RWops* rw, long long* width, long long* height, const char** type, std::string* why) {
+  uint8_t head[24];
+  if (!readBytes(rw, head, 3)) {
+    *why = "not a PNG or JPEG picture (too short)";
+    return false;
+  }
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(head, kPng, 3) == 0) {
+    if (!readBytes(rw, head + 3, sizeof head - 3) || std::memcmp(head, kPng, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+      *why = "damaged PNG header";
+      return false;
+    }
+    *type = "PNG";
+    *width = bigEndian(head + 16, 4);
+    *height = bigEndian(head + 20, 4);
+    return true;
+  }
+  if (head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF) {
+    *why = "not a PNG or JPEG picture";
+    return false;
+  }
+  *type = "JPG";
+  // Walk the segments up to the first frame header (SOF0..SOF15 except the
+  // table markers C4, C8 and CC). Data starts at SOS: no size before it is
+  // no usable picture.
+  if (SDL_RWseek(rw, 2, RW_SEEK_SET) < 0) {
+    *why = "unreadable JPEG header";
+    return false;
+  }
+  for (;;) {
+    uint8_t b = 0;
+    if (!readBytes(rw, &b, 1)) break;
+    if (b != 0xFF) {
+      *why = "damaged JPEG header";
+      return false;
+    }
+    uint8_t marker = 0xFF;
+    while (marker == 0xFF) {
+      if (!readBytes(rw, &marker, 1)) break;
+    }
+    if (marker == 0xFF) break;
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD9 || marker == 0xDA) {
+      *why = "JPEG without a frame header";
+      return false;
+    }
+    uint8_t len[2];
+    if (!readBytes(rw, len, 2)) break;
+    const unsigned length = bigEndian(len, 2);
+    if (length < 2) {
+      *why = "damaged JPEG header";
+      return false;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      uint8_t sof[5];
+      if (length < 7 || !readBytes(rw, sof, 5)) break;
+      *height = bigEndian(sof + 1, 2);
+      *width = bigEndian(sof + 3, 2);
+      return true;
+    }
+    if (SDL_RWseek(rw, length - 2, RW_SEEK_CUR) < 0) break;
+  }
+  *why = "truncated JPEG header";
+  return false;
+}
+
 // A surface that borrows the image's bytes (no copy) in SDL's byte-order
 // RGBA format, so the writers see exactly our layout.
 SDL_Surface* borrowSurface(const Image& image) {
@@ -75,21 +164,49 @@ Image* Image::createFromFile(const std::string& name) {
     logf("IMAGE", "cannot load \"%s\": file not found", name.c_str());
     return nullptr;
   }
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    logf("IMAGE", "cannot load \"%s\": %s", name.c_str(), IMG_GetError());
+  std::string why;
+  Image* image = decodeFile(path, &why);
+  if (!image) {
+    logf("IMAGE", "cannot load \"%s\": %s", name.c_str(), why.c_str());
     return nullptr;
   }
-  if (!sideOk(loaded->w) || !sideOk(loaded->h)) {
-    logf("IMAGE", "cannot load \"%s\": %dx%d pixels, each side must be 1..%d", name.c_str(), loaded->w, loaded->h,
-         kMaxSide);
+  image->path_ = name;
+  return image;
+}
+
+Image* Image::decodeFile(const std::string& path, std::string* why) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    *why = SDL_GetError();
+    return nullptr;
+  }
+  long long width = 0, height = 0;
+  const char* type = nullptr;
+  if (!headerSize(rw, &width, &height, &type, why)) {
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  if (!withinDecodeLimit(width, height)) {
+    *why = overLimit(width, height);
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  SDL_Surface* loaded = nullptr;
+  if (SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) loaded = IMG_LoadTyped_RW(rw, 0, type);
+  SDL_RWclose(rw);
+  if (!loaded) {
+    *why = IMG_GetError();
+    return nullptr;
+  }
+  if (!withinDecodeLimit(loaded->w, loaded->h)) {
+    *why = overLimit(loaded->w, loaded->h);
     SDL_FreeSurface(loaded);
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) {
-    logf("IMAGE", "cannot load \"%s\": %s", name.c_str(), SDL_GetError());
+    *why = SDL_GetError();
     return nullptr;
   }
   Image* image = nullptr;
@@ -98,11 +215,7 @@ Image* Image::createFromFile(const std::string& name) {
     SDL_UnlockSurface(rgba);
   }
   SDL_FreeSurface(rgba);
-  if (!image) {
-    logf("IMAGE", "cannot load \"%s\": picture size not usable", name.c_str());
-    return nullptr;
-  }
-  image->path_ = name;
+  if (!image) *why = "picture size not usable";
   return image;
 }
 
