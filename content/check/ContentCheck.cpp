@@ -13,6 +13,7 @@
 
 #include "Formats.h"
 #include "Manifest.h"
+#include "engine/Image.h"
 
 #ifndef CONTENT_MANIFEST_DIR
 #define CONTENT_MANIFEST_DIR "content/manifest"
@@ -141,8 +142,20 @@ private:
     std::string bytes;
     if (isFile(full(rel)) && content::readWholeFile(full(rel), &bytes)) {
       info.present = true;
-      info.valid = content::readPngSize(bytes, &info.width, &info.height);
-      if (!info.valid) problem("wrong type: " + rel + ": not a PNG picture");
+      std::string why;
+      if (!content::readPngSize(bytes, &info.width, &info.height)) {
+        problem("wrong type: " + rel + ": not a PNG picture");
+      } else if (info.width > engine::kMaxImageSide || info.height > engine::kMaxImageSide ||
+                 static_cast<long long>(info.width) * info.height > engine::kMaxImagePixels) {
+        // The game refuses these from the header; decoding one could take gigabytes.
+        problem("broken file: " + rel + ": " + sizeText(info.width, info.height) + " pixels, over the limit of " +
+                std::to_string(engine::kMaxImageSide) + " per side and " + std::to_string(engine::kMaxImagePixels) +
+                " pixels");
+      } else if (!content::decodePng(bytes, &why)) {
+        problem("broken file: " + rel + ": " + why);
+      } else {
+        info.valid = true;
+      }
     }
     return pictures_[rel] = info;
   }
@@ -171,7 +184,12 @@ private:
   void checkSound(const std::string& rel) {
     std::string bytes;
     content::readWholeFile(full(rel), &bytes);
-    if (!content::looksLikeMp3(bytes)) problem("wrong type: " + rel + ": not an MP3 sound");
+    std::string why;
+    if (!content::looksLikeMp3(bytes)) {
+      problem("wrong type: " + rel + ": not an MP3 sound");
+    } else if (!content::decodeMp3Frame(bytes, &why)) {
+      problem("broken file: " + rel + ": " + why);
+    }
   }
 
   // ---- scene files ----
