@@ -142,19 +142,17 @@ private:
     std::string bytes;
     if (isFile(full(rel)) && content::readWholeFile(full(rel), &bytes)) {
       info.present = true;
-      std::string why;
       if (!content::readPngSize(bytes, &info.width, &info.height)) {
         problem("wrong type: " + rel + ": not a PNG picture");
-      } else if (info.width > engine::kMaxImageSide || info.height > engine::kMaxImageSide ||
-                 static_cast<long long>(info.width) * info.height > engine::kMaxImagePixels) {
-        // The game refuses these from the header; decoding one could take gigabytes.
-        problem("broken file: " + rel + ": " + sizeText(info.width, info.height) + " pixels, over the limit of " +
-                std::to_string(engine::kMaxImageSide) + " per side and " + std::to_string(engine::kMaxImagePixels) +
-                " pixels");
-      } else if (!content::decodePng(bytes, &why)) {
-        problem("broken file: " + rel + ": " + why);
       } else {
-        info.valid = true;
+        // The game refuses an oversized picture from its header; decoding
+        // one here could take gigabytes.
+        std::string why = engine::imageSizeProblem(info.width, info.height);
+        if (why.empty() && content::decodePng(bytes, &why)) {
+          info.valid = true;
+        } else {
+          problem("broken file: " + rel + ": " + why);
+        }
       }
     }
     return pictures_[rel] = info;

@@ -19,6 +19,9 @@ namespace engine {
 // is refused before anything is allocated.
 constexpr int kMaxImageSide = 4096;
 constexpr long long kMaxImagePixels = 16LL * 1024 * 1024;
+// Why a picture of that size is not decoded ("60000x60000 pixels, over the
+// limit of ..."), or "" when it is within the limits.
+std::string imageSizeProblem(long long width, long long height);
 
 class Image : public Ref {
 public:

@@ -14,16 +14,6 @@ namespace {
 
 bool sideOk(int side) { return side >= 1 && side <= Image::kMaxSide; }
 
-bool withinDecodeLimit(long long width, long long height) {
-  return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
-         width * height <= kMaxImagePixels;
-}
-
-std::string overLimit(long long width, long long height) {
-  return std::to_string(width) + "x" + std::to_string(height) + " pixels, over the limit of " +
-         std::to_string(kMaxImageSide) + " per side and " + std::to_string(kMaxImagePixels) + " pixels";
-}
-
 bool readBytes(SDL_RWops* rw, uint8_t* out, std::size_t n) { return SDL_RWread(rw, out, 1, n) == n; }
 
 unsigned bigEndian(const uint8_t* p, int bytes) {
@@ -112,6 +102,14 @@ SDL_Surface* borrowSurface(const Image& image) {
 
 }  // namespace
 
+std::string imageSizeProblem(long long width, long long height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
+  if (width < 1 || height < 1) return size + ", an empty picture";
+  if (width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels) return "";
+  return size + ", over the limit of " + std::to_string(kMaxImageSide) + " per side and " +
+         std::to_string(kMaxImagePixels) + " pixels";
+}
+
 bool Image::allocate(int width, int height) {
   if (!sideOk(width) || !sideOk(height)) {
     logf("IMAGE", "cannot make a %dx%d image: each side must be 1..%d", width, height, kMaxSide);
@@ -186,8 +184,8 @@ Image* Image::decodeFile(const std::string& path, std::string* why) {
     SDL_RWclose(rw);
     return nullptr;
   }
-  if (!withinDecodeLimit(width, height)) {
-    *why = overLimit(width, height);
+  *why = imageSizeProblem(width, height);
+  if (!why->empty()) {
     SDL_RWclose(rw);
     return nullptr;
   }
@@ -198,8 +196,8 @@ Image* Image::decodeFile(const std::string& path, std::string* why) {
     *why = IMG_GetError();
     return nullptr;
   }
-  if (!withinDecodeLimit(loaded->w, loaded->h)) {
-    *why = overLimit(loaded->w, loaded->h);
+  *why = imageSizeProblem(loaded->w, loaded->h);
+  if (!why->empty()) {
     SDL_FreeSurface(loaded);
     return nullptr;
   }
