@@ -13,6 +13,7 @@
 
 #include "Formats.h"
 #include "Manifest.h"
+#include "engine/Image.h"
 
 #ifndef CONTENT_MANIFEST_DIR
 #define CONTENT_MANIFEST_DIR "content/manifest"
@@ -141,8 +142,18 @@ private:
     std::string bytes;
     if (isFile(full(rel)) && content::readWholeFile(full(rel), &bytes)) {
       info.present = true;
-      info.valid = content::readPngSize(bytes, &info.width, &info.height);
-      if (!info.valid) problem("wrong type: " + rel + ": not a PNG picture");
+      if (!content::readPngSize(bytes, &info.width, &info.height)) {
+        problem("wrong type: " + rel + ": not a PNG picture");
+      } else {
+        // The game refuses an oversized picture from its header; decoding
+        // one here could take gigabytes.
+        std::string why = engine::imageSizeProblem(info.width, info.height);
+        if (why.empty() && content::decodePng(bytes, &why)) {
+          info.valid = true;
+        } else {
+          problem("broken file: " + rel + ": " + why);
+        }
+      }
     }
     return pictures_[rel] = info;
   }
@@ -171,7 +182,12 @@ private:
   void checkSound(const std::string& rel) {
     std::string bytes;
     content::readWholeFile(full(rel), &bytes);
-    if (!content::looksLikeMp3(bytes)) problem("wrong type: " + rel + ": not an MP3 sound");
+    std::string why;
+    if (!content::looksLikeMp3(bytes)) {
+      problem("wrong type: " + rel + ": not an MP3 sound");
+    } else if (!content::decodeMp3Frame(bytes, &why)) {
+      problem("broken file: " + rel + ": " + why);
+    }
   }
 
   // ---- scene files ----

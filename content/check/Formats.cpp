@@ -1,5 +1,8 @@
 #include "Formats.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <mpg123.h>
 #include <tinyxml2.h>
 
 #include <cstdint>
@@ -29,10 +32,53 @@ bool readPngSize(const std::string& b, int* width, int* height) {
   static const char kSignature[] = "\x89PNG\r\n\x1a\n";
   if (b.size() < 24 || b.compare(0, 8, kSignature, 8) != 0 || b.compare(12, 4, "IHDR") != 0) return false;
   unsigned w = bigEndian32(b, 16), h = bigEndian32(b, 20);
-  if (w == 0 || h == 0 || w > 1u << 20 || h > 1u << 20) return false;
+  if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
   *width = int(w);
   *height = int(h);
   return true;
+}
+
+bool decodePng(const std::string& bytes, std::string* why) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+  if (!s) {
+    const char* e = IMG_GetError();
+    *why = e && *e ? e : "cannot decode";
+    return false;
+  }
+  SDL_FreeSurface(s);
+  return true;
+}
+
+bool decodeMp3Frame(const std::string& bytes, std::string* why) {
+  int err = MPG123_OK;
+  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  if (!mh) {
+    *why = std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(err);
+    return false;
+  }
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  bool ok = false;
+  if (mpg123_open_feed(mh) == MPG123_OK &&
+      mpg123_feed(mh, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == MPG123_OK) {
+    for (;;) {
+      off_t frame = 0;
+      unsigned char* audio = nullptr;
+      size_t size = 0;
+      const int r = mpg123_decode_frame(mh, &frame, &audio, &size);
+      if (r == MPG123_NEW_FORMAT) continue;
+      ok = r == MPG123_OK && size > 0;
+      if (!ok) {
+        *why = r == MPG123_NEED_MORE || r == MPG123_DONE ? "no complete MPEG audio frame"
+                                                         : std::string("cannot decode: ") + mpg123_strerror(mh);
+      }
+      break;
+    }
+  } else {
+    *why = std::string("cannot decode: ") + mpg123_strerror(mh);
+  }
+  mpg123_delete(mh);
+  return ok;
 }
 
 bool looksLikeMp3(const std::string& b) {

@@ -1,6 +1,8 @@
-// Small readers for the file formats of the content pack, just deep enough to
-// validate a file without the engine's loaders: PNG size, MP3 signature,
-// AngelCode text fonts and XML particle definitions.
+// Readers for the file formats of the content pack: PNG size and MP3
+// signature from the first bytes, a full decode of pictures and sounds with
+// the libraries the game decodes with (SDL2_image; libmpg123, which
+// SDL2_mixer plays MP3 with), AngelCode text fonts and XML particle
+// definitions.
 #pragma once
 #include <map>
 #include <string>
@@ -12,12 +14,21 @@ namespace content {
 bool readWholeFile(const std::string& path, std::string* out);
 
 // Width and height from a PNG's header. Returns false for anything that is
-// not a PNG (wrong signature, no IHDR, zero size).
+// not a PNG (wrong signature, no IHDR, zero size, a side beyond an int).
 bool readPngSize(const std::string& bytes, int* width, int* height);
+
+// Decodes a whole PNG as the game does. False with *why (the decoder's
+// message) when the body is damaged or cut short. Check the size from
+// readPngSize() against the game's limits first: this allocates it.
+bool decodePng(const std::string& bytes, std::string* why);
 
 // True when the bytes start like an MP3 stream: an ID3v2 tag or an MPEG
 // audio frame header.
 bool looksLikeMp3(const std::string& bytes);
+
+// Decodes the first MPEG audio frame. False with *why when there is none
+// (a tag with nothing after it, a cut or damaged stream).
+bool decodeMp3Frame(const std::string& bytes, std::string* why);
 
 struct FontGlyph {
   int id = 0, x = 0, y = 0, width = 0, height = 0, page = 0;

@@ -40,23 +40,23 @@ Files& Files::instance() {
 
 void Files::setRoot(const std::string& root) {
   root_ = root;
-  cache_.clear();
+  purge();
 }
 
 void Files::addSearchPath(const std::string& path) {
   searchPaths_.push_back(path);
-  cache_.clear();
+  purge();
 }
 
 void Files::clearSearchPaths() {
   searchPaths_.clear();
-  cache_.clear();
+  purge();
 }
 
 void Files::reset() {
   root_.clear();
   searchPaths_.clear();
-  cache_.clear();
+  purge();
 }
 
 std::string Files::find(const std::string& name) {

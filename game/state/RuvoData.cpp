@@ -51,7 +51,7 @@ bool RuvoData::describe(const std::string& name, std::string* value) const {
     *value = asText(get##Name());           \
     return true;                            \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE)
 #undef RUVO_DATA_DESCRIBE
   return false;
 }
@@ -64,13 +64,14 @@ bool RuvoData::assign(const std::string& name, const std::string& value) {
     set##Name(v);                             \
     return true;                              \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN)
 #undef RUVO_DATA_ASSIGN
   return false;
 }
 
 void RuvoData::resetToDefaults() {
 #define RUVO_DATA_RESET(type, Name, def) Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET)
 #undef RUVO_DATA_RESET
+  progressSaver_ = nullptr;
 }

@@ -3,8 +3,12 @@
 // shared by the host bridge and the dialogs.
 //
 // Every property has a virtual constant getter and a virtual setter, in the
-// order of the list below. Setters store what they are given, unchecked.
+// order of the list below. Setters store what they are given, unchecked. The
+// map's stored progress flags (marked S below) have the record saved the
+// moment one of them turns true, so quitting right after an activity keeps
+// it.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -12,8 +16,9 @@ class Node;
 class RenderTexture;
 }  // namespace engine
 
-// X(type, Name, default) in declaration order.
-#define RUVO_DATA_PROPERTIES(X)                        \
+// X(type, Name, default) in declaration order; S(type, Name, default) for the
+// progress flags that are stored.
+#define RUVO_DATA_PROPERTIES(X, S)                     \
   X(bool, FirstHome, false)                            \
   X(int, MeiMao1, 1)                                   \
   X(int, MeiMao2, 1)                                   \
@@ -43,12 +48,12 @@ class RenderTexture;
   X(int, BabyWeiBa, 1)                                 \
   X(engine::RenderTexture*, SaveFace, nullptr)         \
   X(engine::RenderTexture*, SaveXiangLian, nullptr)    \
-  X(bool, MapMask, false)                              \
-  X(bool, MapPlay, false)                              \
-  X(bool, MapMomMakeup, false)                         \
-  X(bool, MapBabyMakeup, false)                        \
-  X(bool, MapMakeup, false)                            \
-  X(bool, MapDress, false)                             \
+  S(bool, MapMask, false)                              \
+  S(bool, MapPlay, false)                              \
+  S(bool, MapMomMakeup, false)                         \
+  S(bool, MapBabyMakeup, false)                        \
+  S(bool, MapMakeup, false)                            \
+  S(bool, MapDress, false)                             \
   X(bool, MapMaskFirst, false)                         \
   X(bool, MapMakeupFirst, false)                       \
   X(bool, MapPlayFirst, false)                         \
@@ -72,7 +77,15 @@ public:
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
   virtual type get##Name() const { return Name; } \
   virtual void set##Name(type value) { Name = value; }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS)
+#define RUVO_DATA_SAVED_ACCESSORS(type, Name, def) \
+  virtual type get##Name() const { return Name; }  \
+  virtual void set##Name(type value) {             \
+    const bool reached = value && !Name;           \
+    Name = value;                                  \
+    if (reached) onProgressReached();              \
+  }
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS)
+#undef RUVO_DATA_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
 
   // A property by name as text ("true"/"false", a number, or "null"/"set"
@@ -85,15 +98,27 @@ public:
   // headless runner's `set data` uses it.
   bool assign(const std::string& name, const std::string& value);
 
-  // Back to the launch defaults (tests and the headless runner only).
+  // Back to the launch defaults (tests and the headless runner only), as
+  // before the stored record is read: the saver is dropped too, so nothing
+  // is saved until the next read installs it again.
   void resetToDefaults();
+
+  // Called whenever a stored progress flag turns true (the persistence
+  // installs the whole-record save here once it has read the record; null
+  // = nothing is saved).
+  void setProgressSaver(std::function<void()> saver) { progressSaver_ = std::move(saver); }
 
 protected:
   RuvoData() = default;
   virtual ~RuvoData() = default;
 
 private:
+  void onProgressReached() {
+    if (progressSaver_) progressSaver_();
+  }
+
 #define RUVO_DATA_FIELD(type, Name, def) type Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD)
 #undef RUVO_DATA_FIELD
+  std::function<void()> progressSaver_;
 };

@@ -1,5 +1,7 @@
 // The content check on the generated pack: it passes as built, and each kind
 // of damage is reported as exactly one line naming the damaged item.
+#include <zlib.h>
+
 #include <functional>
 
 #include "PackFixture.h"
@@ -35,6 +37,8 @@ struct Damage {
   const char* what;
   // Damages the pack copy and returns the one line the check must print.
   std::function<std::string(const Path&)> apply;
+  // The line only starts so: the rest is the decoder's own words.
+  bool startsWith = false;
 };
 
 // The commonest damages: one file of the pack deleted, one scene node renamed.
@@ -49,6 +53,16 @@ Damage rename(const char* what, std::string scene, std::string node, std::string
             editJson(p(scene), [&](json& j) { childNamed(j["root"], node)["name"] = to; });
             return line;
           }};
+}
+
+// A PNG header, checksum included, that claims a size and has no pixels.
+std::string pngClaiming(unsigned w, unsigned h) {
+  auto be = [](unsigned v) {
+    return std::string{char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+  };
+  const std::string chunk = "IHDR" + be(w) + be(h) + std::string("\x08\x06\x00\x00\x00", 5);
+  const auto crc = ::crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()));
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + chunk + be(static_cast<unsigned>(crc));
 }
 
 TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
@@ -124,6 +138,23 @@ TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
          writeText(p("sound/bg.mp3"), "RIFF....WAVEfmt ");
          return "wrong type: sound/bg.mp3: not an MP3 sound";
        }},
+      {"a sound that is only an ID3 header",
+       [](const Path& p) {
+         writeText(p("sound/bg.mp3"), std::string("ID3\x03\0\0\0\0\0\0", 10));
+         return "broken file: sound/bg.mp3: no complete MPEG audio frame";
+       }},
+      {"a picture whose body is cut short",
+       [](const Path& p) {
+         std::string png = readText(p("common/hui.png"));
+         writeText(p("common/hui.png"), png.substr(0, png.size() / 2));
+         return "broken file: common/hui.png: ";
+       },
+       true},
+      {"a small picture whose header claims 60000x60000 pixels",
+       [](const Path& p) {
+         writeText(p("loading.png"), pngClaiming(60000, 60000));
+         return "broken file: loading.png: 60000x60000 pixels, over the limit of 4096 per side and 16777216 pixels";
+       }},
       {"a picture that is not a PNG",
        [](const Path& p) {
          writeText(p("loading.png"), std::string("\xff\xd8\xff\xe0 JFIF", 10));
@@ -146,7 +177,13 @@ TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
     CheckResult r = runCheck(copy.str(), CONTENT_MANIFEST_DIR);
     EXPECT_EQ(r.rc, 1) << r.all;
     ASSERT_EQ(r.problems.size(), 1u) << "expected only: " << expected << "\ngot:\n" << r.all;
-    EXPECT_EQ(r.problems[0], expected);
+    if (c.startsWith) {
+      EXPECT_EQ(r.problems[0].rfind(expected, 0), 0u) << "expected a line starting \"" << expected << "\", got "
+                                                      << r.problems[0];
+      EXPECT_GT(r.problems[0].size(), expected.size()) << "with the reason";
+    } else {
+      EXPECT_EQ(r.problems[0], expected);
+    }
     EXPECT_EQ(r.summary, "content check: 1 problem in " + copy.str());
   }
 }

@@ -218,6 +218,7 @@ TEST_F(RealMixer, NamesAreResolvedThroughTheSearchPaths) {
 // and asking again is quiet.
 TEST_F(RealMixer, BadFilesLogOnceAndPlayNothing) {
   writeText(path("junk.mp3"), "ID3 but not really an mp3 at all, just text");
+  writeText(path("tag-only.mp3"), std::string("ID3\x03\0\0\0\0\0\0", 10));  // leaked a stream per load once
   writeText(path("empty.wav"), "");
   fs::create_directories(path("folder.wav"));
   struct Case {
@@ -227,6 +228,7 @@ TEST_F(RealMixer, BadFilesLogOnceAndPlayNothing) {
   } cases[] = {
       {"missing", path("nothere.mp3"), "file not found"},
       {"garbage", path("junk.mp3"), "junk.mp3"},
+      {"only an ID3 header", path("tag-only.mp3"), "tag-only.mp3"},
       {"empty", path("empty.wav"), "empty.wav"},
       {"a folder", path("folder.wav"), "file not found"},
       {"no name", "", "empty file name"},

@@ -1,6 +1,10 @@
 // Pictures and textures on the headless output: files written and read,
 // bad and absurd input, texture updates, the texture cache and a replaced
 // renderer.
+#include <zlib.h>
+
+#include <filesystem>
+
 #include "RenderSupport.h"
 
 using namespace engine;
@@ -141,6 +145,59 @@ TEST(ImageFiles, AbsurdSizesAreRefusedWithOneLine) {
   }
 }
 
+// Files a few dozen bytes long whose headers claim sizes over the limit: each
+// is refused from its header with one line naming it, before any pixel
+// memory is taken (the sanitizer build would report a 14 GB allocation).
+TEST(ImageFiles, AHeaderClaimingTooManyPixelsIsRefusedBeforeDecoding) {
+  auto be = [](unsigned v, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  auto png = [&](unsigned w, unsigned h) {
+    // A well-formed IHDR chunk, checksum included: only its size is wrong.
+    const std::string chunk = "IHDR" + be(w, 4) + be(h, 4) + std::string("\x08\x06\x00\x00\x00", 5);
+    const auto crc = ::crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13, 4) + chunk + be(static_cast<unsigned>(crc), 4) +
+           std::string(64, '\0');
+  };
+  auto jpeg = [&](unsigned w, unsigned h) {
+    // SOI, an APP0 segment to walk past, then a baseline frame header.
+    return std::string("\xFF\xD8", 2) + std::string("\xFF\xE0", 2) + be(16, 2) + std::string("JFIF\0", 5) +
+           std::string(9, '\1') + std::string("\xFF\xC0", 2) + be(11, 2) + "\x08" + be(h, 2) + be(w, 2) +
+           std::string("\x01\x01\x11\x00", 4) + std::string(64, '\0');
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool overLimit;
+  } cases[] = {
+      {"huge.png", png(60000, 60000), true},
+      {"wide.png", png(kMaxImageSide + 1, 1), true},
+      {"many-pixels.png", png(kMaxImageSide, kMaxImagePixels / kMaxImageSide + 1), true},
+      {"huge.jpg", jpeg(60000, 60000), true},
+      {"tall.jpg", jpeg(16, kMaxImageSide + 1), true},
+      // At the limit the header passes; the missing body then fails decoding.
+      {"at-limit.png", png(kMaxImageSide, kMaxImagePixels / kMaxImageSide), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = tempPath(c.name);
+    {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_TRUE(f);
+      std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+      std::fclose(f);
+    }
+    LogCapture log;
+    EXPECT_EQ(nullptr, Image::createFromFile(path));
+    EXPECT_EQ(1, log.lines()) << log.text();
+    EXPECT_TRUE(log.contains("IMAGE: cannot load \"" + path + "\": ")) << log.text();
+    EXPECT_EQ(c.overLimit, log.contains("over the limit")) << log.text();
+    std::remove(path.c_str());
+  }
+}
+
 TEST(TextureRows, AbsurdRowRangesAreRefusedWithOneLine) {
   Strong<Image> canvas(Image::create(4, 8, kRed));
   Strong<Texture> tex(Texture::create(canvas.get()));
@@ -272,6 +329,45 @@ TEST(TextureCacheTest, OneTexturePerFileAndPurgeDropsOnlyUnusedOnes) {
 }
 
 // Textures outlive the renderer that drew them and come back on the next.
+TEST(TextureCacheTest, AMissingPictureIsLookedForAndReportedOnceUntilAPurge) {
+  Director::instance().reset();
+  TextureCache& cache = TextureCache::instance();
+  cache.clear();
+  const std::string dir = std::string(TEST_BINARY_DIR) + "/render_test_late";
+  std::filesystem::create_directories(dir);
+  std::remove((dir + "/star.png").c_str());
+  Files::instance().reset();
+  Files::instance().addSearchPath(dir);
+
+  LogCapture log;
+  for (int i = 0; i < 1000; ++i) {
+    Strong<Sprite> s(Sprite::create("star.png"));
+    ASSERT_FALSE(s->hasPicture());
+  }
+  EXPECT_EQ(1, log.lines()) << "a thousand uses, one line";
+  EXPECT_TRUE(log.contains("\"star.png\": file not found")) << log.text();
+
+  // The file arrives: it is found once the caches are purged (as at every
+  // screen change), not before.
+  ASSERT_TRUE(Strong<Image>(Image::create(2, 2, kRed))->save(dir + "/star.png"));
+  EXPECT_EQ(nullptr, cache.get("star.png"));
+  Director::instance().purgeCaches();
+  Texture* found = cache.get("star.png");
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(Size(2, 2), found->size());
+
+  // Forgotten when the search paths change too.
+  log.clear();
+  EXPECT_EQ(nullptr, cache.get("other.png"));
+  ASSERT_TRUE(Strong<Image>(Image::create(3, 1, kBlue))->save(dir + "/other.png"));
+  Files::instance().addSearchPath(dir);
+  EXPECT_NE(nullptr, cache.get("other.png"));
+  EXPECT_EQ(1, log.lines()) << log.text();
+  Files::instance().reset();
+  cache.clear();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TextureDevice, SurvivesTheRendererBeingReplaced) {
   Director::instance().reset();
   Strong<Texture> tex(Texture::create(Image::create(4, 4, kGreen)));

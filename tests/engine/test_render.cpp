@@ -296,7 +296,7 @@ TEST_F(RenderTest, MissingPictureGivesAnEmptySpriteAndOneLogLine) {
   for (const Case& c : cases) {
     Strong<Sprite> t(Sprite::create(tex.get()));
     log.clear();
-    EXPECT_FALSE(t->setPicture("gone.png", c.keep));
+    EXPECT_FALSE(t->setPicture(c.keep ? "gone-kept.png" : "gone.png", c.keep));
     EXPECT_EQ(1, log.lines());
     EXPECT_FALSE(t->hasPicture());
     EXPECT_EQ(c.after, t->contentSize());

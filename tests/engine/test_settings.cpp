@@ -11,6 +11,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -313,9 +315,11 @@ TEST_F(SettingsStore, TheDefaultFolderIsTheUsersDataFolderForTheApp) {
 namespace faults {
 std::vector<std::string> trace;
 int failAt = -1;
+int crashAt = -1;  // the process dies there, as if killed (in a forked child)
 int calls = 0;
 
 bool failNow() {
+  if (calls == crashAt) _exit(0);
   if (calls++ != failAt) return false;
   trace.push_back("FAILED");
   errno = EIO;
@@ -328,6 +332,10 @@ int open(const char* path, int flags, mode_t mode) {
 }
 ssize_t write(int fd, const void* data, size_t size) {
   trace.push_back("write");
+  if (calls == crashAt) {
+    (void)::write(fd, data, size / 2);  // killed half way through
+    _exit(0);
+  }
   if (failNow()) return -1;
   return ::write(fd, data, size);
 }
@@ -349,10 +357,11 @@ int rename(const char* from, const char* to) {
 
 // Installs the faulty calls for one scope.
 struct Installed {
-  explicit Installed(int failAtCall) {
+  explicit Installed(int failAtCall, int crashAtCall = -1) {
     trace.clear();
     calls = 0;
     failAt = failAtCall;
+    crashAt = crashAtCall;
     old = engine::durable::setSystemCalls({&faults::open, &faults::write, &faults::fsync, &faults::close,
                                            &faults::rename});
   }
@@ -361,22 +370,55 @@ struct Installed {
 };
 }  // namespace faults
 
-TEST_F(SettingsStore, AReplacementIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
-  writeFile(main, "old");
-  std::string why;
+TEST_F(SettingsStore, AWriteFlushesTheNewFileMovesTheOldAsideThenFlushesTheFolder) {
+  Settings s;
+  s.setFolder(dir);
+  ASSERT_TRUE(s.setInt("coin", 1));
   {
     faults::Installed watch(-1);
-    ASSERT_TRUE(engine::durable::replaceFile(main, "new", &why)) << why;
+    ASSERT_TRUE(s.batch().setInt("coin", 2).setBool("mapStep1", true).setInt("rewardVideoStepNum", 3).commit());
   }
-  const std::vector<std::string> expected = {
-      "open settings.dat.tmp", "write", "fsync", "close", "rename settings.dat.tmp settings.dat",
-      "open folder",           "fsync", "close"};
-  EXPECT_EQ(faults::trace, expected);
-  EXPECT_EQ(readFile(main), "new");
+  const std::vector<std::string> expected = {"open settings.dat.tmp",
+                                             "write",
+                                             "fsync",
+                                             "close",
+                                             "rename settings.dat settings.dat.bak",
+                                             "rename settings.dat.tmp settings.dat",
+                                             "open folder",
+                                             "fsync",
+                                             "close"};
+  EXPECT_EQ(faults::trace, expected) << "a batch is one write of the whole store";
+  EXPECT_EQ(decodeFile(main),
+            (SettingsValues{{"coin", {'i', 2}}, {"mapStep1", {'b', 1}}, {"rewardVideoStepNum", {'i', 3}}}));
+  EXPECT_EQ(decodeFile(backup), (SettingsValues{{"coin", {'i', 1}}}));
+}
+
+TEST_F(SettingsStore, ABatchStoresAllOrNothing) {
+  Settings s;
+  s.setFolder(dir);
+  ASSERT_TRUE(s.batch().setInt("coin", 5).setBool("mapStep1", true).commit());
+  {
+    Settings::Batch dropped = s.batch();
+    dropped.setInt("coin", 6);
+  }
+  EXPECT_EQ(s.getInt("coin"), 5) << "a batch never committed stores nothing";
+
+  engine::LogCapture log;
+  EXPECT_FALSE(s.batch().setInt("coin", 7).setBool("", true).commit());
+  EXPECT_EQ(log.lines(), 1) << log.text();
+  EXPECT_EQ(s.getInt("coin"), 5) << "one refused key refuses the whole batch";
+  EXPECT_FALSE(s.has(""));
+
+  {
+    faults::Installed watch(-1);
+    EXPECT_TRUE(s.batch().setInt("coin", 5).setBool("mapStep1", true).commit());
+  }
+  EXPECT_TRUE(faults::trace.empty()) << "values already stored are not written again";
+  EXPECT_EQ(decodeFile(main), (SettingsValues{{"coin", {'i', 5}}, {"mapStep1", {'b', 1}}}));
 }
 
 // Whichever call of a set fails: the set says so in one line, and a later
-// launch finds a complete file, with either the old or the new value.
+// launch finds a complete record, with either the old or the new value.
 TEST_F(SettingsStore, AnyFailingStepOfASetIsReportedAndLeavesACompleteFile) {
   int callsOfOneSet = 0;
   {
@@ -385,10 +427,11 @@ TEST_F(SettingsStore, AnyFailingStepOfASetIsReportedAndLeavesACompleteFile) {
     ASSERT_TRUE(s.setInt("coin", 1));
     ASSERT_TRUE(s.setInt("coin", 2));
     faults::Installed count(-1);
-    ASSERT_TRUE(s.setInt("coin", 3));  // writes the backup, then the file
+    ASSERT_TRUE(s.setInt("coin", 3));
     callsOfOneSet = faults::calls;
   }
-  ASSERT_GE(callsOfOneSet, 16) << "a set should replace two files, eight calls each";
+  ASSERT_EQ(callsOfOneSet, 9);
+  const int kBackupRename = 4, kRenameIntoPlace = 5;
   for (int failing = 0; failing < callsOfOneSet; ++failing) {
     SCOPED_TRACE("call " + std::to_string(failing) + " fails");
     fs::remove_all(dir);
@@ -405,19 +448,119 @@ TEST_F(SettingsStore, AnyFailingStepOfASetIsReportedAndLeavesACompleteFile) {
     }
     EXPECT_EQ(log.lines(), 1) << log.text();
     // Only a failed backup still lets the set succeed (with its own line).
-    bool backupStep = failing < callsOfOneSet / 2;
-    EXPECT_EQ(stored, backupStep) << log.text();
+    EXPECT_EQ(stored, failing == kBackupRename) << log.text();
     EXPECT_EQ(s.getInt("coin"), 3) << "the value is kept for this run";
     EXPECT_FALSE(fs::exists(main + ".tmp"));
-    EXPECT_FALSE(fs::exists(backup + ".tmp"));
 
     engine::LogCapture relaunch;
     Settings later;
     later.setFolder(dir);
-    EXPECT_EQ(later.loadedFrom(), Settings::Source::File);
     int coin = later.getInt("coin");
     EXPECT_TRUE(coin == 2 || coin == 3) << "got " << coin;
-    EXPECT_EQ(relaunch.lines(), 0) << relaunch.text();
+    if (failing == kRenameIntoPlace) {
+      // The old file was already moved aside: the backup holds it whole.
+      EXPECT_EQ(later.loadedFrom(), Settings::Source::Backup);
+      EXPECT_EQ(coin, 2);
+      EXPECT_EQ(relaunch.lines(), 1) << relaunch.text();
+    } else {
+      EXPECT_EQ(later.loadedFrom(), Settings::Source::File);
+      EXPECT_EQ(relaunch.lines(), 0) << relaunch.text();
+    }
+  }
+}
+
+// The process killed at each system call of a batch commit in turn (a write
+// cut half way): the next launch finds every value of the old record or
+// every value of the new one.
+TEST_F(SettingsStore, AKillAtAnyStepOfABatchLeavesTheOldOrTheNewRecordWhole) {
+  const SettingsValues before = {{"coin", {'i', 20}}, {"mapStep1", {'b', 0}}, {"mapStep3", {'b', 0}},
+                                 {"rewardVideoStepNum", {'i', 1}}};
+  const SettingsValues after = {{"coin", {'i', 35}}, {"mapStep1", {'b', 1}}, {"mapStep3", {'b', 1}},
+                                {"rewardVideoStepNum", {'i', 2}}};
+  auto commit = [](Settings& s, const SettingsValues& v) {
+    Settings::Batch b = s.batch();
+    for (const auto& [key, typed] : v) {
+      if (typed.first == 'b') {
+        b.setBool(key, typed.second != 0);
+      } else {
+        b.setInt(key, typed.second);
+      }
+    }
+    return b.commit();
+  };
+  auto prepare = [&] {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Settings s;
+    s.setFolder(dir);
+    ASSERT_TRUE(commit(s, {{"coin", {'i', 3}}}));  // an older generation, so the backup is in play
+    ASSERT_TRUE(commit(s, before));
+  };
+  int steps = 0;
+  {
+    prepare();
+    Settings s;
+    s.setFolder(dir);
+    faults::Installed count(-1);
+    ASSERT_TRUE(commit(s, after));
+    steps = faults::calls;
+  }
+  ASSERT_GT(steps, 0);
+  bool sawOld = false, sawNew = false;
+  for (int crash = 0; crash <= steps; ++crash) {
+    SCOPED_TRACE("killed at call " + std::to_string(crash));
+    prepare();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Settings s;
+      s.setFolder(dir);
+      faults::Installed dying(-1, crash);
+      commit(s, after);
+      _exit(0);  // past the last step: the commit finished
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    engine::LogCapture quiet;  // a relaunch after a kill may say what it cleaned up
+    Settings later;
+    later.setFolder(dir);
+    SettingsValues seen;
+    for (const auto& [key, typed] : after) {
+      seen[key] = {typed.first, typed.first == 'b' ? later.getBool(key) : later.getInt(key, -1)};
+    }
+    EXPECT_TRUE(seen == before || seen == after) << "coin " << seen["coin"].second << ", mapStep1 "
+                                                  << seen["mapStep1"].second;
+    sawOld = sawOld || seen == before;
+    sawNew = sawNew || seen == after;
+  }
+  EXPECT_TRUE(sawOld && sawNew) << "the kills should fall both before and after the commit point";
+}
+
+TEST_F(SettingsStore, ASettingsFileThatIsNotARegularFileIsNeverOpened) {
+  struct Case {
+    const char* name;
+    bool withBackup;
+    Settings::Source from;
+  } cases[] = {{"a FIFO, with a backup", true, Settings::Source::Backup},
+               {"a FIFO, without a backup", false, Settings::Source::Defaults}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.withBackup) writeFile(backup, engine::encodeSettings({{"coin", {'i', 9}}}));
+    ASSERT_EQ(mkfifo(main.c_str(), 0644), 0);
+    alarm(10);  // opening a FIFO without a writer would block: end the run instead
+    engine::LogCapture log;
+    Settings s;
+    s.setFolder(dir);
+    alarm(0);
+    EXPECT_EQ(s.loadedFrom(), c.from);
+    EXPECT_EQ(s.getInt("coin"), c.withBackup ? 9 : 0);
+    EXPECT_EQ(log.lines(), 1) << log.text();
+    EXPECT_TRUE(log.contains("not a regular file")) << log.text();
+    EXPECT_TRUE(log.contains(main)) << log.text();
+    ASSERT_TRUE(s.setInt("coin", 10)) << "the next write replaces it with a real file";
+    EXPECT_TRUE(fs::is_regular_file(main));
   }
 }
 

@@ -13,7 +13,6 @@
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/map/MapView.h"
 #include "state/RuvoData.h"
-#include "state/RuvoLocalManager.h"
 
 using namespace engine;
 
@@ -114,23 +113,21 @@ TEST_F(MapTest, SkinCareDoneCelebratesPlayOnceThenOpensIt) {
   expectOpen({true, true, false, false, false, false});
 }
 
-TEST_F(MapTest, RestartWithStoredProgressOpensPlayAndShowWithoutCelebration) {
+TEST_F(MapTest, RestartKeepsEveryReachedPlaceOpenWithoutCelebration) {
   RuvoData* data = RuvoData::getInstance();
-  // A whole game played: every place reached, celebrations still due.
+  // A whole game played: every place reached, celebrations still due. Each
+  // flag saves the record as it turns true; nothing else is called.
   for (auto set : {&RuvoData::setMapMask, &RuvoData::setMapPlay, &RuvoData::setMapMomMakeup,
                    &RuvoData::setMapBabyMakeup, &RuvoData::setMapMakeup, &RuvoData::setMapDress,
                    &RuvoData::setMapMaskFirst, &RuvoData::setMapPlayFirst, &RuvoData::setMapDressFirst}) {
     (data->*set)(true);
   }
-  RuvoLocalManager::getInstance()->onWriteLocal();  // a coin or lock event stores progress
   launch(680, 1024);
 
   showMap();
-  EXPECT_FALSE(part("play_suo")->visible());
-  EXPECT_FALSE(part("show_suo")->visible());
-  for (const char* lock : {"makeuo_suo2", "makup_suo", "dressup_suo"}) EXPECT_TRUE(part(lock)->visible()) << lock;
+  for (int i = 1; i < 6; ++i) EXPECT_FALSE(part(kLocks[i])->visible()) << kLocks[i];
   expectNoCelebration();
-  expectOpen({true, true, false, false, false, true});
+  expectOpen({true, true, true, true, true, true});
 }
 
 TEST_F(MapTest, LaterPlacesFollowTheirFlags) {

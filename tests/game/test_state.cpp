@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iterator>
 
 #include "GameFixture.h"
 #include "audio/RuvoSoundManager.h"
@@ -11,6 +12,11 @@ using namespace engine;
 
 namespace {
 class PersistenceTest : public GameFixture {};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class SoundTest : public GameFixture {
 protected:
@@ -30,44 +36,105 @@ protected:
 };
 }  // namespace
 
-TEST_F(PersistenceTest, OnlyTheFiveStoredValuesSurviveARestart) {
+TEST_F(PersistenceTest, MapProgressCoinsAndTheVideoCounterSurviveARestart) {
   RuvoData* d = RuvoData::getInstance();
-  d->setMapMask(true);
-  d->setMapMakeup(true);
-  d->setMapDress(true);
   d->setCoinNum(37);
   d->setRewardVideoStepNum(4);
-  d->setMapPlay(true);
-  d->setMapMomMakeup(true);
   d->setKouHong(7);
   d->setTouFa(3);
-  d->setMapMaskFirst(true);
+  for (auto set : {&RuvoData::setMapMask, &RuvoData::setMapPlay, &RuvoData::setMapMomMakeup,
+                   &RuvoData::setMapBabyMakeup, &RuvoData::setMapMakeup, &RuvoData::setMapDress,
+                   &RuvoData::setMapMaskFirst, &RuvoData::setMapPlayFirst}) {
+    (d->*set)(true);
+  }
   RuvoLocalManager::getInstance()->onWriteLocal();
 
   launch(680, 1024);  // a new run in the same settings folder
-  EXPECT_TRUE(d->getMapMask());
-  EXPECT_TRUE(d->getMapMakeup());
-  EXPECT_TRUE(d->getMapDress());
+  for (auto get : {&RuvoData::getMapMask, &RuvoData::getMapPlay, &RuvoData::getMapMomMakeup,
+                   &RuvoData::getMapBabyMakeup, &RuvoData::getMapMakeup, &RuvoData::getMapDress}) {
+    EXPECT_TRUE((d->*get)());
+  }
   EXPECT_EQ(37, d->getCoinNum());
   EXPECT_EQ(4, d->getRewardVideoStepNum());
-  EXPECT_FALSE(d->getMapPlay()) << "play progress is not kept";
-  EXPECT_FALSE(d->getMapMomMakeup());
-  EXPECT_FALSE(d->getMapMaskFirst());
+  EXPECT_FALSE(d->getMapMaskFirst()) << "a restart shows no celebration";
+  EXPECT_FALSE(d->getMapPlayFirst());
   EXPECT_EQ(1, d->getKouHong()) << "colours start fresh";
   EXPECT_EQ(1, d->getTouFa());
 }
 
-TEST_F(PersistenceTest, ProgressWithoutACoinOrLockEventIsLost) {
-  RuvoData* d = RuvoData::getInstance();
-  d->setCoinNum(5);
-  RuvoLocalManager::getInstance()->onWriteLocal();
-  d->setMapMask(true);  // skin care done, but nothing writes afterwards
+TEST_F(PersistenceTest, ARecordFromBeforeTheThreeNewKeysReadsAsBefore) {
+  std::ofstream(settingsDir + "/settings.dat", std::ios::binary | std::ios::trunc)
+      << encodeSettings({{"coin", {'i', 12}},
+                                 {"mapStep1", {'b', 1}},
+                                 {"mapStep2", {'b', 0}},
+                                 {"mapStep3", {'b', 1}},
+                                 {"rewardVideoStepNum", {'i', 2}}});
   launch(680, 1024);
-  EXPECT_FALSE(d->getMapMask());
-  EXPECT_EQ(5, d->getCoinNum());
+  RuvoData* d = RuvoData::getInstance();
+  EXPECT_TRUE(d->getMapMask());
+  EXPECT_FALSE(d->getMapMakeup());
+  EXPECT_TRUE(d->getMapDress());
+  EXPECT_EQ(12, d->getCoinNum());
+  EXPECT_EQ(2, d->getRewardVideoStepNum());
+  EXPECT_FALSE(d->getMapPlay());
+  EXPECT_FALSE(d->getMapMomMakeup());
+  EXPECT_FALSE(d->getMapBabyMakeup());
 }
 
-TEST_F(PersistenceTest, FirstLaunchReadsDefaultsAndWritesTheFiveKeys) {
+// Nothing but the flag turning true: a process ended right after it keeps
+// the flag, and the rest of the record with it.
+TEST_F(PersistenceTest, AProgressFlagTurningTrueIsSavedAtOnce) {
+  struct Row {
+    const char* name;
+    void (RuvoData::*set)(bool);
+    bool (RuvoData::*get)() const;
+  };
+  const Row rows[] = {{"MapMask", &RuvoData::setMapMask, &RuvoData::getMapMask},
+                      {"MapPlay", &RuvoData::setMapPlay, &RuvoData::getMapPlay},
+                      {"MapMomMakeup", &RuvoData::setMapMomMakeup, &RuvoData::getMapMomMakeup},
+                      {"MapBabyMakeup", &RuvoData::setMapBabyMakeup, &RuvoData::getMapBabyMakeup},
+                      {"MapDress", &RuvoData::setMapDress, &RuvoData::getMapDress}};
+  int coins = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RuvoData* d = RuvoData::getInstance();
+    d->setCoinNum(++coins);
+    (d->*row.set)(true);
+    launch(680, 1024);
+    EXPECT_TRUE((d->*row.get)());
+    EXPECT_EQ(coins, d->getCoinNum()) << "the whole record is saved";
+  }
+}
+
+TEST_F(PersistenceTest, ReadingTheRecordSavesNothing) {
+  RuvoData::getInstance()->setCoinNum(8);
+  RuvoData::getInstance()->setMapDress(true);  // saved: coin 8 and dress-up
+  const std::string path = settingsDir + "/settings.dat";
+  const std::string before = readAll(path);
+  launch(680, 1024);  // reads the flags one by one: none of them may write
+  EXPECT_EQ(before, readAll(path));
+  EXPECT_FALSE(std::ifstream(path + ".bak").good()) << "nothing replaced the saved record";
+  EXPECT_EQ(8, RuvoData::getInstance()->getCoinNum());
+}
+
+TEST_F(PersistenceTest, OneSaveMovesTheWholeRecordOneGenerationOn) {
+  RuvoData* d = RuvoData::getInstance();
+  d->setCoinNum(5);
+  d->setRewardVideoStepNum(1);
+  RuvoLocalManager::getInstance()->onWriteLocal();
+  d->setCoinNum(9);
+  d->setRewardVideoStepNum(2);
+  RuvoLocalManager::getInstance()->onWriteLocal();
+  // Saved key by key, the backup would hold the record half-way (new coins,
+  // old counter); saved at once it holds the previous record whole.
+  SettingsValues backup;
+  std::string why;
+  ASSERT_TRUE(decodeSettings(readAll(settingsDir + "/settings.dat.bak"), &backup, &why)) << why;
+  EXPECT_EQ(backup.at("coin").second, 5);
+  EXPECT_EQ(backup.at("rewardVideoStepNum").second, 1);
+}
+
+TEST_F(PersistenceTest, FirstLaunchReadsDefaultsAndWritesEveryKey) {
   RuvoData* d = RuvoData::getInstance();
   EXPECT_FALSE(d->getMapMask());
   EXPECT_EQ(0, d->getCoinNum());
@@ -76,7 +143,8 @@ TEST_F(PersistenceTest, FirstLaunchReadsDefaultsAndWritesTheFiveKeys) {
   RuvoLocalManager::getInstance()->onWriteLocal();
   Settings& store = Settings::instance();
   EXPECT_EQ(12, store.getInt("coin", -1));
-  for (const char* key : {"mapStep1", "mapStep2", "mapStep3", "rewardVideoStepNum", "coin"})
+  for (const char* key : {"mapStep1", "mapStep2", "mapStep3", "rewardVideoStepNum", "coin", "mapPlay",
+                          "mapMomMakeup", "mapBabyMakeup"})
     EXPECT_TRUE(store.has(key)) << key;
 }
 

@@ -30,7 +30,14 @@ public:
   bool read(const std::string& name, std::string* out, const char* logTag = "FILES");
 
   // Forgets cached lookups (files may have appeared or gone).
-  void purge() { cache_.clear(); }
+  void purge() {
+    cache_.clear();
+    ++generation_;
+  }
+  // Changes whenever a lookup may answer differently: a purge or a new root
+  // or search path. Lets others forget what they remembered of failed
+  // lookups.
+  unsigned long long generation() const { return generation_; }
 
   // Back to no root and no search paths (tests).
   void reset();
@@ -39,6 +46,7 @@ private:
   std::string root_;
   std::vector<std::string> searchPaths_;
   std::unordered_map<std::string, std::string> cache_;
+  unsigned long long generation_ = 0;
 };
 
 // Small path helpers.

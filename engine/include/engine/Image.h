@@ -14,9 +14,19 @@
 
 namespace engine {
 
+// The largest picture decoded from a file or from bytes. The size is read
+// from the picture's header first, so a small file that claims a huge size
+// is refused before anything is allocated.
+constexpr int kMaxImageSide = 4096;
+constexpr long long kMaxImagePixels = 16LL * 1024 * 1024;
+// Why a picture of that size is not decoded ("60000x60000 pixels, over the
+// limit of ..."), or "" when it is within the limits.
+std::string imageSizeProblem(long long width, long long height);
+
 class Image : public Ref {
 public:
-  // Largest width or height accepted; anything bigger is refused as absurd.
+  // Largest width or height of an image made in memory (and of a render
+  // target); anything bigger is refused as absurd.
   static constexpr int kMaxSide = 16384;
 
   // A width x height image filled with `fill`. Returns a not-yet-owned image,
@@ -26,12 +36,17 @@ public:
   // Does not take ownership of `rgba`. Returns null (and logs) on bad sizes.
   static Image* createFromPixels(int width, int height, const uint8_t* rgba, int stride);
   // Decodes a PNG or JPEG found through Files. Returns null and logs
-  // `IMAGE: cannot load "name": <reason>` when it is missing or undecodable.
+  // `IMAGE: cannot load "name": <reason>` when it is missing, not a PNG or
+  // JPEG, larger than kMaxImageSide / kMaxImagePixels, or undecodable.
   static Image* createFromFile(const std::string& name);
   // Decodes a PNG, JPEG or TIFF held in memory (`size` bytes, not owned);
   // `name` only names it in the log line. Returns null and logs
   // `IMAGE: cannot decode "name": <reason>` when it is not a usable picture.
   static Image* createFromMemory(const void* data, std::size_t size, const std::string& name);
+  // The same for the file at `path` as it is (no lookup), logging nothing:
+  // null with the reason in *why. Decodes the whole picture, so a damaged
+  // body is found too.
+  static Image* decodeFile(const std::string& path, std::string* why);
   // A not-yet-owned deep copy, or null.
   Image* clone() const;
 

@@ -81,8 +81,9 @@ struct ParticleDef {
   static constexpr float kMaxLifespan = 3600;   // seconds
   static constexpr float kMaxRate = 100000;     // particles per second
   // Largest embedded picture accepted once inflated: the bytes of the
-  // largest decoded picture the engine accepts.
-  static constexpr std::size_t kMaxEmbeddedBytes = std::size_t(16) * 1024 * 1024 * 4;
+  // largest decoded picture the engine accepts (its size is then checked
+  // from the picture's header as for any picture).
+  static constexpr std::size_t kMaxEmbeddedBytes = static_cast<std::size_t>(kMaxImagePixels) * 4;
 
   int maxParticles = 100;
   float duration = -1;       // seconds; negative = endless

@@ -1,10 +1,10 @@
 // A small persistent store of bool and int values by key, written through on
-// every change.
+// every change, or once for several values set together in a batch.
 //
 // Files, in the store's folder:
 //   settings.dat       the current values
 //   settings.dat.bak   the generation before them
-//   *.tmp              written, flushed and renamed into place; one left
+//   settings.dat.tmp   written, flushed and renamed into place; one left
 //                      behind means a write was interrupted
 // Text format (docs/settings-format.md):
 //   settings 1                      name and format version
@@ -12,16 +12,20 @@
 //   i <key> <decimal int>           keys percent-encoded
 //   crc32 <8 lower-case hex digits> CRC-32 of every byte before this line
 //
-// A set is durable when it returns true: the new file is written beside the
-// old one, fsync'd, renamed over it and the folder fsync'd; the previous good
-// file is kept as the backup first. A crash at any point leaves either the old
-// or the new values, never a mix and never nothing.
+// A write is durable when it returns true: the new file is written beside the
+// old one and fsync'd, the old one is renamed to the backup, the new one is
+// renamed into its place and the folder is fsync'd. One temporary file, one
+// data flush and one folder flush per write. A crash at any point leaves
+// either the old or the new values, never a mix and never nothing (between
+// the two renames the old values are in the backup, which loading falls back
+// to).
 //
 // Loading never fails: a missing, damaged or truncated file falls back to the
 // backup, then to the defaults, and says so in exactly one log line
 // ("SETTINGS: ..."), as does a temporary file left by an interrupted write
-// (removed) or a missing folder (created on the first set). A first launch
-// (no files at all) is silent.
+// (removed), a settings file that is not a regular file (a FIFO or a device:
+// never opened) or a missing folder (created on the first set). A first
+// launch (no files at all) is silent.
 //
 // Main thread only.
 #pragma once
@@ -68,6 +72,27 @@ public:
   bool setBool(const std::string& key, bool value);
   bool setInt(const std::string& key, int value);
 
+  // Values set together: nothing reaches the store until commit(), which
+  // stores them all and writes the store once, so a crash leaves all of them
+  // or none. A batch dropped without commit() stores nothing.
+  class Batch {
+  public:
+    explicit Batch(Settings& store) : store_(store) {}
+    Batch& setBool(const std::string& key, bool value);
+    Batch& setInt(const std::string& key, int value);
+    // True when every value is on disk (nothing is written when they are
+    // all stored already). False, with one log line, when the write failed
+    // (the values are kept in memory for this run, as for a single set) or
+    // a key was empty (nothing of the batch is stored).
+    bool commit();
+
+  private:
+    Settings& store_;
+    SettingsValues values_;
+    bool emptyKey_ = false;
+  };
+  Batch batch() { return Batch(*this); }
+
   Source loadedFrom();
 
   // Forgets the folder and the values in memory (tests); files stay.
@@ -76,7 +101,7 @@ public:
 private:
   void ensureLoaded();
   void load();
-  bool store(const std::string& key, char type, int value);
+  bool store(const SettingsValues& values);
   bool writeAll();
 
   std::string organisation_ = "engine";
@@ -88,6 +113,7 @@ private:
   Source source_ = Source::Defaults;
   SettingsValues values_;
   std::string lastGood_;    // bytes of the newest good file on disk ("" = none)
+  std::string mainHeld_;    // bytes known to be in settings.dat ("" = unknown)
   std::string backupHeld_;  // bytes known to be in settings.dat.bak
 };
 

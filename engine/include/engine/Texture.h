@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Geometry.h"
 #include "engine/Image.h"
@@ -96,19 +97,25 @@ private:
 // Textures by file path, each decoded once. The cache holds one reference to
 // every texture it has; purgeUnused() (hooked into Director::purgeCaches)
 // drops those that nobody else holds.
+//
+// A name that could not be loaded is remembered too: asking for it again
+// returns null at once, without looking on disk and without another log
+// line, until the caches are purged or the file search paths change.
 class TextureCache {
 public:
   static TextureCache& instance();
 
   // The texture of that file, loaded on first use. Not owned by the caller
-  // (retain it to keep it past a purge). Returns null and logs
-  // `IMAGE: cannot load "name": <reason>` when it cannot be loaded.
+  // (retain it to keep it past a purge). Returns null when it cannot be
+  // loaded, logging `IMAGE: cannot load "name": <reason>` the first time.
   Texture* get(const std::string& name);
   // Already cached, or null; never loads.
   Texture* cached(const std::string& name) const;
-  // Drops every texture that only the cache holds. Returns how many.
+  // Drops every texture that only the cache holds, and forgets the names
+  // that failed. Returns how many textures went.
   std::size_t purgeUnused();
-  // Drops everything (textures others hold stay alive with them).
+  // Drops everything, failed names included (textures others hold stay
+  // alive with them).
   void clear();
   std::size_t size() const { return byPath_.size(); }
 
@@ -116,6 +123,8 @@ private:
   TextureCache();
   std::string keyFor(const std::string& name) const;
   std::unordered_map<std::string, Texture*> byPath_;
+  std::unordered_set<std::string> failed_;
+  unsigned long long failedGeneration_ = 0;  // Files::generation() they failed in
 };
 
 }  // namespace engine

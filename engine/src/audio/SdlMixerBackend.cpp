@@ -33,12 +33,23 @@ std::string mixError() {
   return e && *e ? e : "unknown mixer error";
 }
 
+// The mixer's own by-path loaders do not always close the stream they open
+// when a load fails (a file shorter than a sound header leaks it), so every
+// file is opened here and the stream closed by us, whatever the mixer says.
+SDL_RWops* openFile(const std::string& path, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) *error = SDL_GetError();
+  return rw;
+}
+
 struct SdlMusic : AudioClip {
   Mix_Music* music = nullptr;
+  SDL_RWops* stream = nullptr;    // music is decoded from it while it plays
   Mix_Music** current = nullptr;  // the backend's record of the music last started
   ~SdlMusic() override {
     if (current && *current == music) *current = nullptr;
     if (music) Mix_FreeMusic(music);  // halts it first when it is the current music
+    if (stream) SDL_RWclose(stream);
   }
 };
 
@@ -104,19 +115,26 @@ public:
   }
 
   std::unique_ptr<AudioClip> loadMusic(const std::string& path, std::string* error) override {
-    Mix_Music* m = Mix_LoadMUS(path.c_str());
+    SDL_RWops* rw = openFile(path, error);
+    if (!rw) return nullptr;
+    Mix_Music* m = Mix_LoadMUS_RW(rw, 0);
     if (!m) {
       *error = mixError();
+      SDL_RWclose(rw);
       return nullptr;
     }
     auto clip = std::make_unique<SdlMusic>();
     clip->music = m;
+    clip->stream = rw;
     clip->current = &current_;
     return clip;
   }
 
   std::unique_ptr<AudioClip> loadEffect(const std::string& path, std::string* error) override {
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    SDL_RWops* rw = openFile(path, error);
+    if (!rw) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);  // decoded whole: the stream is done with
+    SDL_RWclose(rw);
     if (!c) {
       *error = mixError();
       return nullptr;

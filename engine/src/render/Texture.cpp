@@ -201,13 +201,24 @@ std::string TextureCache::keyFor(const std::string& name) const {
 }
 
 Texture* TextureCache::get(const std::string& name) {
+  // A missing picture may be asked for every frame: it is looked for and
+  // reported once.
+  const unsigned long long generation = Files::instance().generation();
+  if (generation != failedGeneration_) {
+    failed_.clear();
+    failedGeneration_ = generation;
+  }
+  if (failed_.count(name)) return nullptr;
   std::string key = keyFor(name);
   if (!key.empty()) {
     auto hit = byPath_.find(key);
     if (hit != byPath_.end()) return hit->second;
   }
   Image* image = Image::createFromFile(name);  // logs the reason on failure
-  if (!image) return nullptr;
+  if (!image) {
+    failed_.insert(name);
+    return nullptr;
+  }
   // The freshly decoded image belongs to nobody else: keep it, no copy.
   Texture* t = makeObject<Texture>();
   if (!t) return nullptr;
@@ -230,6 +241,7 @@ Texture* TextureCache::cached(const std::string& name) const {
 }
 
 std::size_t TextureCache::purgeUnused() {
+  failed_.clear();
   // A texture still waiting in the release pool is on its way to somebody
   // (a sprite made this frame): only the pool's extra reference is not use.
   std::size_t dropped = 0;
@@ -249,6 +261,7 @@ std::size_t TextureCache::purgeUnused() {
 void TextureCache::clear() {
   for (auto& entry : byPath_) entry.second->release();
   byPath_.clear();
+  failed_.clear();
 }
 
 }  // namespace engine

@@ -22,13 +22,6 @@ std::string sysError(const char* what, const std::string& path) {
   return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
 }
 
-std::string parentOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool writeAll(int fd, const std::string& bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -48,22 +41,6 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// The rename is only durable once the folder's own entry list is on disk.
-bool syncFolder(const std::string& folder, std::string* why) {
-  int fd = calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) {
-    *why = sysError("cannot open folder", folder);
-    return false;
-  }
-  bool ok = calls().fsync(fd) == 0;
-  if (!ok) *why = sysError("cannot flush folder", folder);
-  if (calls().close(fd) != 0 && ok) {
-    *why = sysError("cannot close folder", folder);
-    ok = false;
-  }
-  return ok;
-}
-
 }  // namespace
 
 SystemCalls realSystemCalls() { return SystemCalls{&sysOpen, &::write, &::fsync, &::close, &::rename}; }
@@ -75,20 +52,33 @@ SystemCalls setSystemCalls(const SystemCalls& c) {
 }
 
 ReadResult readFile(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO without a writer blocks for ever, and opening a device
+  // may do anything: only regular files are opened, and without blocking in
+  // case one is swapped in between the check and the open.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    *why = std::strerror(errno);
+    return ReadResult::Failed;
+  }
+  auto notRegular = [&](const struct stat& s) {
+    if (S_ISREG(s.st_mode)) return false;
+    *why = S_ISDIR(s.st_mode) ? "is a folder" : "not a regular file";
+    return true;
+  };
+  if (notRegular(st)) return ReadResult::Failed;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     *why = std::strerror(errno);
     return ReadResult::Failed;
   }
-  struct stat st;
   if (::fstat(fd, &st) != 0) {
     *why = std::strerror(errno);
     ::close(fd);
     return ReadResult::Failed;
   }
-  if (!S_ISREG(st.st_mode)) {
-    *why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+  if (notRegular(st)) {
     ::close(fd);
     return ReadResult::Failed;
   }
@@ -115,32 +105,45 @@ ReadResult readFile(const std::string& path, std::size_t maxBytes, std::string* 
   return ReadResult::Ok;
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes, std::string* why) {
-  const std::string tmp = path + ".tmp";
-  int fd = calls().open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool writeFlushed(const std::string& path, const std::string& bytes, std::string* why) {
+  int fd = calls().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *why = sysError("cannot create", tmp);
+    *why = sysError("cannot create", path);
     return false;
   }
   bool ok = writeAll(fd, bytes);
-  if (!ok) *why = sysError("cannot write", tmp);
+  if (!ok) *why = sysError("cannot write", path);
   if (ok && calls().fsync(fd) != 0) {
-    *why = sysError("cannot flush", tmp);
+    *why = sysError("cannot flush", path);
     ok = false;
   }
   if (calls().close(fd) != 0 && ok) {
-    *why = sysError("cannot close", tmp);
+    *why = sysError("cannot close", path);
     ok = false;
   }
-  if (ok && calls().rename(tmp.c_str(), path.c_str()) != 0) {
-    *why = sysError("cannot rename over", path);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+bool renameFile(const std::string& from, const std::string& to, std::string* why) {
+  if (calls().rename(from.c_str(), to.c_str()) == 0) return true;
+  *why = sysError("cannot rename over", to);
+  return false;
+}
+
+bool syncFolder(const std::string& folder, std::string* why) {
+  int fd = calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    *why = sysError("cannot open folder", folder);
     return false;
   }
-  return syncFolder(parentOf(path), why);
+  bool ok = calls().fsync(fd) == 0;
+  if (!ok) *why = sysError("cannot flush folder", folder);
+  if (calls().close(fd) != 0 && ok) {
+    *why = sysError("cannot close folder", folder);
+    ok = false;
+  }
+  return ok;
 }
 
 bool makeFolders(const std::string& path, std::string* why) {
@@ -172,24 +175,6 @@ bool exists(const std::string& path) {
 }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
-
-uint32_t crc32(const void* data, std::size_t size) {
-  static const auto table = [] {
-    struct Table {
-      uint32_t v[256];
-    } t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t.v[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) c = table.v[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 }  // namespace durable
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -16,13 +15,19 @@ enum class ReadResult { Ok, Missing, Failed };
 // Failed: *why says what went wrong (unreadable, a folder, too large).
 ReadResult readFile(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* why);
 
-// Makes `path` hold exactly `bytes`, surviving a crash or power loss at any
-// point with either the old or the new content: writes path + ".tmp",
-// fsyncs it, renames it over `path`, fsyncs the folder. The temporary file
-// is removed on failure. False with *why on any failed step.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string* why);
+// A file replaced so that a crash or power loss at any point leaves either
+// its old or its new content is built from these three: writeFlushed() a
+// temporary file beside it, renameFile() it over the old one, syncFolder().
 
-// The system calls replaceFile() makes, replaceable so that tests can see
+// Creates or truncates `path`, writes `bytes`, fsyncs and closes it. On
+// failure the file is removed and *why says which step failed.
+bool writeFlushed(const std::string& path, const std::string& bytes, std::string* why);
+// rename(2) with the failure put into words.
+bool renameFile(const std::string& from, const std::string& to, std::string* why);
+// Flushes a folder's entry list, which is what makes a rename in it durable.
+bool syncFolder(const std::string& folder, std::string* why);
+
+// The system calls the writers above make, replaceable so that tests can see
 // their order and make any one of them fail.
 struct SystemCalls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -43,8 +48,6 @@ bool exists(const std::string& path);
 // Removes a file; true when it is gone (or was never there).
 bool removeFile(const std::string& path);
 
-// CRC-32 (IEEE 802.3, as in zlib and PNG).
-uint32_t crc32(const void* data, std::size_t size);
 
 }  // namespace durable
 }  // namespace engine

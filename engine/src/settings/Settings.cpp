@@ -1,9 +1,9 @@
 #include "engine/Settings.h"
 
 #include <SDL.h>
+#include <zlib.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -81,7 +81,10 @@ bool parseInt(const std::string& text, int* value) {
 
 std::string crcLine(const std::string& body) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "crc32 %08" PRIx32 "\n", durable::crc32(body.data(), body.size()));
+  // Files are at most kMaxFileBytes, well within zlib's uInt length.
+  const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()),
+                            static_cast<uInt>(body.size()));
+  std::snprintf(buf, sizeof buf, "crc32 %08lx\n", static_cast<unsigned long>(crc));
   return buf;
 }
 
@@ -210,6 +213,7 @@ void Settings::load() {
   values_.clear();
   source_ = Source::Defaults;
   lastGood_.clear();
+  mainHeld_.clear();
   backupHeld_.clear();
   dirty_ = false;
   if (folder_.empty()) return;
@@ -227,6 +231,7 @@ void Settings::load() {
   // Everything worth saying about this load goes into one line.
   std::vector<std::string> notes;
 
+  // settings.dat.bak.tmp was written by earlier versions of the store.
   for (const std::string& tmp : {mainPath + ".tmp", backupPath + ".tmp"}) {
     if (!durable::exists(tmp)) continue;
     if (durable::removeFile(tmp)) {
@@ -257,6 +262,7 @@ void Settings::load() {
   if (readOne(mainPath, &values_, &bytes, &why, &mainMissing)) {
     source_ = Source::File;
     lastGood_ = bytes;
+    mainHeld_ = bytes;
   } else {
     std::string backupBytes, backupWhy;
     bool backupMissing = false;
@@ -308,20 +314,41 @@ int Settings::getInt(const std::string& key, int fallback) {
   return it != values_.end() && it->second.first == 'i' ? it->second.second : fallback;
 }
 
-bool Settings::setBool(const std::string& key, bool value) { return store(key, 'b', value ? 1 : 0); }
+bool Settings::setBool(const std::string& key, bool value) { return Batch(*this).setBool(key, value).commit(); }
 
-bool Settings::setInt(const std::string& key, int value) { return store(key, 'i', value); }
+bool Settings::setInt(const std::string& key, int value) { return Batch(*this).setInt(key, value).commit(); }
 
-bool Settings::store(const std::string& key, char type, int value) {
-  if (key.empty()) {
+Settings::Batch& Settings::Batch::setBool(const std::string& key, bool value) {
+  if (key.empty()) emptyKey_ = true;
+  values_[key] = {'b', value ? 1 : 0};
+  return *this;
+}
+
+Settings::Batch& Settings::Batch::setInt(const std::string& key, int value) {
+  if (key.empty()) emptyKey_ = true;
+  values_[key] = {'i', value};
+  return *this;
+}
+
+bool Settings::Batch::commit() {
+  if (emptyKey_) {
     logf("SETTINGS", "refused a value with an empty key");
     return false;
   }
+  return store_.store(values_);
+}
+
+bool Settings::store(const SettingsValues& values) {
   ensureLoaded();
-  auto it = values_.find(key);
-  if (it != values_.end() && it->second == std::make_pair(type, value) && !dirty_) return true;
-  values_[key] = {type, value};
-  return writeAll();
+  bool changed = dirty_;
+  for (const auto& [key, typed] : values) {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second != typed) {
+      values_[key] = typed;
+      changed = true;
+    }
+  }
+  return changed ? writeAll() : true;
 }
 
 bool Settings::writeAll() {
@@ -329,27 +356,43 @@ bool Settings::writeAll() {
   if (folder_.empty()) return false;  // said once when no folder could be had
   const std::string mainPath = folder_ + "/" + kFileName;
   const std::string backupPath = mainPath + ".bak";
+  const std::string tmpPath = mainPath + ".tmp";
   std::string why;
   if (!durable::isFolder(folder_) && !durable::makeFolders(folder_, &why)) {
     logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
     return false;
   }
   const std::string bytes = encodeSettings(values_);
+  if (!durable::writeFlushed(tmpPath, bytes, &why)) {
+    logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
+    return false;
+  }
   // The newest good file becomes the backup before it is replaced, so a
-  // damaged current file always has the generation before it to fall back on.
+  // damaged current file always has the generation before it to fall back
+  // on. It is moved, not copied: the old values are always whole in one of
+  // the two files.
   std::string backupProblem;
-  if (!lastGood_.empty() && lastGood_ != backupHeld_) {
-    if (durable::replaceFile(backupPath, lastGood_, &why)) {
+  if (!lastGood_.empty() && lastGood_ != backupHeld_ && lastGood_ == mainHeld_) {
+    if (durable::renameFile(mainPath, backupPath, &why)) {
       backupHeld_ = lastGood_;
+      mainHeld_.clear();
     } else {
       backupProblem = why;
     }
   }
-  if (!durable::replaceFile(mainPath, bytes, &why)) {
+  if (!durable::renameFile(tmpPath, mainPath, &why)) {
+    durable::removeFile(tmpPath);
     logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
     return false;
   }
   lastGood_ = bytes;
+  mainHeld_ = bytes;
+  if (!durable::syncFolder(folder_, &why)) {
+    // The new file is in place but may not survive a power loss: the next
+    // write tries again.
+    logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
+    return false;
+  }
   dirty_ = false;
   if (!backupProblem.empty()) {
     logf("SETTINGS", "saved \"%s\" without a backup: %s", mainPath.c_str(), backupProblem.c_str());
@@ -365,6 +408,7 @@ void Settings::reset() {
   source_ = Source::Defaults;
   values_.clear();
   lastGood_.clear();
+  mainHeld_.clear();
   backupHeld_.clear();
 }
 
