@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "LooksMinigame.h"
 #include "Text.h"
 
 namespace gen {
@@ -1236,6 +1237,9 @@ const std::map<std::string, Kind>& kinds() {
       {"mole", {drawMole, Json::object(), 130, 130}},
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
+      {"basket", {[](Canvas& c, Opts& o) { drawBasket(c, o.colour("color", hex(0xd39b5b))); }, Json::object(), 200, 130}},
+      {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
+      {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
   };
   return k;
 }

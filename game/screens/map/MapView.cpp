@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "framework/RuvoReaderManager.h"
+#include "minigames/MiniGameView.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
 
@@ -66,7 +67,7 @@ void MapView::onRun() {
     if (place.lock) part(place.lock, true);
   }
   onShowHui();
-  // The mini-game entry button is added here, above the map.
+  if (MiniGameView* entry = MiniGameView::create()) addChild(entry);
 }
 
 void MapView::onShowHui() {
