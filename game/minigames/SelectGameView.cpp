@@ -1,6 +1,6 @@
 #include "minigames/SelectGameView.h"
 
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "host/RuvoSDKManager.h"
 #include "minigames/DaDiShuView.h"
 #include "minigames/JieShuiGuoView.h"
