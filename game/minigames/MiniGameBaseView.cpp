@@ -59,6 +59,7 @@ void MiniGameBaseView::onRunFrame() {
   ImageMenuItem* button = ImageMenuItem::create(files.pauseButton, files.pauseButton, files.pauseButton,
                                                 [this](MenuItem*) { onPause(); });
   if (!button) return;
+  button->setName("pause");  // for scripts and tests
   const Size win = Director::instance().windowSize();
   button->setScale(RuvoScreenManager::getScreenSmallScale680_1024());
   button->setPosition(win.width - button->contentSize().width * 0.5f * button->scaleX(),

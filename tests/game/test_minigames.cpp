@@ -338,7 +338,7 @@ protected:
   int dialogs() const { return countViews<DaDiShuGameOverView>(game); }
 };
 
-TEST_F(WhackAMoleTest, AMoleTappedTwiceScoresOnceAfterATenthsOfASecondAndGoes) {
+TEST_F(WhackAMoleTest, AMoleTappedTwiceScoresOnceThreeTenthsOfASecondLaterAndGoes) {
   DiShuView* mole = spawn(false);
   frames(12);  // up
   hit(mole);
