@@ -381,25 +381,43 @@ TEST_F(WhackAMoleTest, TheHammerStrikesEveryTapAndOnlyAMoleGetsAPointMark) {
 }
 
 TEST_F(WhackAMoleTest, TwoBombsWithinTheirFuseGiveOneResultAndOneAward) {
-  DiShuView* mole = spawn(false);
   DiShuView* first = spawn(true);
+  DiShuView* mole = spawn(false);
   DiShuView* second = spawn(true);
   frames(12);
-  hit(mole);
   hit(first);
-  frames(10);
+  frames(5);
+  hit(mole);
+  frames(5);
   hit(second);
   EXPECT_FALSE(game->getIsGameOver());
   frames(9);
   EXPECT_TRUE(game->getIsGameOver()) << "0.3 s after the first bomb";
   frames(20);
   EXPECT_EQ(1, dialogs());
-  EXPECT_EQ(1, coins()) << "the mole tapped before the bombs counts";
+  EXPECT_EQ(1, coins()) << "a mole tapped during the bomb's 0.3 s counts";
   frames(2 * kSecond);
   EXPECT_EQ(1, dialogs());
   EXPECT_EQ(1, coins());
   EXPECT_EQ(1, Settings::instance().getInt("coin", -1));
   EXPECT_EQ(2, played("minigame/dishu/zhadan.mp3"));
+}
+
+TEST_F(WhackAMoleTest, LeavingStopsEveryTimerAndPendingStep) {
+  game->onLeave();
+  frames(1);
+  const std::size_t timers = Director::instance().scheduler().timerCount();
+  game = openGame<DaDiShuView>();
+  DiShuView* mole = spawn(false);
+  frames(12);
+  hit(mole);
+  tapNode(game->getPauseButton());
+  tapNode(find("back"));
+  frames(kSecond);
+  EXPECT_EQ(timers, Director::instance().scheduler().timerCount());
+  EXPECT_EQ(0, played("minigame/dishu/dadishu.mp3")) << "the pending hit went with the game";
+  EXPECT_EQ(0, particlesOnEffectLayer("jida"));
+  EXPECT_EQ(0, coins());
 }
 
 TEST_F(WhackAMoleTest, AHitInTheLastFifthOfASecondIsShownAndPaid) {
