@@ -159,7 +159,7 @@ void MiniGameBaseView::onAgain() {
 void MiniGameDialogView::onRun() {
   addGrayLayer();
   Node* ui = RuvoReaderManager::getNodeFromStudio680_1024(file, ALIGN_CENTER, SCALE_SMALL);
-  if (!ui) return;  // the loader has said why; the backdrop still takes every touch
+  if (!ui) return;  // the loader has said why; a tap now takes the way out
   setUINode(ui);
   addChild(ui);
   for (const std::string& name : buttonNames) buttons.push_back(miniGamePart(ui, file, name));
@@ -171,6 +171,7 @@ MiniGameBaseView* MiniGameDialogView::getGame() const { return dynamic_cast<Mini
 
 bool MiniGameDialogView::onTouchBegan(Touch* touch) {
   setClickNode(nullptr);
+  tapped = !UINode;
   for (Node* button : buttons) {
     if (getIsClickNode(button, touch->location)) {
       setClickNode(button);
@@ -182,13 +183,18 @@ bool MiniGameDialogView::onTouchBegan(Touch* touch) {
 
 void MiniGameDialogView::onTouchEnded(Touch*) {
   Node* node = getClickNode();
-  if (!node) return;
+  const std::string name = node ? node->name() : tapped ? fallbackButton : std::string();
   setClickNode(nullptr);
+  tapped = false;
+  if (name.empty()) return;
   playClick();
-  onButton(node->name());
+  onButton(name);
 }
 
-void MiniGameDialogView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
+void MiniGameDialogView::onTouchCancelled(Touch*) {
+  setClickNode(nullptr);
+  tapped = false;
+}
 
 void MiniGamePauseView::onButton(const std::string& name) {
   MiniGameBaseView* game = getGame();

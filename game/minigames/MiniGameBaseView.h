@@ -115,6 +115,9 @@ private:
 // A dialog of the mini-games: the grey backdrop and one scene file (centred,
 // fitted inside), every touch claimed, a button acted on (after a click) when
 // the touch that started on it ends. A game's dialogs are added to the game.
+// When the scene file cannot be loaded, any tap acts as the dialog's way out
+// (its fallback button), so a player is never held by a dialog without
+// buttons.
 class MiniGameDialogView : public RuvoBaseView {
 public:
   void onRun() override;
@@ -126,8 +129,8 @@ public:
   MiniGameBaseView* getGame() const;
 
 protected:
-  MiniGameDialogView(std::string file, std::vector<std::string> buttons)
-      : file(std::move(file)), buttonNames(std::move(buttons)) {}
+  MiniGameDialogView(std::string file, std::vector<std::string> buttons, std::string fallback)
+      : file(std::move(file)), buttonNames(std::move(buttons)), fallbackButton(std::move(fallback)) {}
   virtual void onButton(const std::string& name) = 0;
   engine::Node* part(const std::string& name) const;
 
@@ -136,12 +139,14 @@ protected:
 private:
   std::vector<std::string> buttonNames;
   std::vector<engine::Node*> buttons;
+  const std::string fallbackButton;
+  bool tapped = false;  // a touch began while the dialog has no buttons
 };
 
 // "back" leaves the game, "goon" goes on; both first undo the freeze.
 class MiniGamePauseView : public MiniGameDialogView {
 protected:
-  explicit MiniGamePauseView(std::string file) : MiniGameDialogView(std::move(file), {"back", "goon"}) {}
+  explicit MiniGamePauseView(std::string file) : MiniGameDialogView(std::move(file), {"back", "goon"}, "goon") {}
   void onButton(const std::string& name) override;
 };
 
@@ -154,6 +159,6 @@ public:
   void onChangeScore(int score);
 
 protected:
-  explicit MiniGameOverView(std::string file) : MiniGameDialogView(std::move(file), {"back", "again"}) {}
+  explicit MiniGameOverView(std::string file) : MiniGameDialogView(std::move(file), {"back", "again"}, "back") {}
   void onButton(const std::string& name) override;
 };

@@ -15,7 +15,7 @@
 class SelectGameView : public MiniGameDialogView {
 public:
   RUVO_CREATE_FUNC(SelectGameView)
-  SelectGameView() : MiniGameDialogView("minigame/selectgame.csb", {"close", "jieshuiguo", "dadishu"}) {}
+  SelectGameView() : MiniGameDialogView("minigame/selectgame.csb", {"close", "jieshuiguo", "dadishu"}, "close") {}
 
   void onRun() override;
 

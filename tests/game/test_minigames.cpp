@@ -12,6 +12,7 @@
 #include "GameFixture.h"
 #include "engine/Input.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoMainLayer.h"
@@ -459,6 +460,38 @@ TEST_F(WhackAMoleTest, TenLiveThingsFillEveryHoleAndFurtherSpawnsWait) {
     used[mole->getDiShuPos()] = true;
     EXPECT_EQ(game->getHole(mole->getDiShuPos()), mole->parent());
   }
+}
+
+// A game whose pause dialog has lost its scene file.
+class BrokenPauseView : public MiniGamePauseView {
+public:
+  RUVO_CREATE_FUNC(BrokenPauseView)
+  BrokenPauseView() : MiniGamePauseView("minigame/dishu/no-such-pause.csb") {}
+};
+class BrokenPauseGame : public DaDiShuView {
+public:
+  RUVO_CREATE_FUNC(BrokenPauseGame)
+
+protected:
+  MiniGamePauseView* createPauseView() override { return BrokenPauseView::create(); }
+};
+
+TEST_F(WhackAMoleTest, APauseDialogWithoutItsSceneFileLetsAnyTapGoOn) {
+  game->onLeave();
+  auto* broken = openGame<BrokenPauseGame>();
+  frames(2 * kSecond);
+  LogCapture log;
+  tapNode(broken->getPauseButton());
+  EXPECT_EQ(1, log.lines()) << log.text();
+  EXPECT_TRUE(log.contains("no-such-pause.csb")) << log.text();
+  ASSERT_EQ(1, countViews<MiniGamePauseView>(broken));
+  frames(kSecond);
+  EXPECT_EQ(MiniGameBaseView::kGameSeconds - 2, broken->getTimeLeft()) << "paused";
+  tap(Vec2(10, 10));
+  frames(1);
+  EXPECT_EQ(0, countViews<MiniGamePauseView>(broken));
+  frames(kSecond);
+  EXPECT_EQ(MiniGameBaseView::kGameSeconds - 3, broken->getTimeLeft()) << "going on";
 }
 
 // Records when the spawns come.
