@@ -138,7 +138,15 @@ TEST_F(MiniGameTest, TheEntryTakesOnlyItsButtonAndTheChooserSwallowsEverything) 
   frames(1);
   EXPECT_EQ(nullptr, findView<SelectGameView>());
 
-  // Beside the entry a touch reaches the map.
+  // Beside the button the entry declines the touch, so it reaches the map.
+  auto* entry = findView<MiniGameView>();
+  ASSERT_NE(nullptr, entry);
+  Touch beside;
+  beside.location = button->toWorld(Vec2(-5, button->contentSize().height * 0.5f));
+  EXPECT_FALSE(entry->onTouchBegan(&beside));
+  beside.location = centreOf(button);
+  EXPECT_TRUE(entry->onTouchBegan(&beside));
+  entry->onTouchCancelled(&beside);
   tapNode(spa);
   step(0.3);
   EXPECT_EQ(SCENE_MASK, RuvoScreenManager::getInstance()->getCurrentScene());
