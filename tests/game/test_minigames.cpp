@@ -412,6 +412,28 @@ TEST_F(WhackAMoleTest, TwoBombsWithinTheirFuseGiveOneResultAndOneAward) {
   EXPECT_EQ(2, played("minigame/dishu/zhadan.mp3"));
 }
 
+TEST_F(WhackAMoleTest, PauseDuringABombsFuseHoldsTheFuseToo) {
+  DiShuView* mole = spawn(false);
+  DiShuView* bomb = spawn(true);
+  frames(12);
+  hit(mole);
+  hit(bomb);
+  frames(6);
+  tapNode(game->getPauseButton());
+  frames(2 * kSecond);
+  EXPECT_FALSE(game->getIsGameOver()) << "the game does not end behind the pause dialog";
+  EXPECT_EQ(0, dialogs());
+  EXPECT_EQ(0, played("minigame/dishu/zhadan.mp3"));
+  tapNode(find("goon"));
+  frames(11);
+  EXPECT_FALSE(game->getIsGameOver());
+  frames(2);
+  EXPECT_TRUE(game->getIsGameOver()) << "the rest of the 0.3 s after going on";
+  frames(7);
+  EXPECT_EQ(1, dialogs());
+  EXPECT_EQ(1, coins());
+}
+
 TEST_F(WhackAMoleTest, LeavingStopsEveryTimerAndPendingStep) {
   game->onLeave();
   frames(1);
