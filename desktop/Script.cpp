@@ -1,17 +1,21 @@
 #include "Script.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
+#include "app/RuvoMain.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "engine/Settings.h"
 #include "framework/RuvoScreenManager.h"
 #include "state/RuvoData.h"
 
@@ -126,6 +130,24 @@ public:
         return fail(why, "cannot set game-state property " + w[2] + " to " + w[3]);
       return true;
     }
+    if (cmd == "restart" && w.size() == 1) {
+      const std::string folder = Settings::instance().folder();
+      GameSetup setup;
+      setup.contentRoot = Files::instance().root();
+      setup.settingsFolder = folder;
+      RuvoMain::resetForTests();
+      // Forget what is in memory: the new launch reads what is on disk.
+      Settings::instance().reset();
+      if (!startGame(std::move(setup))) return fail(why, "the game did not start again");
+      frames(1);
+      return true;
+    }
+    if (cmd == "seed" && w.size() == 2) {
+      int n;
+      if (!parseWhole(w[1], 0, INT_MAX, &n)) return fail(why, "wants a whole number >= 0");
+      srand48(n);
+      return true;
+    }
     if (cmd == "expect" && w.size() >= 2) return expect(w, why);
     return fail(why, "unknown command or wrong number of words");
   }
@@ -194,6 +216,12 @@ private:
       if (!parseWhole(w[3], 0, INT_MAX, &want)) return fail(why, "wants a count");
       if (got != want)
         return fail(why, "expected " + w[3] + " calls of " + w[2] + ", got " + std::to_string(got));
+      return true;
+    }
+    if (what == "text" && w.size() == 4) {
+      auto* label = dynamic_cast<Label*>(findNodeByPath(w[2]));
+      if (!label) return fail(why, "no label " + w[2]);
+      if (label->text() != w[3]) return fail(why, "expected " + w[2] + " to show " + w[3] + ", got " + label->text());
       return true;
     }
     if (what == "file" && w.size() == 3) {

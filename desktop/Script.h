@@ -9,9 +9,14 @@
 //   expect data NAME VALUE       a game-state property by name
 //   expect host METHOD [COUNT]   calls seen by the desktop host (exactly COUNT, or at least one)
 //   expect file PATH
+//   expect text PATH TEXT        a bitmap-font label shows exactly TEXT (one word)
 //   host reward-ready | host reward-closed
 //   screen N                     change to screen N (1..9) as a button would, loading sequence included
 //   set data NAME VALUE          set a bool or int game-state property by name (as expect data reads it)
+//   restart                      end the game and launch it again as a new process would, on the same
+//                                settings folder and content (what was not saved is gone)
+//   seed N                       restart the random draws from N, so the steps after it play alike
+//                                whatever ran before
 // TARGET is "X,Y" in window pixels (origin lower-left) or a node path "a/b/c":
 // the first node named a found depth-first in the running scene, then
 // children by name; a node is tapped at its centre. Blank lines and lines

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "LooksDress.h"
+#include "LooksMinigame.h"
 #include "LooksPlay.h"
 #include "Text.h"
 
@@ -1249,6 +1250,9 @@ const std::map<std::string, Kind>& kinds() {
       {"bead", {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70, 70}},
       {"string", {[](Canvas& c, Opts&) { drawString(c); }, Json::object(), 200, 100}},
       {"arm", {[](Canvas& c, Opts& o) { drawArm(c, o.colour("skin", kSkin)); }, Json::object(), 50, 160}},
+      {"basket", {[](Canvas& c, Opts& o) { drawBasket(c, o.colour("color", hex(0xd39b5b))); }, Json::object(), 200, 130}},
+      {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
+      {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
   };
   return k;
 }

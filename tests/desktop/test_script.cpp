@@ -11,6 +11,7 @@
 #include "Script.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 
@@ -94,6 +95,10 @@ TEST_F(ScriptTest, NumbersOutsideWhatTheyCountAreRefused) {
       {"expect data MapPlay true", 0, 0, "ok"},
       {"set data CoinNum 0", 0, 0, "ok"},
       {"set data MapPlay false", 0, 0, "ok"},
+      {"seed 7", 0, 0, "ok"},
+      {"seed -1", 1, 0, "FAILED: wants a whole number >= 0"},
+      {"seed 1.5", 1, 0, "FAILED: wants a whole number >= 0"},
+      {"expect text dot 0", 1, 0, "FAILED: no label dot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -103,6 +108,17 @@ TEST_F(ScriptTest, NumbersOutsideWhatTheyCountAreRefused) {
     EXPECT_EQ(c.frames, frames);
     EXPECT_NE(std::string::npos, printed.find(c.says)) << "expected \"" << c.says << "\" in: " << printed;
   }
+}
+
+TEST_F(ScriptTest, TextIsReadFromALabel) {
+  Label* label = Label::create("no-such-font.fnt", "12");
+  label->setName("count");
+  Director::instance().runningScene()->addChild(label);
+  uint64_t frames = 0;
+  std::string printed;
+  EXPECT_EQ(0, play("expect text count 12", &frames, &printed)) << printed;
+  EXPECT_EQ(1, play("expect text count 13", &frames, &printed));
+  EXPECT_NE(std::string::npos, printed.find("expected count to show 13, got 12")) << printed;
 }
 
 TEST_F(ScriptTest, AScriptThatCannotBeReadIsNotAPass) {

@@ -4,6 +4,7 @@
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "framework/RuvoReaderManager.h"
+#include "minigames/MiniGameView.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
 
@@ -55,7 +56,7 @@ void MapView::onRun() {
     if (place.lock) part(place.lock, true);
   }
   onShowHui();
-  // The mini-game entry button is added here, above the map.
+  if (MiniGameView* entry = MiniGameView::create()) addChild(entry);
 }
 
 void MapView::onShowHui() {

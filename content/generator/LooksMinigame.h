@@ -1,0 +1,22 @@
+// Placeholder art of the two mini-games that the shared kinds do not cover:
+// the basket that catches fruit, the hammer that strikes moles, and the bank
+// of earth in front of a mole's hole that the mole ducks behind. Each draws
+// into the whole canvas (pixels, y down).
+#pragma once
+
+#include "Canvas.h"
+
+namespace gen {
+
+// A woven basket seen from the front: a rim along the top edge, the body
+// narrowing towards the bottom. Whatever is drawn behind it and sticks out
+// above the rim looks as if it lies inside.
+void drawBasket(Canvas& c, Rgba wicker);
+// A mallet: the grip at the bottom-right corner (where the game turns it),
+// the handle running up to the head at the top-left, the head across it.
+void drawHammer(Canvas& c, Rgba head);
+// The near bank of a hole: a mound of earth whose top edge is the hole's
+// front lip, grass along its foot. Tall enough to hide a mole behind it.
+void drawMound(Canvas& c, Rgba earth);
+
+}  // namespace gen

@@ -1,0 +1,224 @@
+#include "minigames/MiniGameBaseView.h"
+
+#include <cstdio>
+
+#include "audio/RuvoSoundManager.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "framework/RuvoScreenManager.h"
+#include "overlay/RuvoButtonLayer.h"
+#include "state/RuvoData.h"
+#include "state/RuvoLocalManager.h"
+
+using namespace engine;
+
+namespace {
+const char* const kTimerKey = "updateTimer";
+
+// Pauses or resumes the node and everything below it.
+void setTreePaused(Node* node, bool paused) {
+  if (paused) node->pause();
+  else node->resume();
+  for (Node* child : node->children()) setTreePaused(child, paused);
+}
+
+void showText(Label* label, int value) {
+  if (label) label->setText(std::to_string(value));
+}
+
+void playClick() { RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3"); }
+}  // namespace
+
+Node* miniGamePart(Node* root, const std::string& file, const std::string& name) {
+  Node* node = root ? root->childByName(name) : nullptr;
+  if (!node && root) logf("MINIGAME", "\"%s\": no node \"%s\"; the game goes on without it", file.c_str(), name.c_str());
+  return node;
+}
+
+// ---------------------------------------------------------------- the game
+
+void MiniGameBaseView::onRunFrame() {
+  if (Node* bg = RuvoReaderManager::getNodeFromStudio680_1024(files.background, ALIGN_CENTER, SCALE_BIG)) {
+    setUIBgNode(bg);
+    addChild(bg, 0);
+  }
+  if (Node* field = RuvoReaderManager::getNodeFromStudio680_1024(files.playfield, files.playfieldAlign, SCALE_SMALL)) {
+    setUINode(field);
+    addChild(field, 2);
+    timeLabel = dynamic_cast<Label*>(miniGamePart(field, files.playfield, "shijian"));
+    scoreLabel = dynamic_cast<Label*>(miniGamePart(field, files.playfield, "score"));
+  }
+  onChangeTimer();
+  onChangeScore();
+  gameOver = false;
+
+  ImageMenuItem* button = ImageMenuItem::create(files.pauseButton, files.pauseButton, files.pauseButton,
+                                                [this](MenuItem*) { onPause(); });
+  if (!button) return;
+  button->setName("pause");  // for scripts and tests
+  const Size win = Director::instance().windowSize();
+  button->setScale(RuvoScreenManager::getScreenSmallScale680_1024());
+  button->setPosition(win.width - button->contentSize().width * 0.5f * button->scaleX(),
+                      win.height - RuvoScreenManager::getScreenBigScale680_1024() * 160);
+  Menu* menu = Menu::create({button});
+  if (!menu) return;
+  menu->setPosition(0, 0);
+  // Above the playfield and whatever falls in front of it.
+  addChild(menu, 3);
+  pauseButton = button;
+}
+
+void MiniGameBaseView::onEnter() {
+  RuvoButtonLayer::getInstance()->setVisible(false);
+  if (!gameOver) {
+    schedule(kTimerKey, [this](float dt) { updateTimer(dt); }, 1.0f);
+    onScheduleGame();
+  }
+  RuvoBaseView::onEnter();
+}
+
+void MiniGameBaseView::onExit() {
+  RuvoButtonLayer::getInstance()->setVisible(true);
+  unschedule(kTimerKey);
+  onUnscheduleGame();
+  RuvoBaseView::onExit();
+}
+
+void MiniGameBaseView::updateTimer(float) {
+  --timeLeft;
+  onChangeTimer();
+}
+
+void MiniGameBaseView::onChangeTimer() {
+  if (timeLeft < 0) {
+    RuvoSoundManager::getInstance()->onPlayEffect(files.timeUpSound);
+    onGameOver();
+    return;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", timeLeft / 60, timeLeft % 60);
+  if (timeLabel) timeLabel->setText(text);
+}
+
+void MiniGameBaseView::onChangeScore() { showText(scoreLabel, Score); }
+
+void MiniGameBaseView::onPause(Node*) {
+  if (gameOver) return;
+  playClick();
+  setTreePaused(this, true);
+  if (MiniGamePauseView* dialog = createPauseView()) addChild(dialog, kDialogZ);
+}
+
+void MiniGameBaseView::onResume() { setTreePaused(this, false); }
+
+void MiniGameBaseView::onGameOver() {
+  if (gameOver) return;
+  gameOver = true;
+  unschedule(kTimerKey);
+  onUnscheduleGame();
+  onStopThings();
+  runAction(Sequence::create({
+      Delay::create(0.1),
+      CallBack::create([this] {
+        MiniGameOverView* dialog = createGameOverView();
+        if (!dialog) return;
+        dialog->onChangeScore(getAward());
+        addChild(dialog, kDialogZ);
+      }),
+  }));
+}
+
+void MiniGameBaseView::addPlusMark(const char* picture, Vec2 at) {
+  if (!UINode || !at.valid()) return;
+  Sprite* plus = Sprite::create(picture);
+  if (!plus) return;
+  UINode->addChild(plus);
+  plus->setPosition(at);
+  plus->runAction(Sequence::create({
+      Spawn::create({MoveTo::create(0.5, at + Vec2(0, 100)), FadeTo::create(0.5, 0)}),
+      CallBack::create([plus] { plus->removeFromParent(); }),
+  }));
+}
+
+void MiniGameBaseView::onLeave() { removeFromParent(); }
+
+void MiniGameBaseView::onAgain() {
+  Strong<Node> keep(this);
+  Node* layer = parent();
+  MiniGameBaseView* fresh = createNewGame();
+  removeFromParent();
+  if (layer && fresh) layer->addChild(fresh);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+void MiniGameDialogView::onRun() {
+  addGrayLayer();
+  Node* ui = RuvoReaderManager::getNodeFromStudio680_1024(file, ALIGN_CENTER, SCALE_SMALL);
+  if (!ui) return;  // the loader has said why; a tap now takes the way out
+  setUINode(ui);
+  addChild(ui);
+  for (const std::string& name : buttonNames) buttons.push_back(miniGamePart(ui, file, name));
+}
+
+Node* MiniGameDialogView::part(const std::string& name) const { return miniGamePart(UINode, file, name); }
+
+MiniGameBaseView* MiniGameDialogView::getGame() const { return dynamic_cast<MiniGameBaseView*>(parent()); }
+
+bool MiniGameDialogView::onTouchBegan(Touch* touch) {
+  setClickNode(nullptr);
+  tapped = !UINode;
+  for (Node* button : buttons) {
+    if (getIsClickNode(button, touch->location)) {
+      setClickNode(button);
+      break;
+    }
+  }
+  return true;
+}
+
+void MiniGameDialogView::onTouchEnded(Touch*) {
+  Node* node = getClickNode();
+  const std::string name = node ? node->name() : tapped ? fallbackButton : std::string();
+  setClickNode(nullptr);
+  tapped = false;
+  if (name.empty()) return;
+  playClick();
+  onButton(name);
+}
+
+void MiniGameDialogView::onTouchCancelled(Touch*) {
+  setClickNode(nullptr);
+  tapped = false;
+}
+
+void MiniGamePauseView::onButton(const std::string& name) {
+  MiniGameBaseView* game = getGame();
+  if (game) game->onResume();
+  if (name == "back" && game) game->onLeave();
+  else removeFromParent();
+}
+
+void MiniGameOverView::onChangeScore(int score) {
+  if (UINode) {
+    showText(dynamic_cast<Label*>(part("score")), score);
+    showText(dynamic_cast<Label*>(part("coin")), score);
+  }
+  RuvoData* data = RuvoData::getInstance();
+  data->setCoinNum(data->getCoinNum() + score);
+  RuvoLocalManager::getInstance()->onWriteLocal();
+}
+
+void MiniGameOverView::onButton(const std::string& name) {
+  MiniGameBaseView* game = getGame();
+  if (!game) {
+    removeFromParent();
+    return;
+  }
+  if (name == "again") game->onAgain();
+  else game->onLeave();
+}
