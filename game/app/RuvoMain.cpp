@@ -4,6 +4,7 @@
 #include "app/RuvoMainLayer.h"
 #include "app/RuvoUiLayer.h"
 #include "audio/RuvoSoundManager.h"
+#include "economy/RuvoEconomy.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -27,6 +28,7 @@ void RuvoMain::onRun() {
   Director::instance().runScene(scene);
 
   RuvoLocalManager::getInstance()->onReadLocal();
+  RuvoEconomy::install([]() -> Node* { return RuvoUiLayer::getInstance(); });
 
   scene->addChild(RuvoBgLayer::getInstance());
   scene->addChild(RuvoMainLayer::getInstance());
@@ -53,6 +55,7 @@ void RuvoMain::resetForTests() {
   RuvoEffectLayer::getInstance()->setIsScreenStar(false);
   RuvoData::getInstance()->resetToDefaults();
   RuvoScreenManager::getInstance()->resetForTests();
+  RuvoEconomy::resetForTests();
   RuvoSoundManager::getInstance()->resetForTests();
   Audio::instance().reset();
   Files::instance().clearSearchPaths();

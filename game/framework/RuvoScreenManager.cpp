@@ -1,6 +1,7 @@
 #include "framework/RuvoScreenManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/RuvoBgLayer.h"
 #include "app/RuvoMainLayer.h"
@@ -18,7 +19,16 @@ using namespace engine;
 
 namespace {
 Size window() { return Director::instance().windowSize(); }
+
+std::vector<std::function<void()>>& changeStartListeners() {
+  static auto* listeners = new std::vector<std::function<void()>>();
+  return *listeners;
+}
 }  // namespace
+
+void RuvoScreenManager::addChangeStartListener(std::function<void()> listener) {
+  if (listener) changeStartListeners().push_back(std::move(listener));
+}
 
 RuvoScreenManager* RuvoScreenManager::getInstance() {
   static RuvoScreenManager* instance = new RuvoScreenManager();
@@ -68,6 +78,9 @@ bool RuvoScreenManager::getOffsetMoveUp() {
 }
 
 void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
+  // A copy: a listener may register another.
+  std::vector<std::function<void()>> listeners = changeStartListeners();
+  for (const auto& listener : listeners) listener();
   // Snapshots come only from a live view of the expected class: the main
   // layer forgets its view when it is cleared, so a second change during the
   // loading sequence finds nothing to snapshot rather than a freed view.

@@ -2,6 +2,7 @@
 // and supplies the factors that fit the 680 x 1024 design canvas to the
 // window (read anew from the window size at every call).
 #pragma once
+#include <functional>
 
 namespace engine {
 class Node;
@@ -41,6 +42,10 @@ public:
 
   // The only way to change screens.
   void changeScene(CURRENTSCENE scene);
+  // Runs `listener` first thing in every later change, before the old
+  // screen is touched: what lies over a screen but outside the layers the
+  // change clears (the purchase dialogs) registers here once, at start-up.
+  static void addChangeStartListener(std::function<void()> listener);
   // Builds the view of the current screen.
   void loadingCallBack();
 
