@@ -5,13 +5,18 @@
 #include "economy/RuvoEconomy.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "state/FreshLaunch.h"
 #include "state/RuvoData.h"
 #include "state/RuvoLocalManager.h"
 
 using namespace engine;
 
 RuvoCoinManager* RuvoCoinManager::getInstance() {
-  static RuvoCoinManager* instance = new RuvoCoinManager();
+  static RuvoCoinManager* instance = [] {
+    auto* manager = new RuvoCoinManager();
+    FreshLaunch::add([manager] { manager->clearPurchase(); });
+    return manager;
+  }();
   return instance;
 }
 

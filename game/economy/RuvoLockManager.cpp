@@ -10,16 +10,22 @@
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
 #include "kit/RuvoListIconView.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
+#include "state/FreshLaunch.h"
 #include "state/RuvoLocalManager.h"
 
 using namespace engine;
 
 RuvoLockManager* RuvoLockManager::getInstance() {
-  static RuvoLockManager* instance = new RuvoLockManager();
+  static RuvoLockManager* instance = [] {
+    auto* manager = new RuvoLockManager();
+    FreshLaunch::add([manager] { manager->resetForTests(); });
+    return manager;
+  }();
   return instance;
 }
 
@@ -166,7 +172,7 @@ void RuvoLockManager::forgetVideoItem() {
 }
 
 void RuvoLockManager::onRewardVideoClose() {
-  if (Node* layer = RuvoEconomy::getDialogLayer()) layer->removeChildByName("video_loading");
+  RuvoUiLayer::getInstance()->removeChildByName("video_loading");
   Strong<Node> item = videoItem;
   LOCK_TYPE pair = videoPair;
   forgetVideoItem();

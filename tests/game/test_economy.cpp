@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoUiLayer.h"
 #include "economy/BuyConfimView.h"
 #include "economy/BuyFailView.h"
 #include "economy/BuyView.h"

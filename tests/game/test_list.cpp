@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoUiLayer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
@@ -120,6 +120,11 @@ protected:
     list = nullptr;
     KitFixture::TearDown();
     LockRegistry::setInstance(nullptr);
+  }
+  // Every launch installs the game's own lock registry: put the fake back.
+  void relaunch(float width, float height) {
+    KitFixture::relaunch(width, height);
+    LockRegistry::setInstance(&locks);
   }
   // A filled list on the test screen after its 0.5 s scroll-in.
   void makeList(int n, LIST_DIRECTION dir = LIST_VERTICAL, bool droped = true) {
