@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "LooksEconomy.h"
 #include "Text.h"
 
 namespace gen {
@@ -1236,6 +1237,7 @@ const std::map<std::string, Kind>& kinds() {
       {"mole", {drawMole, Json::object(), 130, 130}},
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
+      {"lockbadge", {[](Canvas& c, Opts& o) { drawLockBadge(c, o.str("way", "coin")); }, {{"way", "video"}}, 64, 64}},
   };
   return k;
 }
