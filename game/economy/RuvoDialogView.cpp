@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "audio/RuvoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "framework/RuvoReaderManager.h"
@@ -49,6 +50,7 @@ void RuvoDialogView::onTouchEnded(Touch*) {
   if (!button) return;
   setClickNode(nullptr);
   const std::string name = button->name();  // the button may go with the dialog
+  RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
   onButton(name);
 }
 

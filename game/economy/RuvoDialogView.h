@@ -4,7 +4,7 @@
 // before anything else: its own swallowing listener at fixed priority -3
 // (the scene-graph listener of the base view is not installed). A touch
 // records the first of the dialog's buttons it hits as the click node; its
-// end hands that button's name to onButton. Touches off the buttons are
+// end plays the button sound and hands that button's name to onButton. Touches off the buttons are
 // swallowed without effect.
 #pragma once
 #include <string>

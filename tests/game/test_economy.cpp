@@ -249,10 +249,12 @@ TEST_F(EconomyTest, TheBarAndTheOutcomeFollowTheBalance) {
 }
 
 TEST_F(EconomyTest, DecliningChangesNothingAndTheNextPurchaseOpensOnlyItsOwnItem) {
+  recordSound();
   Sprite* first = tool("mianmoshua2", 137);
   Sprite* second = tool("mianmoshua4", 141, Vec2(400, 300));
   buyUpToConfirmation(first, 20);
   answer("no");
+  EXPECT_EQ(2, mixer->played("click_btn.mp3")) << "buy and no, each a button press";
   EXPECT_EQ(20, data()->getCoinNum());
   EXPECT_TRUE(locks()->getNodeIsLock(first));
 
