@@ -3,7 +3,6 @@
 using namespace engine;
 
 void BuyConfimView::onRun() {
-  addGrayLayer();
   addDialogFile("ministore/buyconfim.csb");
 }
 

@@ -5,7 +5,6 @@
 using namespace engine;
 
 void BuyFailView::onRun() {
-  addGrayLayer();
   addDialogFile("ministore/buyfail.csb");
 }
 

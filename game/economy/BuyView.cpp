@@ -11,7 +11,6 @@
 using namespace engine;
 
 void BuyView::onRun() {
-  addGrayLayer();
   addDialogFile("ministore/buy.csb");
 }
 

@@ -9,7 +9,6 @@ class BuyView : public RuvoDialogView {
 public:
   RUVO_CREATE_FUNC(BuyView)
 
-  // Grey backdrop, then the scene file.
   void onRun() override;
   // Sets the price; "num" shows the balance, "max" the price, "progress"
   // balance / price x 100 percent (full at 100 and above).

@@ -57,6 +57,7 @@ void RuvoDialogView::onTouchEnded(Touch*) {
 void RuvoDialogView::onClose() { removeFromParent(); }
 
 bool RuvoDialogView::addDialogFile(const std::string& file) {
+  addGrayLayer();
   Node* ui = RuvoReaderManager::getNodeFromStudio680_1024(file, ALIGN_CENTER, SCALE_SMALL);
   if (!ui) return false;
   setUINode(ui);

@@ -26,8 +26,9 @@ public:
   void onClose();
 
 protected:
-  // Loads the dialog's scene file centred at the small scale, as the UI node.
-  // False (the loader has logged why) when it cannot be loaded.
+  // The grey backdrop, then the dialog's scene file centred at the small
+  // scale as the UI node. False (the loader has logged why) when the file
+  // cannot be loaded.
   bool addDialogFile(const std::string& file);
   // The node at a path of names below the UI node ("buy/num"), or null.
   engine::Node* findUINode(const std::string& path) const;
