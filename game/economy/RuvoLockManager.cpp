@@ -132,7 +132,6 @@ void RuvoLockManager::onClickLock(Node* item) {
       RuvoEconomy::addDialog(spinner);
     }
     videoItem.reset(item);
-    videoPair = pairOf(item);
     RuvoData::getInstance()->setOpenLock(item);
     if (RuvoSDKManager::showRewardVideo()) return;
     // No "closed" call-back will ever come: the spinner would hold every
@@ -154,12 +153,16 @@ void RuvoLockManager::onOfferCoins(Node* item) {
   RuvoEconomy::addDialog(buy);
 }
 
-void RuvoLockManager::onOpenItem(Node* item) {
+void RuvoLockManager::unlockItem(Node* item) {
   if (auto* icon = dynamic_cast<RuvoListIconView*>(item)) {
     removeIconLock(icon);
   } else {
     removeNodeLock(item);
   }
+}
+
+void RuvoLockManager::onOpenItem(Node* item) {
+  unlockItem(item);
   RuvoEffectLayer::getInstance()->addParticle("xiaoxing.plist", item, true);
   RuvoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
   forgetVideoItem();
@@ -174,13 +177,13 @@ void RuvoLockManager::forgetVideoItem() {
 void RuvoLockManager::onRewardVideoClose() {
   RuvoUiLayer::getInstance()->removeChildByName("video_loading");
   Strong<Node> item = videoItem;
-  LOCK_TYPE pair = videoPair;
   forgetVideoItem();
   if (!item) return;
   if (!item->running()) {
-    // Its screen went while the video played. The video was watched for it,
-    // so it is open when that screen is shown again.
-    removeLock(pair);
+    // Out of the scene (its screen went, or its list cell) while the video
+    // played. The video was watched for it, so it is open when it shows
+    // again; there is nothing on screen to celebrate.
+    unlockItem(item.get());
     RuvoLocalManager::getInstance()->onWriteLocal();
     changeLockIcon();
     return;

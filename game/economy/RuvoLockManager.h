@@ -57,8 +57,9 @@ public:
   void changeLockIcon();
   // The host has closed the reward video: the spinner goes and the item
   // that waited for the video (taken and forgotten at once, so a second
-  // call-back opens nothing) opens 0.2 s later. If the item's screen went
-  // away meanwhile, its pair is unlocked all the same and nothing is shown.
+  // call-back opens nothing) opens 0.2 s later. If the item has left the
+  // scene meanwhile (its screen went away), it is unlocked all the same,
+  // without stars or sound.
   void onRewardVideoClose();
 
   bool getIsLock(const std::string& name, int number) const;
@@ -85,6 +86,8 @@ private:
   void addBadge(engine::Node* item, float xFactor, float yFactor);
   void onClickLock(engine::Node* item);
   void onOfferCoins(engine::Node* item);
+  // removeIconLock for a list icon, removeNodeLock for any other node.
+  void unlockItem(engine::Node* item);
   // The item is open: badge off, stars, ding, saved.
   void onOpenItem(engine::Node* item);
   void forgetVideoItem();
@@ -94,5 +97,4 @@ private:
   // The item the running video opens, held so a screen change cannot free
   // it under the host's late call-back; RuvoData's OpenLock points at it.
   engine::Strong<engine::Node> videoItem;
-  LOCK_TYPE videoPair;
 };

@@ -391,16 +391,32 @@ TEST_F(EconomyTest, ALateOrRepeatedVideoClosedOpensNothingMore) {
 // video plays frees nothing the late call-back touches, and the video still
 // counts for that item.
 TEST_F(EconomyTest, AVideoForAnItemWhoseScreenWentAwayStillOpensIt) {
+  // Nothing but the screen holds the brush.
   videoReady();
-  locks()->onClickIconLock(icon("meimao3", 4));
+  locks()->onClickNodeLock(tool("mianmoshua2", 137));
   frames(1);
   RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
   run(1.2);  // the old screen is cleared and destroyed, the map is built
   videoClosed();
   run(0.5);
-  EXPECT_FALSE(locks()->getIsLock("meimao3", 4));
+  EXPECT_FALSE(locks()->getIsLock("mianmoshua2", 137));
   EXPECT_EQ(nullptr, data()->getOpenLock());
   EXPECT_EQ(nullptr, RuvoUiLayer::getInstance()->childByName("video_loading"));
+
+  // An icon out of the scene but kept, as a list keeps the icons of cells
+  // scrolled away: it is open when it shows again.
+  relaunch(680, 1024);  // a fresh test screen (the old one went with the change)
+  videoReady();
+  RuvoListIconView* shape = icon("meimao3", 4);
+  Strong<RuvoListIconView> kept(shape);
+  locks()->onClickIconLock(shape);
+  frames(1);
+  shape->removeFromParent();
+  videoClosed();
+  run(0.5);
+  EXPECT_FALSE(locks()->getIsLock("meimao3", 4));
+  EXPECT_FALSE(shape->getIsLock());
+  EXPECT_EQ(nullptr, shape->childByName("lock_ad_buy"));
 }
 
 // The dialogs lie on a layer that screen changes leave alone; a change
