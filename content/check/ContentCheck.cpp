@@ -200,8 +200,52 @@ private:
     std::string file;
     std::map<std::string, const PlainJson*> byPath;
     std::map<std::string, std::pair<double, double>> scaleByPath;  // product below the root
+    // Every node on a tray page (tool/toolN/...) or in tool3: what the lock
+    // registry is asked about. Duplicate names included.
+    struct TrayNode {
+      std::string path, name;
+      int tag;
+    };
+    std::vector<TrayNode> trayNodes;
     int broken = 0;
   };
+
+  static bool isTrayPage(const std::string& path) {
+    if (path == "tool3") return true;
+    const std::string page = "tool/tool";
+    return path.size() > page.size() && path.compare(0, page.size(), page) == 0 &&
+           path.find_first_not_of("0123456789", page.size()) == std::string::npos;
+  }
+
+  // A tool whose name and tag make a locked pair carries a badge and opens
+  // only by video or coins: that must be meant (listed under "locks"), and
+  // each listed tool must be there with its tag.
+  void checkLocks(const std::string& rel, const SceneWalk& w) {
+    auto declared = [&](const std::string& name, int tag) {
+      for (const content::LockedTool& t : m_.lockedTools)
+        if (t.scene == rel && t.name == name && t.tag == tag) return true;
+      return false;
+    };
+    for (const auto& n : w.trayNodes) {
+      if (m_.isLockPair(n.name, n.tag) && !declared(n.name, n.tag))
+        problem("unintended lock: " + rel + ": " + n.path + ": tag " + std::to_string(n.tag) + " locks it as (\"" +
+                n.name + "\", " + std::to_string(n.tag) + "); give it another tag or list it under \"locks\"");
+    }
+    for (const content::LockedTool& t : m_.lockedTools) {
+      if (t.scene != rel) continue;
+      ++nodesChecked_;
+      const SceneWalk::TrayNode* found = nullptr;
+      for (const auto& n : w.trayNodes) {
+        if (n.name != t.name) continue;
+        if (!found || n.tag == t.tag) found = &n;
+      }
+      if (!found)
+        problem("missing node: " + rel + ": " + t.name + " on a tray page (locked tool, tag " + std::to_string(t.tag) + ")");
+      else if (found->tag != t.tag)
+        problem("wrong tag: " + rel + ": " + found->path + ": expected " + std::to_string(t.tag) + ", got " +
+                std::to_string(found->tag) + " (locked tool)");
+    }
+  }
 
   void checkScene(const std::string& rel, const FileEntry* entry) {
     std::string text;
@@ -232,6 +276,7 @@ private:
     if (w.broken) return;
     checkRoot(rel, root);
     if (doc.contains("timeline")) checkTimeline(rel, doc["timeline"], w);
+    checkLocks(rel, w);
     if (!entry) return;
 
     std::vector<std::string> missingPaths;
@@ -310,6 +355,8 @@ private:
         sx *= s.is_number() ? s.get<double>() : s[0].get<double>();
         sy *= s.is_number() ? s.get<double>() : s[1].get<double>();
       }
+      if (addressable && isTrayPage(namePath))
+        w.trayNodes.push_back({path, name, node.contains("tag") ? node["tag"].get<int>() : -1});
       if (addressable && !name.empty() && !w.byPath.count(path)) {
         w.byPath[path] = &node;
         w.scaleByPath[path] = {sx, sy};

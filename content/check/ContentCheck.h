@@ -6,6 +6,7 @@
 //   missing node: kaichang.csb: start
 //   wrong type: kaichang.csb: start: expected sprite, got node
 //   wrong tag: kaichang.csb: start: expected 3, got 4
+//   unintended lock: 3_ui.csb: tool/tool2/jiemao1: tag 2 locks it as ...
 //   size mismatch: logo.png: 600x1000, expected 680x1024
 //   missing glyph: fonts/num.fnt: "7"
 //   wrong anchor: / broken file: / broken manifest: ... (with the reason)

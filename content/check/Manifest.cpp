@@ -46,6 +46,12 @@ unsigned hashName(const std::string& s) {
   return h;
 }
 
+bool Manifest::isLockPair(const std::string& name, int number) const {
+  for (const auto& p : lockPairs)
+    if (p.second == number && p.first == name) return true;
+  return false;
+}
+
 const FileEntry* Manifest::find(const std::string& path) const {
   for (const auto& f : files)
     if (f.path == path) return &f;
@@ -160,6 +166,8 @@ public:
         }
         previews_.push_back({name + ": preview", layers});
         m_->previews.push_back({screen, layers});
+      } else if (key == "locks") {
+        loadLocks(*it, name + ": locks");
       } else if (key != "entries") {
         error(name + ": " + key, "unknown key");
       }
@@ -172,6 +180,57 @@ public:
     }
     for (size_t i = 0; i < entries.size(); ++i)
       loadEntry(entries[i], name + ": entries/" + std::to_string(i), screen);
+  }
+
+  // "locks": {"pairs": [{"names": [...], "numbers": [...]}...],
+  //           "tools": [{"scene", "name", "tag"}...]}. Tools are read
+  // after the pairs, since each must be one of them.
+  void loadLocks(const Json& locks, const std::string& where) {
+    if (!locks.is_object()) {
+      error(where, "expected an object with \"pairs\" and \"tools\"");
+      return;
+    }
+    for (auto it = locks.begin(); it != locks.end(); ++it)
+      if (it.key() != "about" && it.key() != "pairs" && it.key() != "tools") error(where + "/" + it.key(), "unknown key");
+    const Json empty = Json::array();
+    const Json& pairs = locks.contains("pairs") ? locks["pairs"] : empty;
+    const Json& tools = locks.contains("tools") ? locks["tools"] : empty;
+    if (!pairs.is_array()) error(where + "/pairs", "expected an array");
+    if (!tools.is_array()) error(where + "/tools", "expected an array");
+    for (size_t i = 0; pairs.is_array() && i < pairs.size(); ++i) {
+      const Json& p = pairs[i];
+      std::string at = where + "/pairs/" + std::to_string(i);
+      bool ok = p.is_object() && p.contains("names") && p["names"].is_array() && p.contains("numbers") &&
+                p["numbers"].is_array();
+      for (const auto& n : ok ? p["names"] : empty) ok = ok && n.is_string() && !n.get<std::string>().empty();
+      for (const auto& n : ok ? p["numbers"] : empty) ok = ok && n.is_number_integer();
+      if (!ok) {
+        error(at, "expected {\"names\": [names], \"numbers\": [whole numbers]}");
+        continue;
+      }
+      for (const auto& n : p["names"])
+        for (const auto& k : p["numbers"]) {
+          if (m_->isLockPair(n.get<std::string>(), k.get<int>()))
+            error(at, "the pair (\"" + n.get<std::string>() + "\", " + std::to_string(k.get<int>()) + ") is listed twice");
+          else
+            m_->lockPairs.push_back({n.get<std::string>(), k.get<int>()});
+        }
+    }
+    for (size_t i = 0; tools.is_array() && i < tools.size(); ++i) {
+      const Json& t = tools[i];
+      std::string at = where + "/tools/" + std::to_string(i);
+      if (!t.is_object() || !t.contains("scene") || !t["scene"].is_string() || !t.contains("name") ||
+          !t["name"].is_string() || !t.contains("tag") || !t["tag"].is_number_integer()) {
+        error(at, "expected {\"scene\": \"....csb\", \"name\": tool name, \"tag\": whole number}");
+        continue;
+      }
+      LockedTool tool{t["scene"].get<std::string>(), t["name"].get<std::string>(), t["tag"].get<int>(), at};
+      if (!m_->isLockPair(tool.name, tool.tag)) {
+        error(at, "(\"" + tool.name + "\", " + std::to_string(tool.tag) + ") is not one of the locked pairs");
+        continue;
+      }
+      m_->lockedTools.push_back(tool);
+    }
   }
 
   void loadEntry(const Json& e, const std::string& where, const std::string& screen) {

@@ -62,6 +62,15 @@ struct FileEntry {
   std::string textureName;  // as written in the definition (relative to it)
 };
 
+// A tray tool that a scene file locks on purpose: its node name and tag make
+// one of the locked pairs.
+struct LockedTool {
+  std::string scene;  // the tray's scene file
+  std::string name;   // the tool's node name on a page (tool/toolN/name or tool3/name)
+  int tag = 0;
+  std::string origin;  // for messages
+};
+
 struct Manifest {
   int designWidth = 680, designHeight = 1024;
   std::vector<std::string> searchPaths;  // in lookup order, before the root
@@ -70,9 +79,14 @@ struct Manifest {
   // the contact sheet composes them into a preview of the whole screen.
   std::vector<std::pair<std::string, std::vector<std::string>>> previews;
   std::vector<std::string> errors;       // one line per problem found
+  // The game's locked pairs (list or tool name, icon number or tag), and
+  // the tools that the scene files must lock by their tags.
+  std::vector<std::pair<std::string, int>> lockPairs;
+  std::vector<LockedTool> lockedTools;
 
   // The entry for a pack path, or null.
   const FileEntry* find(const std::string& path) const;
+  bool isLockPair(const std::string& name, int number) const;
 };
 
 // Reads every *.json file of `dir` (sorted by name). Each problem is logged

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "LooksDress.h"
+#include "LooksEconomy.h"
 #include "LooksMinigame.h"
 #include "LooksPlay.h"
 #include "Text.h"
@@ -1253,6 +1254,7 @@ const std::map<std::string, Kind>& kinds() {
       {"basket", {[](Canvas& c, Opts& o) { drawBasket(c, o.colour("color", hex(0xd39b5b))); }, Json::object(), 200, 130}},
       {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
       {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
+      {"lockbadge", {[](Canvas& c, Opts& o) { drawLockBadge(c, o.str("way", "coin")); }, {{"way", "video"}}, 64, 64}},
   };
   return k;
 }

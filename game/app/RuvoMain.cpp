@@ -1,6 +1,7 @@
 #include "app/RuvoMain.h"
 
 #include "app/ScreenRows.h"
+#include "economy/RuvoEconomy.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Lifetime.h"
@@ -49,10 +50,12 @@ void wireGame() {
   RuvoScreenManager* screens = RuvoScreenManager::getInstance();
   // The bar is reconfigured before the star shower starts, as the loading
   // sequence has always done it.
-  screens->setChangeListeners({RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance()});
+  screens->setChangeListeners(
+      {RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance(), RuvoEconomy::getScreenChangeListener()});
   screens->setLoadingLayer(RuvoEffectLayer::getInstance());
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
+  RuvoEconomy::install();
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace {
 void (*closeHandler)() = nullptr;
 
-void callHost(const char* method) { engine::hostCallVoid(RUVO_HOST_HELPER_CLASS, method, "()V"); }
+bool callHost(const char* method) { return engine::hostCallVoid(RUVO_HOST_HELPER_CLASS, method, "()V"); }
 }  // namespace
 
 void RuvoSDKManager::showBanner() {
@@ -22,9 +22,9 @@ void RuvoSDKManager::hideBanner() {
 void RuvoSDKManager::showCBInterstial() { callHost("showChartBoostJNI"); }
 void RuvoSDKManager::showAmobInterstial() { callHost("showAdmobInterstitialAdJNI"); }
 
-void RuvoSDKManager::showRewardVideo() {
+bool RuvoSDKManager::showRewardVideo() {
   RuvoData::getInstance()->setRewardVideoSuccess(false);
-  callHost("showRewardVideoJNI");
+  return callHost("showRewardVideoJNI");
 }
 
 void RuvoSDKManager::showExit() { callHost("showExit"); }

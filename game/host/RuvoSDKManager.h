@@ -18,7 +18,9 @@ public:
   static void hideBanner();
   static void showCBInterstial();
   static void showAmobInterstial();
-  static void showRewardVideo();
+  // False when the request could not reach the host (no such method): no
+  // video will play and no "closed" call-back will come.
+  static bool showRewardVideo();
   static void showExit();
   static void showCommon();
   static void onCommon();

@@ -1,7 +1,7 @@
 #include "kit/RuvoListIconView.h"
 
 #include "engine/Sprite.h"
-#include "kit/LockSeam.h"
+#include "kit/LockRegistry.h"
 
 using namespace engine;
 
@@ -23,7 +23,7 @@ void RuvoListIconView::addFile(const std::string& path) {
   }
   Size own = contentSize();
   picture->setPosition(own.width * 0.5f, own.height * 0.5f);
-  LockSeam::getInstance()->addIconLock(this);
+  LockRegistry::getInstance()->addIconLock(this);
 }
 
 void RuvoListIconView::onClickEffect(bool selected) {

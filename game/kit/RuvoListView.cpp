@@ -7,7 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "framework/TouchHooks.h"
-#include "kit/LockSeam.h"
+#include "kit/LockRegistry.h"
 #include "kit/ScreenCover.h"
 
 using namespace engine;
@@ -123,7 +123,7 @@ TableViewCell* RuvoListView::tableCellAtIndex(TableView* table, std::size_t inde
   if (icon->parent()) icon->removeFromParent(false);
   icon->setPosition(size.width * 0.5f, size.height * 0.5f);
   cell->addChild(icon);
-  if (Node* badge = icon->childByName("lock_ad_buy")) LockSeam::getInstance()->changeLockPng(badge);
+  if (Node* badge = icon->childByName("lock_ad_buy")) LockRegistry::getInstance()->changeLockPng(badge);
   return cell;
 }
 
@@ -131,7 +131,7 @@ void RuvoListView::tableCellTouched(TableView*, TableViewCell* cell) {
   if (!cell || cell->index() >= icons.size()) return;
   Strong<RuvoListIconView> tapped = icons[cell->index()];
   if (tapped->getIsLock()) {
-    LockSeam::getInstance()->onClickIconLock(tapped.get());
+    LockRegistry::getInstance()->onClickIconLock(tapped.get());
     return;
   }
   tapped->onClick();

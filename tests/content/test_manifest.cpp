@@ -120,6 +120,67 @@ TEST_F(SmallManifest, TagsSizesAndPathsAreChecked) {
   }
 }
 
+// A tray whose tools share names with locked pairs: one is locked on
+// purpose (listed under "locks"), the others must not carry a locked number
+// as their tag. Nodes off the tray pages are not asked about locks.
+const char* kLockedTray = R"({
+  "screen": "tray",
+  "locks": {
+    "pairs": [ { "names": ["mianmoshua2"], "numbers": [137] }, { "names": ["kouhong", "jiemao1"], "numbers": [2, 4] } ],
+    "tools": [ { "scene": "tray_ui.csb", "name": "mianmoshua2", "tag": 137 } ]
+  },
+  "entries": [
+    { "path": "tray_ui.csb", "root": { "children": [
+      { "type": "node", "name": "tool", "check": false, "children": [
+        { "type": "node", "name": "tool1", "check": false, "children": [
+          { "type": "sprite", "name": "mianmoshua2", "check": false, "tag": 137, "position": [100, 100],
+            "picture": "t/brush.png", "look": { "kind": "brush", "size": [40, 80] } },
+          { "type": "sprite", "name": "kouhong", "check": false, "tag": 13, "position": [200, 100], "picture": "t/brush.png" } ] } ] },
+      { "type": "node", "name": "tool3", "check": false, "children": [
+        { "type": "sprite", "name": "jiemao1", "check": false, "tag": 21, "position": [300, 100], "picture": "t/brush.png" } ] },
+      { "type": "sprite", "name": "kouhong", "check": false, "tag": 4, "position": [400, 100], "picture": "t/brush.png" }
+    ] } }
+  ]
+})";
+
+TEST(LockedTools, TheCheckFindsToolsLockedByAccidentAndListedToolsWithoutTheirTag) {
+  TempDir manifest("lockmanifest"), pack("lockpack");
+  writeText(manifest.file("pack.json"), R"({ "design": [680, 1024], "searchPaths": [] })");
+  writeText(manifest.file("tray.json"), kLockedTray);
+  ASSERT_EQ(runGenerator(manifest.str(), pack.str()), 0);
+  CheckResult ok = runCheck(pack.str(), manifest.str());
+  ASSERT_EQ(ok.rc, 0) << ok.all;
+
+  struct Case {
+    const char* what;
+    std::function<void(json&)> edit;
+    std::string expected;
+  };
+  auto page = [](json& j) -> json& { return childNamed(childNamed(j["root"], "tool"), "tool1"); };
+  const std::vector<Case> cases = {
+      {"a tool given a list's number as its tag", [&](json& j) { childNamed(page(j), "kouhong")["tag"] = 4; },
+       "unintended lock: tray_ui.csb: tool/tool1/kouhong: tag 4 locks it as (\"kouhong\", 4); give it another tag or "
+       "list it under \"locks\""},
+      {"the same in the fixed group", [&](json& j) { childNamed(childNamed(j["root"], "tool3"), "jiemao1")["tag"] = 2; },
+       "unintended lock: tray_ui.csb: tool3/jiemao1: tag 2 locks it as (\"jiemao1\", 2); give it another tag or list "
+       "it under \"locks\""},
+      {"the locked tool with another tag", [&](json& j) { childNamed(page(j), "mianmoshua2")["tag"] = 138; },
+       "wrong tag: tray_ui.csb: tool/tool1/mianmoshua2: expected 137, got 138 (locked tool)"},
+      {"the locked tool gone", [&](json& j) { childNamed(page(j), "mianmoshua2")["name"] = "mianmoshua1"; },
+       "missing node: tray_ui.csb: mianmoshua2 on a tray page (locked tool, tag 137)"},
+  };
+  const std::string scene = pack.file("tray_ui.csb");
+  const std::string original = readText(scene);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    editJson(scene, c.edit);
+    CheckResult r = runCheck(pack.str(), manifest.str());
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.problems, std::vector<std::string>{c.expected}) << r.all;
+    writeText(scene, original);
+  }
+}
+
 TEST_F(SmallManifest, LoadingExpandsFamiliesAndCollectsTheNodesTheCodeUses) {
   content::Manifest m;
   ASSERT_TRUE(content::loadManifest(manifest_.str(), &m));
@@ -175,6 +236,12 @@ TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
       {"a timeline key without a frame number",
        R"({ "entries": [ { "path": "s.csb", "root": { "children": [ { "type": "node", "name": "n" } ] }, "timeline": { "duration": 10, "tracks": [ { "node": "n", "property": "opacity", "keys": [ { "frame": "one", "value": 0 } ] } ] } } ] })",
        "timeline/tracks/0/keys/0: expected {\"frame\": a frame number"},
+      {"a locked tool that is not a locked pair",
+       R"({ "locks": { "pairs": [ { "names": ["a"], "numbers": [1] } ], "tools": [ { "scene": "s.csb", "name": "a", "tag": 2 } ] } })",
+       "locks/tools/0: (\"a\", 2) is not one of the locked pairs"},
+      {"a locked pair listed twice",
+       R"({ "locks": { "pairs": [ { "names": ["a", "a"], "numbers": [1] } ] } })",
+       "locks/pairs/0: the pair (\"a\", 1) is listed twice"},
       {"paint matching a picture that does not exist",
        R"({ "entries": [ { "path": "p.png", "sameSizeAs": "canvas.png" } ] })", "\"canvas.png\" is not a picture of the manifest"},
   };

@@ -10,7 +10,7 @@
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
-#include "kit/LockSeam.h"
+#include "kit/LockRegistry.h"
 #include "screens/dress/DressListIconView.h"
 #include "screens/dress/DressListView.h"
 #include "screens/dress/DressToolView.h"
@@ -29,6 +29,9 @@ protected:
   void SetUp() override {
     GameFixture::SetUp();
     recordSound();
+    // The screen's own rules, whatever the economy locks (its tests cover
+    // locked items).
+    LockRegistry::setInstance(nullptr);
   }
 
   void enter() {

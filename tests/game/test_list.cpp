@@ -14,7 +14,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
-#include "kit/LockSeam.h"
+#include "kit/LockRegistry.h"
 #include "kit/RuvoListView.h"
 
 using namespace engine;
@@ -36,7 +36,7 @@ int TestIcon::alive = 0;
 std::vector<int> TestIcon::clicks;
 
 // Locks the pairs it is given, badges them, and records the lock calls.
-class FakeLocks : public LockSeam {
+class FakeLocks : public LockRegistry {
 public:
   void addIconLock(RuvoListIconView* icon) override {
     if (!locked.count({icon->getIconName(), icon->getIconNum()})) return;
@@ -113,13 +113,18 @@ protected:
 
   void SetUp() override {
     KitFixture::SetUp();
-    LockSeam::setInstance(&locks);
+    LockRegistry::setInstance(&locks);
     TestIcon::clicks.clear();
   }
   void TearDown() override {
     list = nullptr;
     KitFixture::TearDown();
-    LockSeam::setInstance(nullptr);
+    LockRegistry::setInstance(nullptr);
+  }
+  // Every launch installs the game's own lock registry: put the fake back.
+  void relaunch(float width, float height) {
+    KitFixture::relaunch(width, height);
+    LockRegistry::setInstance(&locks);
   }
   // A filled list on the test screen after its 0.5 s scroll-in.
   void makeList(int n, LIST_DIRECTION dir = LIST_VERTICAL, bool droped = true) {

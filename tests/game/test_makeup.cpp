@@ -10,7 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
-#include "kit/LockSeam.h"
+#include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
 #include "screens/makeup/BabyMakeUpView.h"
 #include "screens/makeup/MakeUpView.h"
@@ -27,6 +27,9 @@ protected:
   void SetUp() override {
     GameFixture::SetUp();
     recordSound();
+    // The screens' own rules, whatever the economy locks (its tests cover
+    // locked items); the lock test installs a registry of its own.
+    LockRegistry::setInstance(nullptr);
   }
 
   void enter(CURRENTSCENE screen) {
@@ -325,7 +328,7 @@ TEST_F(MakeUpTest, ProgressIsRecordedOnceAndOnlyAfterTheStepBefore) {
 
 // Locks the trays' lash tools by name and tag, as the registry does, and
 // records what the trays ask of it.
-class LashLocks : public LockSeam {
+class LashLocks : public LockRegistry {
 public:
   bool getNodeIsLock(Node* node) override {
     return (node->name() == "jiemao3" && (node->tag() == 427 || node->tag() == 773)) ||
@@ -339,7 +342,7 @@ public:
 
 TEST_F(MakeUpTest, ALockedToolWearsABadgeStartsTheUnlockAndCannotBeDragged) {
   LashLocks locks;
-  LockSeam::setInstance(&locks);
+  LockRegistry::setInstance(&locks);
   enter(SCENE_MAKEUP);
   EXPECT_EQ("jiemao3 jiemao4 ", locks.badged) << "every node of every page is offered a badge";
   showPage(3);
@@ -358,7 +361,7 @@ TEST_F(MakeUpTest, ALockedToolWearsABadgeStartsTheUnlockAndCannotBeDragged) {
   locks.badged.clear();
   enter(SCENE_BABY_MAKEUP);
   EXPECT_EQ("jiemao3 ", locks.badged);
-  LockSeam::setInstance(nullptr);
+  LockRegistry::setInstance(nullptr);
 }
 
 }  // namespace

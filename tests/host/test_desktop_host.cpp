@@ -53,10 +53,10 @@ TEST_F(DesktopHostTest, EveryCallIsRecordedInMemoryAndAsLogLines) {
   host.setPictureFolder(dir + "/pictures/");
   host.setMissing("onMore");
 
-  host.callVoid(kHelper, "showAdmobJNI");
+  EXPECT_TRUE(host.callVoid(kHelper, "showAdmobJNI"));
   std::string first = host.callString(kHelper, "getSDPictures");
   std::string second = host.callString(kHelper, "getSDPictures");
-  host.callVoid(kHelper, "onMore");
+  EXPECT_FALSE(host.callVoid(kHelper, "onMore")) << "a missing method is not a call made";
   EXPECT_EQ(host.callString(kHelper, "onMore"), "") << "a missing method answers nothing";
   host.simulateRewardVideoClosed();
 

@@ -177,8 +177,9 @@ TEST_F(JniHostTest, TheAppClassesAreInvisibleToFindClass) {
 }
 
 TEST_F(JniHostTest, CallsArriveByNameAndSignatureWithTheirResults) {
-  engine::hostCallVoid(kHelper, "showBanner", "()V");
+  EXPECT_TRUE(engine::hostCallVoid(kHelper, "showBanner", "()V")) << "a call that reached the host says so";
   engine::hostCallVoid("org.enginetest.HostHelper", "hideBanner");  // dotted names work too
+  EXPECT_FALSE(engine::hostCallVoid(kHelper, "noSuchMethod")) << "a missing method is not a call made";
   EXPECT_EQ(engine::hostCallString(kHelper, "picturePath", "()Ljava/lang/String;"), "/sdcard/Pictures/shot-1.png");
   EXPECT_EQ(engine::hostCallString(kHelper, "unicodeText"), "Bild \xc3\xbc \xe6\xbc\xa2\xe5\xad\x97.jpg");
   EXPECT_EQ(engine::hostCallString(kHelper, "nothing"), "") << "a null String reads as empty";
@@ -259,8 +260,9 @@ TEST_F(JniHostTest, WhatAHostMethodThrowsIsLoggedAndClearedAndTheNextCallWorks) 
     SCOPED_TRACE(onNativeThread ? "native thread" : "main thread");
     engine::LogCapture log;
     std::string text = "unset", after = "unset";
+    bool returned = true;
     auto run = [&] {
-      engine::hostCallVoid(kHelper, "fails");
+      returned = engine::hostCallVoid(kHelper, "fails");
       text = engine::hostCallString(kHelper, "failsWithText");
       after = engine::hostCallString(kHelper, "picturePath");
     };
@@ -269,6 +271,7 @@ TEST_F(JniHostTest, WhatAHostMethodThrowsIsLoggedAndClearedAndTheNextCallWorks) 
     } else {
       run();
     }
+    EXPECT_FALSE(returned) << "a call that threw did not do its work";
     EXPECT_EQ(text, "");
     EXPECT_EQ(after, "/sdcard/Pictures/shot-1.png");
     EXPECT_EQ(log.lines(), 2) << log.text();

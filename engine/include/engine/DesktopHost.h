@@ -57,7 +57,7 @@ public:
   void simulateCallback(const std::string& name);
 
 protected:
-  void invokeVoid(const std::string& className, const std::string& method, const std::string& signature) override;
+  bool invokeVoid(const std::string& className, const std::string& method, const std::string& signature) override;
   std::string invokeString(const std::string& className, const std::string& method,
                            const std::string& signature) override;
 

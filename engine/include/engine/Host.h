@@ -36,7 +36,9 @@ public:
   virtual ~Host() = default;
   // Calls the static void method. A signature other than "()V" is refused
   // with one log line; a missing class or method is skipped silently.
-  void callVoid(const std::string& className, const std::string& method, const std::string& signature = kVoidSignature);
+  // Returns true when the method was found and returned normally; false
+  // when it was refused, missing or threw.
+  bool callVoid(const std::string& className, const std::string& method, const std::string& signature = kVoidSignature);
   // Calls the static String method and returns its value: "" when the class
   // or method is missing, it throws or it returns null. A signature other
   // than "()Ljava/lang/String;" is refused with one log line.
@@ -45,7 +47,8 @@ public:
 
 protected:
   // The checked call; the signature is already known to be the right kind.
-  virtual void invokeVoid(const std::string& className, const std::string& method, const std::string& signature) = 0;
+  // invokeVoid returns whether the method was found and returned normally.
+  virtual bool invokeVoid(const std::string& className, const std::string& method, const std::string& signature) = 0;
   virtual std::string invokeString(const std::string& className, const std::string& method,
                                    const std::string& signature) = 0;
 };
@@ -55,8 +58,9 @@ protected:
 std::unique_ptr<Host> setHost(std::unique_ptr<Host> host);
 // The current host, or null. Not owned by the caller.
 Host* currentHost();
-// Through the current host; skipped ("" for the string call) with none.
-void hostCallVoid(const std::string& className, const std::string& method, const std::string& signature = kVoidSignature);
+// Through the current host; skipped ("" for the string call, false for the
+// void call) with none.
+bool hostCallVoid(const std::string& className, const std::string& method, const std::string& signature = kVoidSignature);
 std::string hostCallString(const std::string& className, const std::string& method,
                            const std::string& signature = kStringSignature);
 

@@ -58,9 +58,11 @@ void DesktopHost::record(HostCall call) {
   calls_.push_back(std::move(call));
 }
 
-void DesktopHost::invokeVoid(const std::string& className, const std::string& method, const std::string& signature) {
+bool DesktopHost::invokeVoid(const std::string& className, const std::string& method, const std::string& signature) {
   HostCall call{className, method, signature, "", missing_.count(method) != 0};
+  bool reached = !call.missing;
   record(std::move(call));
+  return reached;
 }
 
 std::string DesktopHost::invokeString(const std::string& className, const std::string& method,

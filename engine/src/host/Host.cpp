@@ -22,14 +22,14 @@ std::map<std::string, std::function<void()>>& callbacks() {
 
 }  // namespace
 
-void Host::callVoid(const std::string& className, const std::string& method, const std::string& signature) {
+bool Host::callVoid(const std::string& className, const std::string& method, const std::string& signature) {
   if (signature != kVoidSignature) {
     logf("HOST", "refused \"%s.%s\" with signature \"%s\": a call without result takes \"%s\"", className.c_str(),
          method.c_str(), signature.c_str(), kVoidSignature);
-    return;
+    return false;
   }
-  if (className.empty() || method.empty()) return;  // nothing to find: skipped like a missing method
-  invokeVoid(className, method, signature);
+  if (className.empty() || method.empty()) return false;  // nothing to find: skipped like a missing method
+  return invokeVoid(className, method, signature);
 }
 
 std::string Host::callString(const std::string& className, const std::string& method, const std::string& signature) {
@@ -50,8 +50,9 @@ std::unique_ptr<Host> setHost(std::unique_ptr<Host> host) {
 
 Host* currentHost() { return installed().get(); }
 
-void hostCallVoid(const std::string& className, const std::string& method, const std::string& signature) {
-  if (Host* h = currentHost()) h->callVoid(className, method, signature);
+bool hostCallVoid(const std::string& className, const std::string& method, const std::string& signature) {
+  Host* h = currentHost();
+  return h && h->callVoid(className, method, signature);
 }
 
 std::string hostCallString(const std::string& className, const std::string& method, const std::string& signature) {

@@ -69,12 +69,14 @@ std::string describe(JNIEnv* env, jthrowable thrown) {
   return out;
 }
 
-// After calling into the host: logs and clears what it threw.
-void reportThrown(JNIEnv* env, const std::string& className, const std::string& method) {
-  if (!env->ExceptionCheck()) return;
+// After calling into the host: logs and clears what it threw. True when
+// the call threw.
+bool reportThrown(JNIEnv* env, const std::string& className, const std::string& method) {
+  if (!env->ExceptionCheck()) return false;
   jthrowable thrown = env->ExceptionOccurred();
   env->ExceptionClear();
   logf("HOST", "\"%s.%s\" threw %s; cleared", className.c_str(), method.c_str(), describe(env, thrown).c_str());
+  return true;
 }
 
 // Inside a local frame: every local reference made here goes with it.
@@ -250,11 +252,13 @@ void JniHost::shutdown() {
   b.loadClass = nullptr;
 }
 
-void JniHost::invokeVoid(const std::string& className, const std::string& method, const std::string& signature) {
+bool JniHost::invokeVoid(const std::string& className, const std::string& method, const std::string& signature) {
+  bool returned = false;
   withStaticMethod(className, method, signature, [&](JNIEnv* env, jclass cls, jmethodID id) {
     env->CallStaticVoidMethod(cls, id);
-    reportThrown(env, className, method);
+    returned = !reportThrown(env, className, method);
   });
+  return returned;
 }
 
 std::string JniHost::invokeString(const std::string& className, const std::string& method,

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "kit/LockSeam.h"
+#include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
@@ -108,7 +108,7 @@ void MakeUpTray::onRun() {
   setMaxPage(look.pages);
   onInitPage(false);
   for (Node* page : getPages()) {
-    for (Node* node : page->children()) LockSeam::getInstance()->addNodeLock(node);
+    for (Node* node : page->children()) LockRegistry::getInstance()->addNodeLock(node);
   }
 }
 
@@ -125,7 +125,7 @@ void MakeUpTray::onDropEndCallBack(Touch*) { onDropEndViewFlyEffect(true); }
 
 bool MakeUpTray::onToolDropBegan(Touch* touch) {
   Node* node = getClickNode();
-  if (!node || !touch || LockSeam::getInstance()->getNodeIsLock(node)) return false;
+  if (!node || !touch || LockRegistry::getInstance()->getNodeIsLock(node)) return false;
   const MakeUpTool* tool = look.tool(node->name());
   if (!tool) return false;  // boxes and the rest stay in the tray
 
@@ -182,8 +182,8 @@ void MakeUpTray::onToolClick(Touch*) {
   onStopJumpTool();
   Node* node = getClickNode();
   if (!node) return;
-  if (LockSeam::getInstance()->getNodeIsLock(node)) {
-    LockSeam::getInstance()->onClickNodeLock(node);
+  if (LockRegistry::getInstance()->getNodeIsLock(node)) {
+    LockRegistry::getInstance()->onClickNodeLock(node);
     return;
   }
   const std::string& name = node->name();

@@ -1,10 +1,11 @@
-// Where the item lists and tool trays ask about locked things.
+// What the item lists and tool trays ask about locked things.
 //
 // The lists and trays call these at the moments the lock flow needs them
 // (an icon gets its picture, a locked icon or tool is touched, a cell shows
-// an icon that wears a badge). The lock registry implements this interface
-// and installs itself; until it does, the default answers that nothing is
-// locked and does nothing, so lists and trays work on their own.
+// an icon that wears a badge). The game's lock registry (economy/) implements
+// this interface and is installed at start-up; until then the default
+// answers that nothing is locked and does nothing, so lists and trays work
+// on their own.
 #pragma once
 
 namespace engine {
@@ -12,15 +13,15 @@ class Node;
 }
 class RuvoListIconView;
 
-class LockSeam {
+class LockRegistry {
 public:
-  virtual ~LockSeam() = default;
+  virtual ~LockRegistry() = default;
 
   // The installed registry, or the default that locks nothing. Never null.
-  static LockSeam* getInstance();
+  static LockRegistry* getInstance();
   // Installs a registry (not owned; it must stay alive until replaced).
   // Null puts the default back.
-  static void setInstance(LockSeam* seam);
+  static void setInstance(LockRegistry* registry);
 
   // The icon has its picture: mark it locked and give it a badge when its
   // (IconName, IconNum) pair is locked.

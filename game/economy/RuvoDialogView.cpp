@@ -1,0 +1,74 @@
+#include "economy/RuvoDialogView.h"
+
+#include <sstream>
+
+#include "audio/RuvoSoundManager.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "framework/RuvoReaderManager.h"
+
+using namespace engine;
+
+void RuvoDialogView::onEnter() {
+  if (!listener_) {
+    TouchListener* listener = TouchListener::create();
+    if (listener) {
+      listener->swallow = true;
+      // Removed in onExit, so the raw this-capture never outlives the view.
+      listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
+      listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
+      listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
+      listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
+      listener_.reset(listener);
+      Director::instance().input().addTouchListener(listener, kTouchPriority);
+    }
+  }
+  Node::onEnter();
+}
+
+void RuvoDialogView::onExit() {
+  if (listener_) {
+    Director::instance().input().removeTouchListener(listener_.get());
+    listener_.reset();
+  }
+  RuvoBaseView::onExit();
+}
+
+bool RuvoDialogView::onTouchBegan(Touch* touch) {
+  setClickNode(nullptr);
+  for (Node* button : getButtons()) {
+    if (getIsClickNode(button, touch->location)) {
+      setClickNode(button);
+      break;
+    }
+  }
+  return true;
+}
+
+void RuvoDialogView::onTouchEnded(Touch*) {
+  Node* button = getClickNode();
+  if (!button) return;
+  setClickNode(nullptr);
+  const std::string name = button->name();  // the button may go with the dialog
+  RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
+  onButton(name);
+}
+
+void RuvoDialogView::onClose() { removeFromParent(); }
+
+bool RuvoDialogView::addDialogFile(const std::string& file) {
+  addGrayLayer();
+  Node* ui = RuvoReaderManager::getNodeFromStudio680_1024(file, ALIGN_CENTER, SCALE_SMALL);
+  if (!ui) return false;
+  setUINode(ui);
+  addChild(ui);
+  return true;
+}
+
+Node* RuvoDialogView::findUINode(const std::string& path) const {
+  Node* node = getUINode();
+  std::istringstream names(path);
+  std::string name;
+  while (node && std::getline(names, name, '/')) node = node->childByName(name);
+  return node;
+}
