@@ -507,7 +507,9 @@ public:
     std::string path = join(parentPath, name);
     bool childAddressable = addressable && !name.empty();
     if (!name.empty() && addressable) {
-      if (!st.allPaths.insert(path).second) {
+      // Unchecked nodes may repeat a name (the shadows "yingzi" of a tray
+      // page all share one); a checked path must name exactly one node.
+      if (!st.allPaths.insert(path).second && check) {
         error(where + "/name", "\"" + path + "\" appears twice in \"" + st.file->path + "\"");
         ok = false;
       }

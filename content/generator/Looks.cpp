@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "LooksSkinCare.h"
 #include "Text.h"
 
 namespace gen {
@@ -90,6 +91,11 @@ public:
   int number() const { return number_; }
   unsigned seed() const { return seed_; }
   const std::string& error() const { return error_; }
+  // For kinds drawn in other files, which read their own options.
+  const Json& look() const { return j_; }
+  void reject(const std::string& why) {
+    if (error_.empty()) error_ = why;
+  }
 
 private:
   void bad(const char* key, const char* why) {
@@ -1236,6 +1242,7 @@ const std::map<std::string, Kind>& kinds() {
       {"mole", {drawMole, Json::object(), 130, 130}},
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
+      {"spa", {[](Canvas& c, Opts& o) { std::string why; if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why); }, {{"item", "nozzle"}}, 120, 180}},
   };
   return k;
 }

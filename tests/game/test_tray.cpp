@@ -358,6 +358,8 @@ TEST_F(TrayTest, DotsScaleWithTheSmallScale) {
 TEST_F(TrayTest, AMissingDotPictureEndsTheRowAndSkipsThePageHook) {
   makeTray(4);
   ASSERT_EQ(0, std::remove((kitDir + "/common/page_n.png").c_str()));
+  // The generated pack has its own dots; only the kit's files may be found.
+  Files::instance().setRoot(kitDir);
   Files::instance().purge();
   TestTray* t = TestTray::create(4);
   screen->addChild(t);
