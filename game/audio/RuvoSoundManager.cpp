@@ -4,11 +4,16 @@
 #include <cstdlib>
 
 #include "engine/Audio.h"
+#include "state/FreshLaunch.h"
 
 using engine::Audio;
 
 RuvoSoundManager* RuvoSoundManager::getInstance() {
-  static RuvoSoundManager* instance = new RuvoSoundManager();
+  static RuvoSoundManager* instance = [] {
+    auto* sound = new RuvoSoundManager();
+    FreshLaunch::add([sound] { sound->resetForTests(); });
+    return sound;
+  }();
   return instance;
 }
 

@@ -5,8 +5,10 @@
 #include "engine/Director.h"
 #include "engine/FrameAnimation.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
+#include "framework/TouchHooks.h"
 
 using namespace engine;
 
@@ -20,16 +22,15 @@ void RuvoBaseView::onEnter() {
     Node::onEnter();
     return;
   }
-  TouchListener* listener = TouchListener::create();
-  listener_.reset(listener);
-  listener->swallow = true;
   // The listener dies with the view (clean-up or destruction), so the raw
-  // this-capture never outlives it.
-  listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
-  listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
-  listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
-  listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
-  Director::instance().input().addTouchListener(listener, this);
+  // owner pointer in it never outlives the view.
+  TouchListener* listener = makeTouchHooksListener(this);
+  listener_.reset(listener);
+  if (listener) {
+    Director::instance().input().addTouchListener(listener, this);
+  } else {
+    logf("VIEW", "cannot make a touch listener: this view takes no touches");
+  }
   Node::onEnter();
 }
 
@@ -44,7 +45,7 @@ namespace {
 // The shared part of both hit tests: shown, and the point in parent space.
 bool shownAt(Node* node, Vec2 point, Vec2* inParent) {
   if (!node || !node->visible() || node->opacity() == 0) return false;
-  if (!RuvoScreenManager::getScreenNodeVisible(node)) return false;
+  if (!ScreenFit::nodeVisible(node)) return false;
   *inParent = node->worldToParent(point);
   return inParent->valid();
 }

@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "GameFixture.h"
-#include "app/RuvoBgLayer.h"
-#include "app/RuvoMainLayer.h"
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/RuvoUiLayer.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
@@ -12,7 +12,7 @@
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
-#include "framework/ScreenViews.h"
+#include "framework/ScreenSnapshots.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/start/LogoView.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"

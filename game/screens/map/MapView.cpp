@@ -1,6 +1,6 @@
 #include "screens/map/MapView.h"
 
-#include "app/RuvoBgLayer.h"
+#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"

@@ -1,6 +1,6 @@
 #include "screens/skincare/MaskView.h"
 
-#include "app/RuvoBgLayer.h"
+#include "framework/RuvoBgLayer.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
