@@ -109,15 +109,17 @@ bool onSkin(const FaceLayout& l, Pt p) {
 
 void dirt(Canvas& c, Dice& dice) {
   FaceLayout l = faceLayout(c.width(), c.height(), false);
+  // Below the fringe only: dirt sits on skin.
+  auto onFace = [&](Pt p) { return onSkin(l, p) && p.y > l.head.y - l.headRy * 0.42f; };
   for (int i = 0; i < 14; ++i) {
     Pt p{l.head.x + dice.range(-0.8f, 0.8f) * l.headRx, l.head.y + dice.range(-0.8f, 0.8f) * l.headRy};
-    if (!onSkin(l, p)) continue;
+    if (!onFace(p)) continue;
     float r = l.headRx * dice.range(0.12f, 0.24f);
     c.fillSoft(ellipse(p, r, r * dice.range(0.5f, 0.9f), dice.range(0, 180)), withAlpha(hex(0x8d6e63), 120), r * 0.8f);
   }
   for (int i = 0; i < 140; ++i) {
     Pt p{l.head.x + dice.range(-0.85f, 0.85f) * l.headRx, l.head.y + dice.range(-0.85f, 0.85f) * l.headRy};
-    if (!onSkin(l, p)) continue;
+    if (!onFace(p)) continue;
     c.fill(circle(p, l.headRx * dice.range(0.012f, 0.03f)), withAlpha(hex(0x5d4037), uint8_t(dice.range(140, 220))));
   }
 }
