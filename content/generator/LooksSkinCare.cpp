@@ -124,13 +124,27 @@ void dirt(Canvas& c, Dice& dice) {
   }
 }
 
+// The marks under the eyes come as a band: the two eyes' marks centred at
+// a quarter and three quarters of its width (a band 4 d wide fits a face
+// whose eyes stand d from its centre), on its middle line.
+struct UnderEyes {
+  Pt left, right;
+  float rx, ry;
+  explicit UnderEyes(const Canvas& c) {
+    float w = float(c.width()), h = float(c.height()), d = w * 0.25f;
+    left = {w * 0.5f - d, h * 0.5f};
+    right = {w * 0.5f + d, h * 0.5f};
+    rx = d * 0.56f;
+    ry = std::min(rx * 1.05f, h * 0.45f);
+  }
+};
+
 void darkCircles(Canvas& c) {
-  FaceLayout l = faceLayout(c.width(), c.height(), false);
-  for (Pt e : {l.leftEye, l.rightEye}) {
-    Pt at{e.x, e.y + l.eyeRy * 1.25f};
-    c.fillSoft(ellipse(at, l.eyeRx * 1.15f, l.eyeRy * 0.5f), withAlpha(hex(0x6a4c7a), 170), l.eyeRy * 0.35f);
-    c.fill(arc({e.x, e.y + l.eyeRy * 0.6f}, l.eyeRx * 0.95f, 30, 150, l.eyeRx * 0.045f), withAlpha(hex(0x4a2c5a), 200));
-    c.fill(arc({e.x, e.y + l.eyeRy * 0.85f}, l.eyeRx * 0.8f, 40, 140, l.eyeRx * 0.035f), withAlpha(hex(0x4a2c5a), 150));
+  UnderEyes u(c);
+  for (Pt at : {u.left, u.right}) {
+    c.fillSoft(ellipse(at, u.rx * 1.15f, u.ry * 0.5f), withAlpha(hex(0x6a4c7a), 170), u.ry * 0.35f);
+    c.fill(arc({at.x, at.y - u.ry * 0.65f}, u.rx * 0.95f, 30, 150, u.rx * 0.045f), withAlpha(hex(0x4a2c5a), 200));
+    c.fill(arc({at.x, at.y - u.ry * 0.4f}, u.rx * 0.8f, 40, 140, u.rx * 0.035f), withAlpha(hex(0x4a2c5a), 150));
   }
 }
 
@@ -177,12 +191,11 @@ void foam(Canvas& c, Dice& dice) {
 }
 
 void cream(Canvas& c) {
-  FaceLayout l = faceLayout(c.width(), c.height(), false);
-  for (Pt e : {l.leftEye, l.rightEye}) {
-    Pt at{e.x, e.y + l.eyeRy * 1.25f};
-    c.fillSoft(ellipse(at, l.eyeRx * 1.3f, l.eyeRy * 0.62f), hex(0xfff8dc, 240), l.eyeRy * 0.3f);
+  UnderEyes u(c);
+  for (Pt at : {u.left, u.right}) {
+    c.fillSoft(ellipse(at, u.rx * 1.3f, u.ry * 0.62f), hex(0xfff8dc, 240), u.ry * 0.3f);
     for (int i = -1; i <= 1; ++i)
-      c.fill(circle({at.x + i * l.eyeRx * 0.55f, at.y + std::abs(i) * -l.eyeRy * 0.1f}, l.eyeRx * 0.16f), hex(0xffffff, 250));
+      c.fill(circle({at.x + i * u.rx * 0.55f, at.y - std::abs(i) * u.ry * 0.1f}, u.rx * 0.16f), hex(0xffffff, 250));
   }
 }
 
