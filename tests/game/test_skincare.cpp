@@ -2,13 +2,16 @@
 // face's starting state and blinking, each tool's rule on the face, the
 // fruit-slice step with its clock, completion, and leaving the screen
 // (loops, the bar's delayed change to the map).
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
 #include "framework/RuvoMainLayer.h"
 #include "audio/RuvoSoundManager.h"
+#include "engine/Files.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "kit/LockSeam.h"
@@ -525,6 +528,41 @@ TEST_F(SkinCareTest, LoopsFallSilentWhenTheScreenGoesMidDragOrMidClock) {
   RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
   run(1.2);
   EXPECT_FALSE(mixer->busy[ticking]) << "the clock ticks on over the map";
+}
+
+TEST_F(SkinCareTest, BrokenSceneFilesGiveOneLineEachAndAScreenThatTakesTouchesSafely) {
+  // Files of a folder searched before the pack shadow the pack's own.
+  std::string dir = settingsDir + "/broken";
+  ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "'").c_str()));
+  std::ofstream(dir + "/1.csb") << "{ not a scene";
+  std::ofstream(dir + "/1_ui.csb") << "{ \"format\": \"scene\" ";
+  Files::instance().addSearchPath(dir);
+  Files::instance().purge();
+  LogCapture log;
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+  run(1.2);
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MASK);
+  run(2.0);
+  auto linesNaming = [&log](const std::string& file) {
+    int n = 0;
+    for (std::size_t at = log.text().find(file); at != std::string::npos; at = log.text().find(file, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(1, linesNaming("\"1.csb\"")) << log.text();
+  EXPECT_EQ(1, linesNaming("\"1_ui.csb\"")) << log.text();
+  MaskView* broken = MaskView::MaskViewInstance;
+  ASSERT_NE(nullptr, broken);
+  EXPECT_EQ(nullptr, broken->getUINode());
+  ASSERT_NE(nullptr, MaskToolView::MaskToolViewInstance);
+  EXPECT_EQ(nullptr, MaskToolView::MaskToolViewInstance->getUINode());
+  for (Vec2 p : {Vec2(340, 90), Vec2(340, 600)}) {
+    input().touchDown(p);
+    input().touchMove(p + Vec2(0, 100));
+    input().touchMove(p + Vec2(-200, 200));
+    input().touchUp(p + Vec2(-200, 200));
+  }
+  run(1.0);
+  EXPECT_EQ(SCENE_MASK, RuvoScreenManager::getInstance()->getCurrentScene());
 }
 
 }  // namespace

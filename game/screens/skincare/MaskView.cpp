@@ -16,10 +16,11 @@ const char* const kFaceFile = "1.csb";
 const char* const kSliceCheck = "scheduleUpdate";
 
 // The nodes the screen and its tray find in the face's scene file.
-const char* const kRequired[] = {"lian",         "biyan",         "bitie",        "shuiguoleft",  "shuiguoright",
-                                 "shuizhu",      "tishi",         "lian/mianmo",  "lian/yanshuang",
-                                 "lian/yanshuang1_", "lian/yanshuang2_", "lian/heiyanquan", "lian/zanwu",
-                                 "lian/heitou",  "lian/zamei"};
+const char* const kRequired[] = {
+    "lian", "biyan", "bitie", "shuiguoleft", "shuiguoright", "shuizhu", "tishi",
+    "lian/mianmo", "lian/yanshuang", "lian/yanshuang1_", "lian/yanshuang2_",
+    "lian/heiyanquan", "lian/zanwu", "lian/heitou", "lian/zamei",
+};
 }  // namespace
 
 MaskView* MaskView::MaskViewInstance = nullptr;
