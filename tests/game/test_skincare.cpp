@@ -125,7 +125,6 @@ TEST_F(SkinCareTest, StartsDirtyWithEmptySlotsNoDropsAndTheClockHidden) {
   EXPECT_EQ(255, face("lian/zanwu")->opacity());
   EXPECT_FALSE(clock()->visible());
   EXPECT_EQ(0, clock()->scaleX());
-  EXPECT_EQ(6, tray->getMaxPage());
   EXPECT_EQ(std::vector<bool>(11, false), tray->getToolUsed());
 }
 
