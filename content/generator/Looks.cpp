@@ -9,6 +9,7 @@
 #include "LooksEconomy.h"
 #include "LooksMinigame.h"
 #include "LooksPlay.h"
+#include "LooksSkinCare.h"
 #include "Text.h"
 
 namespace gen {
@@ -94,6 +95,11 @@ public:
   int number() const { return number_; }
   unsigned seed() const { return seed_; }
   const std::string& error() const { return error_; }
+  // For kinds drawn in other files, which read their own options.
+  const Json& look() const { return j_; }
+  void reject(const std::string& why) {
+    if (error_.empty()) error_ = why;
+  }
 
 private:
   void bad(const char* key, const char* why) {
@@ -1255,6 +1261,7 @@ const std::map<std::string, Kind>& kinds() {
       {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
       {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
       {"lockbadge", {[](Canvas& c, Opts& o) { drawLockBadge(c, o.str("way", "coin")); }, {{"way", "video"}}, 64, 64}},
+      {"spa", {[](Canvas& c, Opts& o) { std::string why; if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why); }, {{"item", "nozzle"}}, 120, 180}},
   };
   return k;
 }

@@ -12,6 +12,7 @@
 #include "framework/RuvoScreenManager.h"
 #include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
+#include "minigames/SelectGameView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screenshot/PrintScreenView.h"
@@ -56,6 +57,7 @@ void wireGame() {
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
   RuvoEconomy::install();
+  RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }
 }  // namespace
 

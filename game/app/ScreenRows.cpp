@@ -8,6 +8,7 @@
 #include "screens/makeup/MakeUpView.h"
 #include "screens/map/MapView.h"
 #include "screens/play/PlayView.h"
+#include "screens/skincare/MaskView.h"
 #include "screens/start/HomeView.h"
 #include "screens/start/LogoView.h"
 
@@ -30,7 +31,7 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,      false, kBarHidden},
       {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden},
       {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap},
-      {SCENE_MASK,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
+      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
       {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
       {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
       {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext},

@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
+#include "overlay/RuvoEffectLayer.h"
 
 using namespace engine;
 
@@ -57,6 +58,7 @@ void RuvoButtonLayer::resetForTests() {
   removeAllChildren();
   removeFromParent();
   clearMembers();
+  pendingChange.reset();
   setVisible(true);
   built = false;
 }
@@ -253,16 +255,22 @@ void RuvoButtonLayer::onMusicOn(Node*) {
   musicOffButton->setVisible(!musicOnButton->visible());
 }
 
+bool RuvoButtonLayer::getIsChangePending() const { return pendingChange && pendingChange->parent(); }
+
 void RuvoButtonLayer::onNext(Node*) {
-  if (!settingsMenu) return;
+  if (!settingsMenu || getIsChangePending()) return;
   nextButton->setVisible(false);
   if (RuvoScreenManager::getInstance()->getCurrentScene() == SCENE_MASK) {
     onBalloons();
     RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
-    runAction(Sequence::create({
-        Delay::create(3.0),
-        CallBack::create([] { RuvoScreenManager::getInstance()->changeScene(SCENE_MAP); }),
-    }));
+    if (Node* carrier = Node::create()) {
+      pendingChange.reset(carrier);
+      RuvoEffectLayer::getInstance()->addChild(carrier);
+      carrier->runAction(Sequence::create({
+          Delay::create(3.0),
+          CallBack::create([] { RuvoScreenManager::getInstance()->changeScene(SCENE_MAP); }),
+      }));
+    }
   } else {
     RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
   }

@@ -46,8 +46,12 @@ public:
   void onMusicOff(engine::Node* sender = nullptr);
   void onMusicOn(engine::Node* sender = nullptr);
   // On the skin-care screen: eight balloons, a cheer, the map 3.0 s later;
-  // elsewhere the map at once. Folds the column either way.
+  // elsewhere the map at once. Folds the column either way. Only one change
+  // waits at a time: a press while it waits does nothing, and any other
+  // screen change in between cancels it.
   void onNext(engine::Node* sender = nullptr);
+  // True while the skin-care screen's change to the map waits.
+  bool getIsChangePending() const;
   void onLast(engine::Node* sender = nullptr);
   void onSave(engine::Node* sender = nullptr);
   void onMore(engine::Node* sender = nullptr);
@@ -89,4 +93,8 @@ private:
   void clearMembers();
 
   bool built = false;
+  // Carries the waiting change to the map. It lives on the effect layer,
+  // which every screen change empties, so a change made meanwhile takes the
+  // waiting one with it.
+  engine::Strong<engine::Node> pendingChange;
 };

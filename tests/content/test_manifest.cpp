@@ -233,6 +233,9 @@ TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
       {"a timeline animating a node that is not there",
        R"({ "entries": [ { "path": "s.csb", "root": { "children": [] }, "timeline": { "duration": 10, "tracks": [ { "node": "ghost", "property": "opacity", "keys": [] } ] } } ] })",
        "\"ghost\" is not a node of \"s.csb\""},
+      {"a checked node named twice in one place",
+       R"({ "entries": [ { "path": "s.csb", "root": { "children": [ { "type": "node", "name": "n" }, { "type": "node", "name": "n" } ] } } ] })",
+       "\"n\" appears twice in \"s.csb\""},
       {"a timeline key without a frame number",
        R"({ "entries": [ { "path": "s.csb", "root": { "children": [ { "type": "node", "name": "n" } ] }, "timeline": { "duration": 10, "tracks": [ { "node": "n", "property": "opacity", "keys": [ { "frame": "one", "value": 0 } ] } ] } } ] })",
        "timeline/tracks/0/keys/0: expected {\"frame\": a frame number"},
@@ -269,6 +272,21 @@ TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
     EXPECT_NE(runGenerator(dir.str(), out.str()), 0);
     EXPECT_FALSE(fs::exists(out.file(".generated-files")));
   }
+}
+
+// A tray page has one shadow per tool, all named "yingzi": nodes the check
+// leaves alone may share a name.
+TEST(ManifestScenes, UncheckedNodesMayShareAName) {
+  TempDir dir("shadows");
+  writeText(dir.file("pack.json"), R"({ "design": [680, 1024], "searchPaths": [] })");
+  writeText(dir.file("screen.json"), R"({ "entries": [ { "path": "s.csb", "root": { "children": [
+    { "type": "node", "name": "page", "children": [
+      { "type": "node", "name": "yingzi", "tag": 1, "check": false },
+      { "type": "node", "name": "yingzi", "tag": 2, "check": false },
+      { "type": "node", "name": "tool", "tag": 2 } ] } ] } } ] })");
+  content::Manifest m;
+  EXPECT_TRUE(content::loadManifest(dir.str(), &m));
+  EXPECT_TRUE(m.errors.empty()) << (m.errors.empty() ? "" : m.errors[0]);
 }
 
 // Numbers are counted up to the last one without stepping past it, also at

@@ -1,0 +1,99 @@
+// The tray of the skin-care screen: six pages of face-care tools, eleven
+// kinds in all, with jars that only light up when tapped, a mask packet that
+// opens, and a clock that runs once fruit slices lie on both eyes.
+//
+// Per tool name it decides what a tap does, which picture rides under the
+// finger, what the tool does to the face while it moves and what happens
+// when it is let go. It records which kinds have been dragged; after all
+// eleven, every drag end marks the activity done and reveals the bar's next
+// button.
+//
+// Scene file "1_ui.csb" (bottom centre, fitted to the width): the tray of a
+// paged tool view, plus "biao" (the clock) with its hand "biaozhen". A tool
+// and its shadow "yingzi" share a tag; a jar's tag is its tool's minus one.
+// The face nodes it works on belong to the screen (MaskView).
+//
+// Points taken from the floating copy while a tool is dragged (w x h its
+// content size, sx, sy its scale; the touch in window points):
+//   nozzle      touch + (-(w/2 - 30) sx, (h/2 - 80) sy)   spray nozzle
+//   towel edge  touch + (0, h/2 sy)                        towel
+//   tip         touch + (-(w/2 - 10) sx, (h/2 - 10) sy)   eye cream, nose
+//               strip, tweezers, mask brushes
+// The puff, the cotton pad and the fruit slices use the touch itself.
+#pragma once
+#include <vector>
+
+#include "kit/MoveToolView.h"
+
+class MaskView;
+
+class MaskToolView : public MoveToolView {
+public:
+  RUVO_CREATE_FUNC(MaskToolView)
+
+  static constexpr int kKinds = 11;
+  static constexpr int kStartDirt = 200;
+  // The canvas of the mask layer (also its clean picture) and of the eye
+  // cream layer.
+  static constexpr const char* kMaskCanvas = "1/1/mianmo0.png";
+  static constexpr const char* kCreamCanvas = "1/1/yanshuang0.png";
+
+  // The running tray, null once it has left the scene.
+  static MaskToolView* MaskToolViewInstance;
+
+  // Loads the tray, slides it in on page 1 of 6, hides the clock and gives
+  // the lock registry every tool.
+  void onRun() override;
+  // Forgets the instance, wipes both painting layers' canvases, and stops
+  // every looping sound the tray may have started (a drag or the clock cut
+  // short by a screen change would otherwise loop on).
+  void onExit() override;
+
+  // Hides the clock.
+  void ToolInit();
+  // The activity is complete: the bar's next button appears with a click
+  // and a burst of little stars. Nothing while the bar's change to the map
+  // is already waiting.
+  void Next();
+
+  // Refused while the bar's change to the map waits: nothing new (a drag,
+  // a lock dialog) may start on a screen that is about to go.
+  bool onTouchBegan(engine::Touch* touch) override;
+
+  void onDropEndCallBack(engine::Touch* touch) override;
+  bool onToolDropBegan(engine::Touch* touch) override;
+  void onToolDropMoved(engine::Touch* touch) override;
+  void onToolDropEnded(engine::Touch* touch) override;
+  void onToolClick(engine::Touch* touch) override;
+  // Forwarded to the screen.
+  void onCloseEye(bool closed) override;
+  // The shown page changed: jumping tools stop, the eyes open.
+  void onDecodePage() override;
+
+  virtual const std::vector<bool>& getToolUsed() const { return toolUsed; }
+  virtual int getDirtOpacity() const { return dirtOpacity; }
+
+  // The picture a slice shows on the eye it is placed on, or null for a name
+  // that is not a fruit slice.
+  static const char* placedSlicePicture(const std::string& name);
+
+protected:
+  ~MaskToolView() override;
+
+  std::vector<bool> toolUsed;
+  int dirtOpacity = kStartDirt;
+  bool underEye1Done = false;
+  bool underEye2Done = false;
+
+private:
+  MaskView* screen() const;
+  engine::Node* face(const char* path) const;
+  engine::Node* clock() const;
+  // The floating copy's offset point of the touch (see above).
+  engine::Vec2 copyPoint(engine::Touch* touch, float fromLeft, float fromTop) const;
+  void addCopyParticle(const char* file, float fx, float fy, int z);
+  void startPainting(engine::Touch* touch, const char* canvasPath, const char* layerPath, const char* paint);
+  void fadeLayerClean(engine::Node* layer, const char* canvas);
+  bool placeSlice(engine::Touch* touch);
+  void runClock();
+};

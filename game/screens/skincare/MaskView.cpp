@@ -1,0 +1,155 @@
+#include "screens/skincare/MaskView.h"
+
+#include "framework/RuvoBgLayer.h"
+#include "engine/Actions.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "framework/RuvoReaderManager.h"
+#include "kit/RuvoDrawManager.h"
+#include "screens/skincare/MaskToolView.h"
+
+using namespace engine;
+
+namespace {
+const char* const kFaceFile = "1.csb";
+const char* const kSliceCheck = "scheduleUpdate";
+
+// The nodes the screen and its tray find in the face's scene file.
+const char* const kRequired[] = {
+    "lian", "biyan", "bitie", "shuiguoleft", "shuiguoright", "shuizhu", "tishi",
+    "lian/mianmo", "lian/yanshuang", "lian/yanshuang1_", "lian/yanshuang2_",
+    "lian/heiyanquan", "lian/zanwu", "lian/heitou", "lian/zamei",
+};
+}  // namespace
+
+MaskView* MaskView::MaskViewInstance = nullptr;
+
+MaskView::~MaskView() {
+  if (MaskViewInstance == this) MaskViewInstance = nullptr;
+}
+
+Node* MaskView::getFaceNode(const char* path) const {
+  Node* node = UINode;
+  std::string rest = path;
+  while (node && !rest.empty()) {
+    std::size_t slash = rest.find('/');
+    node = node->childByName(rest.substr(0, slash));
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+  }
+  return node;
+}
+
+void MaskView::onRun() {
+  Node* face = RuvoReaderManager::getNodeFromStudio(kFaceFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
+  if (face) {
+    setUINode(face);
+    addChild(face);
+    for (const char* path : kRequired) {
+      if (!getFaceNode(path)) logf("SKINCARE", "\"%s\": no node \"%s\"; the screen goes on without it", kFaceFile, path);
+    }
+  }
+  if (MaskToolView* tray = MaskToolView::create()) addChild(tray);
+  if (Node* bg = RuvoReaderManager::getNodeFromStudio("1_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
+    setUIBgNode(bg);
+    RuvoBgLayer::getInstance()->setBgNode(bg);
+  }
+  MaskViewInstance = this;
+  onEye();
+  MomInit();
+}
+
+void MaskView::MomInit() {
+  if (Node* strip = getFaceNode("bitie")) strip->setOpacity(1);
+  Node* left = getFaceNode("shuiguoleft");
+  Node* right = getFaceNode("shuiguoright");
+  if (left) {
+    left->setOpacity(1);
+    leftSlotHome = left->position();
+  }
+  if (right) {
+    right->setOpacity(1);
+    rightSlotHome = right->position();
+  }
+  if (Node* drops = getFaceNode("shuizhu")) {
+    for (Node* drop : drops->children()) drop->setOpacity(1);
+  }
+}
+
+void MaskView::onEye() {
+  Node* shut = getFaceNode("biyan");
+  Node* open = getFaceNode("lian/yanjing");
+  runAction(RepeatForever::create(Sequence::create({
+      CallBack::create([this, shut, open] {
+        if (eyesClosed) return;
+        if (shut) shut->setVisible(false);
+        if (open) open->setVisible(true);
+      }),
+      Delay::create(2.0),
+      CallBack::create([shut, open] {
+        if (shut) shut->setVisible(true);
+        if (open) open->setVisible(false);
+      }),
+      Delay::create(0.1),
+  })));
+}
+
+void MaskView::onCloseEye(bool closed) {
+  if (Node* shut = getFaceNode("biyan")) shut->setVisible(closed);
+  if (Node* open = getFaceNode("lian/yanjing")) open->setVisible(!closed);
+  eyesClosed = closed;
+}
+
+bool MaskView::onTouchBegan(Touch* touch) {
+  Node* left = getFaceNode("shuiguoleft");
+  Node* right = getFaceNode("shuiguoright");
+  bool leftOpen = left && left->opacity() == 255 && leftSliceReady;
+  bool rightOpen = right && right->opacity() == 255 && rightSliceReady;
+  if (!leftOpen && !rightOpen) return false;
+  Node* hint = getFaceNode("tishi");
+  if (hint && hint->visible()) hint->removeFromParent();
+  if (getIsClickNode(left, touch->location)) slideSliceOff(left, leftSlotHome);
+  if (rightOpen && getIsClickNode(right, touch->location)) slideSliceOff(right, rightSlotHome);
+  return true;
+}
+
+void MaskView::slideSliceOff(Node* slot, Vec2 home) {
+  Vec2 at = slot->position();
+  slot->runAction(Sequence::create({
+      Spawn::create({MoveTo::create(0.5, Vec2(at.x, at.y - 100)), FadeTo::create(0.5, 1)}),
+      CallBack::create([slot, home] { slot->setPosition(home); }),
+  }));
+}
+
+void MaskView::onTouchEnded(Touch*) {
+  if (isScheduled(kSliceCheck)) return;
+  schedule(kSliceCheck, [this](float dt) { scheduleUpdate(dt); });
+}
+
+void MaskView::scheduleUpdate(float) {
+  Node* left = getFaceNode("shuiguoleft");
+  Node* right = getFaceNode("shuiguoright");
+  if (!left || !right || left->opacity() != 1 || right->opacity() != 1 || !leftSliceReady || !rightSliceReady) return;
+  leftSliceReady = false;
+  rightSliceReady = false;
+  MaskToolView* tray = MaskToolView::MaskToolViewInstance;
+  if (tray && tray->getUINode()) {
+    if (Node* clock = tray->getUINode()->childByName("biao")) clock->setVisible(false);
+  }
+  unschedule(kSliceCheck);
+  if (tray) tray->onCloseEye(false);
+  washMask();
+}
+
+void MaskView::washMask() {
+  auto* mask = dynamic_cast<Sprite*>(getFaceNode("lian/mianmo"));
+  if (!mask) return;
+  mask->runAction(Sequence::create({
+      FadeTo::create(0.5, 1),
+      CallBack::create([mask] {
+        RuvoDrawManager::getInstance()->clearDrawImage(MaskToolView::kMaskCanvas);
+        mask->setPicture(MaskToolView::kMaskCanvas);
+        mask->setOpacity(255);
+      }),
+  }));
+}

@@ -1,0 +1,73 @@
+// The skin-care screen: the mother's face close up, dirty and tired, with
+// the tray of face-care tools (MaskToolView) over it.
+//
+// The screen itself keeps the face's starting state, blinks the eyes (held
+// shut while a tool asks), and runs the last sub-step: once the tray's clock
+// has run, the two fruit slices on the eyes are tapped off and the painted
+// mask is washed away.
+//
+// Scene files: "1.csb" (the face; bottom centre, fitted inside: the UI
+// node) and "1_bj.csb" (the background; centred, covering).
+//
+// Opacity marks the state of several face nodes (the tray relies on it):
+//   1    present but empty (still hit-testable, invisible)
+//   2    a water drop just sprayed, fading in
+//   254  a water drop being wiped, fading out
+//   255  shown and complete
+#pragma once
+#include "framework/RuvoBaseView.h"
+
+class MaskView : public RuvoBaseView {
+public:
+  RUVO_CREATE_FUNC(MaskView)
+
+  // The screen that last built itself; the tray reaches the screen through
+  // it. Forgotten when that screen is destroyed.
+  static MaskView* MaskViewInstance;
+
+  // Loads the face, adds the tray above it, hands the background to the
+  // background layer, starts the blinking and puts the face in its
+  // starting state.
+  void onRun() override;
+  // Nose strip not worn, both eye slots empty (their places remembered),
+  // no water drops.
+  void MomInit();
+  // Forever: eyes open unless held shut, 2.0 s, eyes shut, 0.1 s.
+  void onEye();
+  // Shuts (true) or opens (false) the eyes at once and holds them so.
+  void onCloseEye(bool closed);
+
+  // Taken only while a slice may be tapped off: the first accepted tap
+  // removes the hint for good; a tapped slice slides 100 points down while
+  // fading out in 0.5 s, and its empty slot goes back to its place.
+  bool onTouchBegan(engine::Touch* touch) override;
+  // Starts the per-frame check below.
+  void onTouchEnded(engine::Touch* touch) override;
+  // When both slices are off (slots at opacity 1) while both were ready:
+  // hides the clock, stops checking, opens the eyes and washes the mask
+  // (0.5 s fade, then the layer is clean and shown again).
+  void scheduleUpdate(float dt);
+
+  virtual bool getEyesClosed() const { return eyesClosed; }
+  virtual bool getLeftSliceReady() const { return leftSliceReady; }
+  virtual void setLeftSliceReady(bool ready) { leftSliceReady = ready; }
+  virtual bool getRightSliceReady() const { return rightSliceReady; }
+  virtual void setRightSliceReady(bool ready) { rightSliceReady = ready; }
+
+  // A node of the face by its path from the UI node ("lian/mianmo"), or
+  // null.
+  engine::Node* getFaceNode(const char* path) const;
+
+protected:
+  ~MaskView() override;
+
+private:
+  bool eyesClosed = false;
+  bool leftSliceReady = false;
+  bool rightSliceReady = false;
+  engine::Vec2 leftSlotHome;
+  engine::Vec2 rightSlotHome;
+
+  void slideSliceOff(engine::Node* slot, engine::Vec2 home);
+  void washMask();
+};
