@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RuvoMain.h"
+#include "economy/RuvoLockManager.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -222,6 +223,13 @@ private:
       auto* label = dynamic_cast<Label*>(findNodeByPath(w[2]));
       if (!label) return fail(why, "no label " + w[2]);
       if (label->text() != w[3]) return fail(why, "expected " + w[2] + " to show " + w[3] + ", got " + label->text());
+      return true;
+    }
+    if ((what == "locked" || what == "unlocked") && w.size() == 4) {
+      int number;
+      if (!parseWhole(w[3], INT_MIN, INT_MAX, &number)) return fail(why, "wants a number");
+      const bool locked = RuvoLockManager::getInstance()->getIsLock(w[2], number);
+      if (locked != (what == "locked")) return fail(why, w[2] + " " + w[3] + (locked ? " is locked" : " is open"));
       return true;
     }
     if (what == "file" && w.size() == 3) {

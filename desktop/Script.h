@@ -9,6 +9,7 @@
 //   expect data NAME VALUE       a game-state property by name
 //   expect host METHOD [COUNT]   calls seen by the desktop host (exactly COUNT, or at least one)
 //   expect file PATH
+//   expect locked NAME N | expect unlocked NAME N   the lock registry's state of item N of NAME
 //   expect text PATH TEXT        a bitmap-font label shows exactly TEXT (one word)
 //   host reward-ready | host reward-closed
 //   screen N                     change to screen N (1..9) as a button would, loading sequence included
