@@ -96,9 +96,11 @@ TEST_F(ScreenshotTest, OneFilePerCaptureAndOneHostCallPerPressOfItsOwnAction) {
   EXPECT_EQ(1, host->callCount("getSDPictures"));
 
   // Photo, then close at once: the call still goes out.
+  Strong<PrintScreenView> closing(dialog);  // to look at it once it has gone
   press(dialog, "photo");
   press(dialog, "close");
-  EXPECT_EQ(nullptr, dialog->parent());
+  EXPECT_EQ(nullptr, closing->parent());
+  closing.reset();
   step(0.3);
   EXPECT_EQ(4, host->callCount("savePrintScreen"));
 
