@@ -32,6 +32,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -182,7 +183,7 @@ private:
 
   std::vector<TouchListener*> touchListeners_;  // retained, in order of adding
   std::vector<KeyListener*> keyListeners_;      // retained, in order of adding
-  std::vector<const Node*> pausedNodes_;
+  std::unordered_set<const Node*> pausedNodes_;
   std::vector<Claim> claimants_;
   Touch touch_;
   bool active_ = false;
