@@ -63,6 +63,20 @@ Image* quadrants(int w, int h) {
   return img;
 }
 
+// A picture with detail everywhere (so any difference in filtering shows)
+// and, unless opaque, every kind of alpha: none, some and full.
+Image* pattern(int w, int h, bool opaque) {
+  Image* img = Image::create(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      unsigned v = static_cast<unsigned>(x * 73 + y * 151 + x * y * 7);
+      uint8_t a = opaque ? 255 : static_cast<uint8_t>((x + y) % 5 == 0 ? 0 : (x * 3 + y) % 4 == 0 ? 255 : v % 256);
+      img->setPixel(x, y, Color4B(static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 3), static_cast<uint8_t>(v >> 6), a));
+    }
+  }
+  return img;
+}
+
 std::string tempPath(const std::string& name) {
   return std::string(TEST_BINARY_DIR) + "/render_test_" + name;
 }
@@ -363,6 +377,45 @@ TEST(ImageFiles, AlphaSurvivesPngAndIsDroppedWhenAskedOrInJpeg) {
   ASSERT_TRUE(back);
   EXPECT_TRUE(near(Color4B(250, 1, 2, 255), back->pixel(5, 3), 0));
   std::remove(path.c_str());
+}
+
+// Written in bands on several threads, a PNG must still decode to every
+// pixel it was given, whatever the size: one band, several, rows of odd
+// length, with and without alpha.
+TEST(ImageFiles, PngDecodesToExactlyThePixelsWritten) {
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1}, {3, 200}, {333, 257}, {600, 601}};
+  for (const auto& size : sizes) {
+    Strong<Image> img(pattern(size.w, size.h, false));
+    for (bool keepAlpha : {true, false}) {
+      std::string what = std::to_string(size.w) + "x" + std::to_string(size.h) + (keepAlpha ? " RGBA" : " RGB");
+      std::string path = tempPath("exact-pixels.png");
+      ASSERT_TRUE(img->save(path, keepAlpha)) << what;
+      Strong<Image> back(Image::createFromFile(path));
+      std::remove(path.c_str());
+      ASSERT_TRUE(back) << what;
+      ASSERT_EQ(img->width(), back->width()) << what;
+      ASSERT_EQ(img->height(), back->height()) << what;
+      int differing = 0;
+      for (int y = 0; y < size.h; ++y) {
+        for (int x = 0; x < size.w; ++x) {
+          Color4B want = img->pixel(x, y);
+          if (!keepAlpha) want.a = 255;
+          differing += back->pixel(x, y) == want ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(0, differing) << what;
+    }
+  }
+  // A folder that does not exist: one line, no file.
+  Strong<Image> img(pattern(4, 4, true));
+  std::string nowhere = tempPath("no-such-folder/shot.png");
+  LogCapture log;
+  EXPECT_FALSE(img->save(nowhere));
+  EXPECT_EQ(1, log.lines()) << log.text();
+  EXPECT_TRUE(log.contains("IMAGE: cannot write \"" + nowhere + "\"")) << log.text();
+  EXPECT_FALSE(fileExists(nowhere));
 }
 
 TEST(ImageFiles, BadInputIsReportedWithTheFileName) {
@@ -1004,20 +1057,6 @@ TEST(PlatformTest, HeadlessOutputOfAnySizeAndRefusedSizes) {
 }  // namespace
 
 // ---- software shortcuts -----------------------------------------------------
-
-// A picture with detail everywhere (so any difference in filtering shows)
-// and, unless opaque, every kind of alpha: none, some and full.
-Image* pattern(int w, int h, bool opaque) {
-  Image* img = Image::create(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      unsigned v = static_cast<unsigned>(x * 73 + y * 151 + x * y * 7);
-      uint8_t a = opaque ? 255 : static_cast<uint8_t>((x + y) % 5 == 0 ? 0 : (x * 3 + y) % 4 == 0 ? 255 : v % 256);
-      img->setPixel(x, y, Color4B(static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 3), static_cast<uint8_t>(v >> 6), a));
-    }
-  }
-  return img;
-}
 
 // Every kind of picture the shortcuts take or refuse, drawn a few frames so
 // that copies are made, must give the very pixels of the plain path.
