@@ -4,7 +4,8 @@
 //   frame title / map 1080x1920   one Director::frame (update + draw) of the
 //                                 running screen on the headless software
 //                                 renderer, as a multiple of one memcpy of
-//                                 the output's bytes (1080 x 1920 x 4)
+//                                 the output's bytes (1080 x 1920 x 4); both
+//                                 medians, measured one after the other
 //   teardown per node             removing a running tree of N nodes, each
 //                                 with an action, and freeing it; the cost per
 //                                 node at 20000 against that at 2000 shows
@@ -57,26 +58,28 @@ std::map<std::string, double>& results() {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// One memcpy of the output's bytes: the median of a few batches, so that a
-// stray slow batch does not move every ratio.
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One memcpy of the output's bytes: the median of a few batches, measured
+// next to each figure it divides, so that the machine's load at that moment
+// weighs on both alike and a stray slow batch moves nothing.
 double memcpySeconds() {
-  static double value = [] {
-    std::vector<unsigned char> a(static_cast<std::size_t>(kW) * kH * 4, 1), b(a.size());
-    std::vector<double> batches;
-    for (int batch = 0; batch < 9; ++batch) {
-      const int reps = 20;
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < reps; ++i) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-      }
-      batches.push_back(seconds(std::chrono::steady_clock::now() - t0) / reps);
+  static std::vector<unsigned char> a(static_cast<std::size_t>(kW) * kH * 4, 1), b(a.size());
+  std::vector<double> batches;
+  for (int batch = 0; batch < 9; ++batch) {
+    const int reps = 20;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; ++i) {
+      std::memcpy(b.data(), a.data(), a.size());
+      benchmark::DoNotOptimize(b.data());
+      benchmark::ClobberMemory();
     }
-    std::sort(batches.begin(), batches.end());
-    return batches[batches.size() / 2];
-  }();
-  return value;
+    batches.push_back(seconds(std::chrono::steady_clock::now() - t0) / reps);
+  }
+  return median(batches);
 }
 
 std::string contentFolder() { return std::string(BENCH_BINARY_DIR) + "/content"; }
@@ -138,12 +141,18 @@ void runScreenFrames(benchmark::State& state, int screen, const char* key) {
     state.SkipWithError("the screen did not open");
     return;
   }
-  auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) game.platform->step(kFrame);
-  double perFrame = seconds(std::chrono::steady_clock::now() - t0) / static_cast<double>(state.iterations());
-  double ratio = perFrame / memcpySeconds();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    game.platform->step(kFrame);
+    frames.push_back(seconds(std::chrono::steady_clock::now() - t0));
+  }
+  // Medians: a frame that the machine's other work happened to stall says
+  // nothing about ours.
+  double ratio = median(frames) / memcpySeconds();
   state.counters["x_memcpy"] = ratio;
   results()[key] = ratio;
+  results()["memcpy ms"] = memcpySeconds() * 1e3;
 }
 
 void BM_FrameTitle(benchmark::State& state) { runScreenFrames(state, SCENE_HOME, "title"); }
@@ -227,12 +236,11 @@ BENCHMARK(BM_Shot)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  memcpySeconds();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& r = results();
   auto has = [&](const char* k) { return r.count(k) != 0; };
-  std::printf("memcpy 1080x1920x4: %.3f ms\n", memcpySeconds() * 1e3);
+  if (has("memcpy ms")) std::printf("memcpy 1080x1920x4: %.3f ms\n", r["memcpy ms"]);
   if (has("title")) std::printf("frame title 1080x1920: %.1fx memcpy\n", r["title"]);
   if (has("map")) std::printf("frame map 1080x1920: %.1fx memcpy\n", r["map"]);
   if (has("teardown 20000") && has("teardown 2000")) {
