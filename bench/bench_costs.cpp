@@ -5,7 +5,8 @@
 //                                 running screen on the headless software
 //                                 renderer, as a multiple of one memcpy of
 //                                 the output's bytes (1080 x 1920 x 4); both
-//                                 medians, measured one after the other
+//                                 medians of this thread's processor time,
+//                                 measured one after the other
 //   teardown per node             removing a running tree of N nodes, each
 //                                 with an action, and freeing it; the cost per
 //                                 node at 20000 against that at 2000 shows
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@
 
 #include "app/RuvoMain.h"
 #include "engine/Actions.h"
+#include "engine/Audio.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -58,6 +61,14 @@ std::map<std::string, double>& results() {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// This thread's processor time: on a machine shared with other work, time
+// spent descheduled is not the frame's cost.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -71,13 +82,13 @@ double memcpySeconds() {
   std::vector<double> batches;
   for (int batch = 0; batch < 9; ++batch) {
     const int reps = 20;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = threadSeconds();
     for (int i = 0; i < reps; ++i) {
       std::memcpy(b.data(), a.data(), a.size());
       benchmark::DoNotOptimize(b.data());
       benchmark::ClobberMemory();
     }
-    batches.push_back(seconds(std::chrono::steady_clock::now() - t0) / reps);
+    batches.push_back((threadSeconds() - t0) / reps);
   }
   return median(batches);
 }
@@ -106,6 +117,7 @@ struct Game {
     if (!platform) return false;
     Files::instance().setRoot(contentFolder());
     setHost(std::make_unique<DesktopHost>());
+    Audio::instance().setBackend(makeSilentBackend());  // as headless runs have it
     Settings::instance().reset();
     Settings::instance().setFolder(dataDir);
     AppDelegate().onLaunch();
@@ -119,6 +131,7 @@ struct Game {
     Director::instance().reset();
     ReleasePool::instance().drain();
     setHost(nullptr);
+    Audio::instance().setBackend(nullptr);
     Settings::instance().reset();
     platform.reset();
     if (!dataDir.empty()) (void)std::system(("rm -rf '" + dataDir + "'").c_str());
@@ -143,9 +156,9 @@ void runScreenFrames(benchmark::State& state, int screen, const char* key) {
   }
   std::vector<double> frames;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = threadSeconds();
     game.platform->step(kFrame);
-    frames.push_back(seconds(std::chrono::steady_clock::now() - t0));
+    frames.push_back(threadSeconds() - t0);
   }
   // Medians: a frame that the machine's other work happened to stall says
   // nothing about ours.

@@ -257,6 +257,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   const bool plainCopy = color == Color4B(255, 255, 255, 255) && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
   SDL_Texture* copy = nullptr;
+  SDL_Rect part{0, 0, 0, 0};
   if (r.w != texture->width() || r.h != texture->height()) {
     if (!texture->smooth()) return false;
     if (onOutput && clipping()) {
@@ -264,8 +265,17 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
       SDL_RenderGetClipRect(sdl_, &clip);
       if (r.x < clip.x || r.y < clip.y || r.x + r.w > clip.x + clip.w || r.y + r.h > clip.y + clip.h) return false;
     }
-    copy = copies_->find(*texture, r.w, r.h);
+    // A picture reaching past both sides of the output (a background) keeps
+    // only the part on it; anything else keeps all of itself, so that one
+    // moving in from an edge keeps its copy.
+    const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
+    SDL_Rect shown{0, 0, r.w, r.h};
+    if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
+    if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
+    copy = copies_->find(*texture, r.w, r.h, shown);
     if (!copy) return false;
+    // Its place, in values SDL truncates to exactly that rectangle.
+    part = SDL_Rect{r.x + shown.x, r.y + shown.y, shown.w, shown.h};
   } else if (!plainCopy) {
     return false;
   }
@@ -276,10 +286,12 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   }
   Vertex c[4] = {q[0], q[1], q[2], q[3]};
   if (copy) {
-    c[0].uv = {0, 1};
-    c[1].uv = {1, 1};
-    c[2].uv = {0, 0};
-    c[3].uv = {1, 0};
+    const float x0 = static_cast<float>(part.x), x1 = static_cast<float>(part.x + part.w);
+    const float yLow = out.height - static_cast<float>(part.y + part.h), yHigh = out.height - static_cast<float>(part.y);
+    c[0] = {{x0, yLow}, color, {0, 1}};
+    c[1] = {{x1, yLow}, color, {1, 1}};
+    c[2] = {{x0, yHigh}, color, {0, 0}};
+    c[3] = {{x1, yHigh}, color, {1, 0}};
   }
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   addTriangles(texture, use, c, 4, kQuad, 6, copy);

@@ -1,6 +1,7 @@
 #include "render/SoftwareCopies.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -29,13 +30,16 @@ SoftwareCopies::Source& SoftwareCopies::sourceOf(const Texture& texture) {
   return s;
 }
 
-SDL_Texture* SoftwareCopies::find(const Texture& texture, int w, int h) {
+SDL_Texture* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown) {
   Source& s = sourceOf(texture);
-  auto it = std::find_if(s.copies.begin(), s.copies.end(), [&](const Copy& c) { return c.w == w && c.h == h; });
+  auto it = std::find_if(s.copies.begin(), s.copies.end(), [&](const Copy& c) {
+    return c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown);
+  });
   if (it == s.copies.end()) {
     Copy seen;
     seen.w = w;
     seen.h = h;
+    seen.shown = shown;
     seen.lastFrame = frame_;
     s.copies.push_back(seen);
     return nullptr;
@@ -46,10 +50,10 @@ SDL_Texture* SoftwareCopies::find(const Texture& texture, int w, int h) {
   if (c.handle || c.failed) return c.handle;
   // The same size of the same pixels in an earlier frame: it holds.
   if (!seenBefore || s.sinceFrame >= frame_ || s.makes >= kMaxMakesPerPeriod) return nullptr;
-  std::size_t need = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
   if (!makeRoom(need)) return nullptr;
   ++s.makes;
-  c.handle = make(texture, w, h);
+  c.handle = make(texture, w, h, shown);
   c.failed = c.handle == nullptr;
   if (c.handle) bytes_ += need;
   return c.handle;
@@ -77,22 +81,37 @@ bool SoftwareCopies::opaque(const Texture& texture) {
   return s.opaque == 1;
 }
 
-SDL_Texture* SoftwareCopies::make(const Texture& texture, int w, int h) {
+SDL_Texture* SoftwareCopies::make(const Texture& texture, int w, int h, const SDL_Rect& shown) {
   const Image* image = texture.image();
   if (!image || image->empty()) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+  const bool whole = shown.x == 0 && shown.y == 0 && shown.w == w && shown.h == h;
+  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, shown.w, shown.h);
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->pixels()), image->width(),
                                                         image->height(), 32, image->stride(), SDL_PIXELFORMAT_RGBA32);
+  // Only part shown: stretched whole first (each pixel depends on the whole
+  // size), then that part kept.
+  SDL_Surface* full = whole ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   void* pixels = nullptr;
   int pitch = 0;
-  bool ok = t && src && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+  bool ok = t && src && (whole || full) && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
   if (ok) {
-    // Stretched straight into the device texture's own pixels.
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    ok = dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+    // Into the device texture's own pixels.
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels, shown.w, shown.h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    if (whole) {
+      ok = dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+    } else {
+      ok = dst && SDL_SoftStretchLinear(src, nullptr, full, nullptr) == 0;
+      for (int y = 0; ok && y < shown.h; ++y) {
+        const uint8_t* from = static_cast<const uint8_t*>(full->pixels) +
+                              static_cast<std::size_t>(shown.y + y) * full->pitch + static_cast<std::size_t>(shown.x) * 4;
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch, from,
+                    static_cast<std::size_t>(shown.w) * 4);
+      }
+    }
     SDL_FreeSurface(dst);
     SDL_UnlockTexture(t);
   }
+  if (full) SDL_FreeSurface(full);
   if (src) SDL_FreeSurface(src);
   if (!ok) {
     logf("RENDER", "cannot make a %dx%d stretched copy of \"%s\" (drawing it stretched each time): %s", w, h,
@@ -107,7 +126,7 @@ void SoftwareCopies::drop(Copy& c) {
   if (!c.handle) return;
   SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
-  bytes_ -= static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4;
+  bytes_ -= static_cast<std::size_t>(c.shown.w) * static_cast<std::size_t>(c.shown.h) * 4;
 }
 
 bool SoftwareCopies::makeRoom(std::size_t need) {

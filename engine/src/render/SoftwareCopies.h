@@ -7,7 +7,10 @@
 // the same pixels without the stretch. This also knows which pictures are
 // wholly opaque (they can be copied instead of blended).
 //
-// Memory: a copy costs width x height x 4 bytes at the size it is drawn (a
+// A copy of a picture reaching past both sides of the output (a background)
+// keeps only the part on it: it costs the window's size, not its own.
+//
+// Memory: a copy costs width x height x 4 bytes of what it shows (a
 // background filling a 1080 x 1920 window: 8.3 MB). All copies together stay
 // within kMaxBytes; a copy not drawn for kKeepFrames frames is dropped, and
 // clear() (the director's cache purge) drops them all.
@@ -39,11 +42,12 @@ public:
 
   // Starts the next frame; every kKeepFrames frames drops what went unused.
   void beginFrame();
-  // The copy of the whole `texture` stretched to w x h, or null (draw the
-  // texture itself). A copy is made on the second frame that asks for that
-  // size of the same pixels, so a size that changes every frame never costs
-  // a copy. Not owned by the caller; valid until the next beginFrame().
-  SDL_Texture* find(const Texture& texture, int w, int h);
+  // The part `shown` (within 0, 0, w, h) of the whole `texture` stretched to
+  // w x h, or null (draw the texture itself). A copy is made on the second
+  // frame that asks for that size and part of the same pixels, so a size
+  // that changes every frame never costs a copy. Not owned by the caller;
+  // valid until the next beginFrame().
+  SDL_Texture* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
   // True when every pixel of the texture is opaque. Known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
@@ -55,6 +59,7 @@ public:
 private:
   struct Copy {
     int w = 0, h = 0;
+    SDL_Rect shown{0, 0, 0, 0};
     SDL_Texture* handle = nullptr;  // null: only seen so far (or could not be made)
     bool failed = false;
     uint64_t lastFrame = 0;
@@ -68,7 +73,7 @@ private:
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);
-  SDL_Texture* make(const Texture& texture, int w, int h);
+  SDL_Texture* make(const Texture& texture, int w, int h, const SDL_Rect& shown);
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
   void sweep();
