@@ -38,6 +38,7 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "engine/Renderer.h"
 #include "engine/Ref.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
@@ -166,6 +167,10 @@ void runScreenFrames(benchmark::State& state, int screen, const char* key) {
   state.counters["x_memcpy"] = ratio;
   results()[key] = ratio;
   results()["memcpy ms"] = memcpySeconds() * 1e3;
+  // What the software renderer's stretched copies cost in memory here.
+  Renderer& renderer = game.platform->renderer();
+  results()[std::string(key) + " copies"] = static_cast<double>(renderer.stretchedCopies());
+  results()[std::string(key) + " copy MB"] = static_cast<double>(renderer.stretchedCopyBytes()) / (1 << 20);
 }
 
 void BM_FrameTitle(benchmark::State& state) { runScreenFrames(state, SCENE_HOME, "title"); }
@@ -256,6 +261,12 @@ int main(int argc, char** argv) {
   if (has("memcpy ms")) std::printf("memcpy 1080x1920x4: %.3f ms\n", r["memcpy ms"]);
   if (has("title")) std::printf("frame title 1080x1920: %.1fx memcpy\n", r["title"]);
   if (has("map")) std::printf("frame map 1080x1920: %.1fx memcpy\n", r["map"]);
+  for (const char* screen : {"title", "map"}) {
+    std::string k = screen;
+    if (has((k + " copies").c_str())) {
+      std::printf("stretched copies on the %s: %.0f, %.1f MiB\n", screen, r[k + " copies"], r[k + " copy MB"]);
+    }
+  }
   if (has("teardown 20000") && has("teardown 2000")) {
     std::printf("teardown per node: %.3f us (20000) / %.3f us (2000)\n", r["teardown 20000"], r["teardown 2000"]);
     std::printf("build per node: %.3f us (20000) / %.3f us (2000)\n", r["build 20000"], r["build 2000"]);
