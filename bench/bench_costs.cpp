@@ -233,19 +233,8 @@ void BM_Shot(benchmark::State& state) {
   results()["shot"] = each * 1e3;
 }
 
-void BM_MemcpyOutput(benchmark::State& state) {
-  std::vector<unsigned char> a(static_cast<std::size_t>(kW) * kH * 4, 1), b(a.size());
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(a.size()));
-}
-
 }  // namespace
 
-BENCHMARK(BM_MemcpyOutput)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Teardown)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

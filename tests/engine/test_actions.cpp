@@ -300,21 +300,13 @@ TEST_F(ActionsTest, RunningOneActionTwiceIsRefused) {
 // and stepping order through that.
 TEST_F(ActionsTest, ACrowdTornDownLeavesTheRestStepping) {
   std::vector<int> order;
-  std::vector<Node*> crowd;
-  for (int i = 0; i < 300; ++i) {
-    Node* n = Node::create();
-    scene_->addChild(n);
+  std::vector<Node*> crowd = thinnedCrowd(300, [&order](Node* n, int i) {
     Action* tagged = MoveBy::create(10.0, {10, 0});
     tagged->setTag(5);
     n->runAction(tagged);
     n->runAction(RepeatForever::create(CallBack::create([&order, i] { order.push_back(i); })));
-    crowd.push_back(n);
-  }
-  for (int i = 0; i < 300; ++i) {
-    if (i % 3 != 0) crowd[i]->removeFromParent();
-  }
-  std::vector<int> expected;
-  for (int i = 0; i < 300; i += 3) expected.push_back(i);
+  });
+  std::vector<int> expected = everyThird(300);
   frames(1);
   EXPECT_EQ(expected, order) << "the survivors step once each, in the order they were started";
   for (int i = 0; i < 300; i += 3) {

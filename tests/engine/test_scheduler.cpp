@@ -204,18 +204,10 @@ TEST_F(SchedulerTest, RemovalWithCleanupCancelsPendingStepsForGood) {
 // pause state.
 TEST_F(SchedulerTest, ACrowdTornDownLeavesTheRestFiring) {
   std::vector<int> order;
-  std::vector<Node*> crowd;
-  for (int i = 0; i < 300; ++i) {
-    Node* n = Node::create();
-    scene_->addChild(n);
+  std::vector<Node*> crowd = thinnedCrowd(300, [&order](Node* n, int i) {
     n->schedule("tick", [&order, i](float) { order.push_back(i); }, 0, Node::kRepeatForever, 0);
-    crowd.push_back(n);
-  }
-  for (int i = 0; i < 300; ++i) {
-    if (i % 3 != 0) crowd[i]->removeFromParent();
-  }
-  std::vector<int> expected;
-  for (int i = 0; i < 300; i += 3) expected.push_back(i);
+  });
+  std::vector<int> expected = everyThird(300);
   frames(1);
   EXPECT_EQ(expected, order);
   EXPECT_EQ(100u, Director::instance().scheduler().timerCount());
