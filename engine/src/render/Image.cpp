@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -155,17 +154,7 @@ bool Image::save(const std::string& path, bool keepAlpha) const {
     // Our own writer: at zlib's default level a full-screen shot took about
     // ten frames' time.
     std::string error;
-    std::vector<uint8_t> rgb;
-    const uint8_t* rows = pixels();
-    int stride = this->stride(), channels = 4;
-    if (!keepAlpha) {
-      rgb.resize(static_cast<std::size_t>(width_) * height_ * 3);
-      for (std::size_t i = 0, o = 0; i < data_.size(); i += 4, o += 3) std::memcpy(&rgb[o], &data_[i], 3);
-      rows = rgb.data();
-      stride = width_ * 3;
-      channels = 3;
-    }
-    if (!writePng(path, rows, width_, height_, stride, channels, &error)) {
+    if (!writePng(path, pixels(), width_, height_, stride(), keepAlpha, &error)) {
       logf("IMAGE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
       return false;
     }

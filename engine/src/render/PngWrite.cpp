@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,21 +45,28 @@ struct Band {
   bool ok = false;
 };
 
-// Filters the band's rows ("up": each byte minus the one above it) and
-// deflates them as raw deflate blocks: byte-aligned and not final unless
-// this is the last band, so the bands' outputs simply follow each other.
-void deflateBand(Band& band, const uint8_t* pixels, int stride, std::size_t rowBytes) {
+// Filters the band's rows ("up": each byte minus the one above it), taking
+// `channels` of every pixel's four bytes, and deflates them as raw deflate
+// blocks: byte-aligned and not final unless this is the last band, so the
+// bands' outputs simply follow each other.
+void filterAndDeflate(Band& band, const uint8_t* pixels, int stride, int width, int channels) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
   std::vector<uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(band.rows));
   for (int r = 0; r < band.rows; ++r) {
     int y = band.firstRow + r;
     const uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
+    const uint8_t* above = y == 0 ? nullptr : row - stride;
     uint8_t* out = raw.data() + (rowBytes + 1) * static_cast<std::size_t>(r);
-    out[0] = 2;
-    if (y == 0) {
-      std::memcpy(out + 1, row, rowBytes);
+    *out++ = 2;
+    if (channels == 4) {
+      for (std::size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - (above ? above[i] : 0));
     } else {
-      const uint8_t* above = row - stride;
-      for (std::size_t i = 0; i < rowBytes; ++i) out[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+      for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          std::size_t at = static_cast<std::size_t>(x) * 4 + c;
+          out[static_cast<std::size_t>(x) * 3 + c] = static_cast<uint8_t>(row[at] - (above ? above[at] : 0));
+        }
+      }
     }
   }
   band.rawBytes = raw.size();
@@ -75,14 +84,25 @@ void deflateBand(Band& band, const uint8_t* pixels, int stride, std::size_t rowB
   deflateEnd(&z);
 }
 
+// On its own thread too: out of memory is a failed band, not an end of the
+// process.
+void deflateBand(Band& band, const uint8_t* pixels, int stride, int width, int channels) {
+  try {
+    filterAndDeflate(band, pixels, stride, width, channels);
+  } catch (const std::bad_alloc&) {
+    band.ok = false;
+  }
+}
+
 }  // namespace
 
-bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int stride, int channels,
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int stride, bool keepAlpha,
               std::string* error) {
-  if (!pixels || width < 1 || height < 1 || (channels != 3 && channels != 4)) {
+  if (!pixels || width < 1 || height < 1 || stride < width * 4) {
     *error = "nothing to write";
     return false;
   }
+  const int channels = keepAlpha ? 4 : 3;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
   const std::size_t total = (rowBytes + 1) * static_cast<std::size_t>(height);
   int bands = static_cast<int>(std::min<std::size_t>(kMaxBands, std::max<std::size_t>(1, total / kMinBandBytes)));
@@ -95,9 +115,13 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
   }
   std::vector<std::thread> threads;
   for (int b = 1; b < bands; ++b) {
-    threads.emplace_back(deflateBand, std::ref(work[b]), pixels, stride, rowBytes);
+    try {
+      threads.emplace_back(deflateBand, std::ref(work[b]), pixels, stride, width, channels);
+    } catch (const std::system_error&) {
+      deflateBand(work[b], pixels, stride, width, channels);  // no thread to be had: here, then
+    }
   }
-  deflateBand(work[0], pixels, stride, rowBytes);
+  deflateBand(work[0], pixels, stride, width, channels);
   for (auto& t : threads) t.join();
   uLong adler = work[0].adler;
   for (int b = 0; b < bands; ++b) {

@@ -9,10 +9,10 @@
 
 namespace engine {
 
-// Writes rows of `channels` bytes per pixel (3: RGB, 4: RGBA), `stride`
-// bytes apart, top row first. Returns false with the reason in *error (and
-// removes what it began to write) on failure.
-bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int stride, int channels,
+// Writes RGBA rows, `stride` bytes apart, top row first, as an RGBA PNG or,
+// with keepAlpha false, an RGB one. Returns false with the reason in *error
+// (and removes what it began to write) on failure.
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int stride, bool keepAlpha,
               std::string* error);
 
 }  // namespace engine
