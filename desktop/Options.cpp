@@ -74,6 +74,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
         *error = "--frames wants a count 0..100000000, got \"" + v + "\"";
         return false;
       }
+    } else if (arg == "--sound") {
+      o.sound = true;
     } else if (arg == "--demo") {
       o.demo = true;
     } else if (const StringOption* so = findStringOption(arg)) {
@@ -97,6 +99,7 @@ std::string usageText(const std::string& program) {
          " [options]\n"
          "  --window WxH          window (or headless output) size in pixels, default 540x816\n"
          "  --headless            no window: draw into memory, fixed 1/60 s frames\n"
+         "  --sound               headless: play sound through SDL's audio driver (default: no audio device)\n"
          "  --frames N            stop after N frames (headless default " +
          std::to_string(Options::kDefaultHeadlessFrames) +
          ")\n"

@@ -6,6 +6,7 @@ struct Options {
   int width = 540;
   int height = 816;
   bool headless = false;
+  bool sound = false;        // headless: play through SDL's audio driver instead of no device
   int frames = -1;           // < 0: window runs until closed, headless runs kDefaultHeadlessFrames
   std::string shot;          // picture of the final frame, "" = none
   std::string checkContent;  // folder to validate instead of running, "" = run

@@ -12,6 +12,7 @@
 #include "Options.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
+#include "engine/Audio.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -60,10 +61,12 @@ int main(int argc, char** argv) {
   }
 
   if (options.headless) {
-    // Nothing to show and nothing to hear: SDL's dummy drivers, unless the
-    // caller chose others.
+    // Nothing to show and nothing to hear: SDL's dummy video driver, and no
+    // audio device unless --sound asks for one (SDL's dummy audio driver
+    // then, unless the caller chose another).
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!options.sound) engine::Audio::instance().setBackend(engine::makeSilentBackend());
   }
   engine::PlatformConfig config;
   if (!options.demo) config.context = AppDelegate::contextAttributes();

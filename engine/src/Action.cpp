@@ -34,116 +34,151 @@ double TimedAction::step(double dt) {
 
 void ActionManager::add(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
-  for (const auto& e : entries_) {
-    if (e.action == action && !e.dead) {
-      // Two entries would step one state twice per frame, and the second
-      // start would steal the target from the first node.
-      logf("ACTION", "cannot run an action that is already running (node \"%s\")", target->name().c_str());
-      return;
-    }
+  if (byAction_.count(action)) {
+    // Two entries would step one state twice per frame, and the second
+    // start would steal the target from the first node.
+    logf("ACTION", "cannot run an action that is already running (node \"%s\")", target->name().c_str());
+    return;
   }
   action->retain();
-  entries_.push_back({action, target, paused, false, ticking_});
+  std::size_t slot = entries_.size();
+  entries_.push_back({action, target, paused, ticking_});
+  byNode_[target].push_back(slot);
+  byAction_[action] = slot;
   action->start(target);
 }
 
-void ActionManager::kill(Entry& e) {
-  if (e.dead) return;
-  e.dead = true;
+void ActionManager::kill(std::size_t slot) {
+  Entry& e = entries_[slot];
+  Action* action = e.action;
+  if (!action) return;
+  e.action = nullptr;
+  ++holes_;
+  byAction_.erase(action);
+  auto node = byNode_.find(e.target);
+  if (node != byNode_.end()) {
+    std::vector<std::size_t>& slots = node->second;
+    slots.erase(std::find(slots.begin(), slots.end(), slot));
+    if (slots.empty()) byNode_.erase(node);
+  }
+  removed_.push_back(action);
   // Stop at once, even in the middle of a tick: a composite whose own part
   // stopped it (a call-back removing its node) sees it and runs nothing more.
-  // Callers index entries_ instead of holding references: stop() may run
-  // code that adds actions.
-  Action* action = e.action;
+  // The indexes are already up to date: stop() may run code that adds or
+  // removes actions.
   action->stop();
 }
 
-void ActionManager::remove(Action* action) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].action == action) kill(entries_[i]);
+void ActionManager::killAll(std::vector<std::size_t> slots) {
+  // Slot numbers stay valid while this runs: compaction waits for the
+  // outermost call (removing_).
+  ++removing_;
+  for (std::size_t slot : slots) kill(slot);
+  --removing_;
+  releaseRemoved();
+}
+
+void ActionManager::releaseRemoved() {
+  if (ticking_) return;
+  // Releasing can run destructors that touch the manager (and add to
+  // removed_ again).
+  while (!removed_.empty()) {
+    std::vector<Action*> batch;
+    batch.swap(removed_);
+    for (Action* a : batch) a->release();
   }
-  if (!ticking_) sweep();
+  if (removing_ == 0) compact();
+}
+
+void ActionManager::compact() {
+  // Only once the holes outnumber the live entries, so each removal pays
+  // for its hole once.
+  if (holes_ < 64 || holes_ * 2 < entries_.size()) return;
+  std::vector<Entry> live;
+  live.reserve(entries_.size() - holes_);
+  for (const Entry& e : entries_) {
+    if (e.action) live.push_back(e);
+  }
+  entries_.swap(live);
+  holes_ = 0;
+  for (auto& node : byNode_) node.second.clear();
+  for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+    byNode_[entries_[slot].target].push_back(slot);
+    byAction_[entries_[slot].action] = slot;
+  }
+}
+
+void ActionManager::remove(Action* action) {
+  auto hit = byAction_.find(action);
+  if (hit != byAction_.end()) killAll({hit->second});
 }
 
 void ActionManager::removeAll(Node* target) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].target == target) kill(entries_[i]);
-  }
-  if (!ticking_) sweep();
+  auto node = byNode_.find(target);
+  if (node != byNode_.end()) killAll(node->second);
 }
 
 void ActionManager::removeByTag(Node* target, int tag) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].target == target && entries_[i].action->tag() == tag) kill(entries_[i]);
+  auto node = byNode_.find(target);
+  if (node == byNode_.end()) return;
+  std::vector<std::size_t> tagged;
+  for (std::size_t slot : node->second) {
+    if (entries_[slot].action->tag() == tag) tagged.push_back(slot);
   }
-  if (!ticking_) sweep();
+  if (!tagged.empty()) killAll(std::move(tagged));
 }
 
 Action* ActionManager::byTag(Node* target, int tag) const {
-  for (const auto& e : entries_) {
-    if (e.target == target && !e.dead && e.action->tag() == tag) return e.action;
+  auto node = byNode_.find(target);
+  if (node == byNode_.end()) return nullptr;
+  for (std::size_t slot : node->second) {
+    if (entries_[slot].action->tag() == tag) return entries_[slot].action;
   }
   return nullptr;
 }
 
 std::size_t ActionManager::count(Node* target) const {
-  std::size_t n = 0;
-  for (const auto& e : entries_) n += (e.target == target && !e.dead) ? 1 : 0;
-  return n;
-}
-
-std::size_t ActionManager::total() const {
-  std::size_t n = 0;
-  for (const auto& e : entries_) n += e.dead ? 0 : 1;
-  return n;
+  auto node = byNode_.find(target);
+  return node == byNode_.end() ? 0 : node->second.size();
 }
 
 void ActionManager::pause(Node* target) {
-  for (auto& e : entries_) {
-    if (e.target == target) e.paused = true;
-  }
+  auto node = byNode_.find(target);
+  if (node == byNode_.end()) return;
+  for (std::size_t slot : node->second) entries_[slot].paused = true;
 }
 
 void ActionManager::resume(Node* target) {
-  for (auto& e : entries_) {
-    if (e.target == target) e.paused = false;
-  }
+  auto node = byNode_.find(target);
+  if (node == byNode_.end()) return;
+  for (std::size_t slot : node->second) entries_[slot].paused = false;
 }
 
 void ActionManager::tick(double dt) {
   ticking_ = true;
   // Index loop: entries added during the tick are appended and skipped
-  // (fresh); entries are only erased after the loop.
+  // (fresh); no slot moves before the loop ends.
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].dead || entries_[i].paused || entries_[i].fresh) continue;
     Action* action = entries_[i].action;
+    if (!action || entries_[i].paused || entries_[i].fresh) continue;
     Strong<Node> keepTarget(entries_[i].target);
     Strong<Action> keepAction(action);
     action->step(dt);
     // The step may have removed the action (or everything of the target).
-    if (!entries_[i].dead && action->done()) kill(entries_[i]);
+    if (entries_[i].action == action && action->done()) kill(i);
   }
   for (auto& e : entries_) e.fresh = false;
   ticking_ = false;
-  sweep();
-}
-
-void ActionManager::sweep() {
-  // Releasing can run destructors that touch the manager; detach first.
-  std::vector<Action*> finished;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const Entry& e) {
-                                  if (e.dead) finished.push_back(e.action);
-                                  return e.dead;
-                                }),
-                 entries_.end());
-  // Every entry was stopped when it died.
-  for (Action* a : finished) a->release();
+  releaseRemoved();
 }
 
 void ActionManager::clear() {
-  for (std::size_t i = 0; i < entries_.size(); ++i) kill(entries_[i]);
-  if (!ticking_) sweep();
+  std::vector<std::size_t> all;
+  all.reserve(byAction_.size());
+  for (std::size_t slot = 0; slot < entries_.size(); ++slot) {
+    if (entries_[slot].action) all.push_back(slot);
+  }
+  killAll(std::move(all));
 }
 
 }  // namespace engine

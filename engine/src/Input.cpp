@@ -131,7 +131,7 @@ void Input::removeKeyListener(KeyListener* listener) {
 
 void Input::removeListenersFor(Node* node) {
   if (!node) return;
-  pausedNodes_.erase(std::remove(pausedNodes_.begin(), pausedNodes_.end(), node), pausedNodes_.end());
+  pausedNodes_.erase(node);
   std::vector<Ref*> toRelease;
   touchListeners_.erase(std::remove_if(touchListeners_.begin(), touchListeners_.end(),
                                        [&](TouchListener* l) {
@@ -162,13 +162,11 @@ void Input::removeListenersFor(Node* node) {
 }
 
 void Input::pauseFor(Node* node) {
-  if (node && std::find(pausedNodes_.begin(), pausedNodes_.end(), node) == pausedNodes_.end()) {
-    pausedNodes_.push_back(node);
-  }
+  if (node) pausedNodes_.insert(node);
 }
 
 void Input::resumeFor(Node* node) {
-  pausedNodes_.erase(std::remove(pausedNodes_.begin(), pausedNodes_.end(), node), pausedNodes_.end());
+  pausedNodes_.erase(node);
 }
 
 std::size_t Input::touchListenerCount() const { return touchListeners_.size(); }
@@ -200,7 +198,7 @@ void Input::clear() {
 
 bool Input::nodeListening(const Node* node) const {
   if (!node || !node->running()) return false;
-  if (std::find(pausedNodes_.begin(), pausedNodes_.end(), node) != pausedNodes_.end()) return false;
+  if (pausedNodes_.count(node)) return false;
   const Node* root = node;
   while (root->parent()) root = root->parent();
   return root == Director::instance().runningScene();

@@ -12,10 +12,30 @@ constexpr double kEpsilon = 1e-6;
 }  // namespace
 
 std::shared_ptr<Scheduler::Timer> Scheduler::findTimer(Node* target, const std::string& key, bool isUpdate) const {
-  for (const auto& t : timers_) {
-    if (!t->dead && t->target == target && t->isUpdate == isUpdate && (isUpdate || t->key == key)) return t;
+  auto hit = byTarget_.find(target);
+  if (hit == byTarget_.end()) return nullptr;
+  for (const auto& t : hit->second) {
+    if (t->isUpdate == isUpdate && (isUpdate || t->key == key)) return t;
   }
   return nullptr;
+}
+
+void Scheduler::kill(Timer& t) {
+  if (t.dead) return;
+  t.dead = true;
+  ++dead_;
+  auto hit = byTarget_.find(t.target);
+  if (hit != byTarget_.end()) {
+    auto& list = hit->second;
+    list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &t; }));
+    if (list.empty()) byTarget_.erase(hit);
+  }
+  // What the callback holds goes with the timer; during a tick the timer
+  // may be running it right now, and the sweep after the tick frees it.
+  if (!ticking_) {
+    Callback gone;
+    gone.swap(t.fn);
+  }
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback fn, float interval, int repeat,
@@ -34,20 +54,27 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback fn, floa
   t->delay = std::max(0.0f, delay);
   t->paused = isTargetPaused(target);
   t->fresh = ticking_;
+  byTarget_[target].push_back(t);
   timers_.push_back(std::move(t));
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
-  if (auto t = findTimer(target, key, false)) t->dead = true;
-  if (!ticking_) sweep();
+  if (auto t = findTimer(target, key, false)) kill(*t);
+  sweepIfSparse();
+}
+
+void Scheduler::forget(Node* target) {
+  auto hit = byTarget_.find(target);
+  if (hit == byTarget_.end()) return;
+  // A copy: kill() edits the target's list.
+  std::vector<std::shared_ptr<Timer>> list = hit->second;
+  for (auto& t : list) kill(*t);
 }
 
 void Scheduler::unscheduleAll(Node* target) {
-  for (auto& t : timers_) {
-    if (t->target == target) t->dead = true;
-  }
-  pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
-  if (!ticking_) sweep();
+  forget(target);
+  pausedTargets_.erase(target);
+  sweepIfSparse();
 }
 
 bool Scheduler::isScheduled(Node* target, const std::string& key) const {
@@ -61,31 +88,30 @@ void Scheduler::scheduleUpdate(Node* target) {
   t->isUpdate = true;
   t->paused = isTargetPaused(target);
   t->fresh = ticking_;
+  byTarget_[target].push_back(t);
   timers_.push_back(std::move(t));
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-  if (auto t = findTimer(target, "", true)) t->dead = true;
-  if (!ticking_) sweep();
+  if (auto t = findTimer(target, "", true)) kill(*t);
+  sweepIfSparse();
 }
 
 void Scheduler::pauseTarget(Node* target) {
-  if (!isTargetPaused(target)) pausedTargets_.push_back(target);
-  for (auto& t : timers_) {
-    if (t->target == target) t->paused = true;
-  }
+  pausedTargets_.insert(target);
+  auto hit = byTarget_.find(target);
+  if (hit == byTarget_.end()) return;
+  for (auto& t : hit->second) t->paused = true;
 }
 
 void Scheduler::resumeTarget(Node* target) {
-  pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
-  for (auto& t : timers_) {
-    if (t->target == target) t->paused = false;
-  }
+  pausedTargets_.erase(target);
+  auto hit = byTarget_.find(target);
+  if (hit == byTarget_.end()) return;
+  for (auto& t : hit->second) t->paused = false;
 }
 
-bool Scheduler::isTargetPaused(Node* target) const {
-  return target && std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
-}
+bool Scheduler::isTargetPaused(Node* target) const { return target && pausedTargets_.count(target) != 0; }
 
 void Scheduler::tick(float dt) {
   ticking_ = true;
@@ -106,7 +132,7 @@ void Scheduler::tick(float dt) {
       t->firstDone = true;
       t->elapsed = 0;
       Callback fn = t->fn;
-      if (t->repeatsLeft == 0) t->dead = true;
+      if (t->repeatsLeft == 0) kill(*t);
       else if (t->repeatsLeft > 0) --t->repeatsLeft;
       fn(dt);
       continue;
@@ -118,7 +144,7 @@ void Scheduler::tick(float dt) {
       if (t->elapsed < 0) t->elapsed = 0;
       t->firstDone = true;
       // repeatsLeft counts the calls still owed after this one.
-      if (t->repeatsLeft == 0) t->dead = true;
+      if (t->repeatsLeft == 0) kill(*t);
       else if (t->repeatsLeft > 0) --t->repeatsLeft;
       Callback fn = t->fn;
       fn(static_cast<float>(due > 0 ? due : dt));
@@ -131,20 +157,29 @@ void Scheduler::tick(float dt) {
 }
 
 void Scheduler::sweep() {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->dead; }),
-                timers_.end());
+  if (dead_ == 0) return;
+  std::vector<std::shared_ptr<Timer>> live, gone;
+  live.reserve(timers_.size() - dead_);
+  for (auto& t : timers_) (t->dead ? gone : live).push_back(std::move(t));
+  timers_.swap(live);
+  dead_ = 0;
+  // `gone` is freed last: what the callbacks held may call back into a
+  // scheduler that is consistent again.
+}
+
+void Scheduler::sweepIfSparse() {
+  // Outside a tick only once the dead outnumber the live, so each removal
+  // pays for its place once.
+  if (!ticking_ && dead_ >= 64 && dead_ * 2 >= timers_.size()) sweep();
 }
 
 void Scheduler::clear() {
-  for (auto& t : timers_) t->dead = true;
+  std::vector<std::shared_ptr<Timer>> all = timers_;
+  for (auto& t : all) kill(*t);
   pausedTargets_.clear();
   if (!ticking_) sweep();
 }
 
-std::size_t Scheduler::timerCount() const {
-  std::size_t n = 0;
-  for (const auto& t : timers_) n += t->dead ? 0 : 1;
-  return n;
-}
+std::size_t Scheduler::timerCount() const { return timers_.size() - dead_; }
 
 }  // namespace engine

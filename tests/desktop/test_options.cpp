@@ -20,6 +20,7 @@ TEST(DesktopOptions, AcceptedCommandLines) {
   EXPECT_EQ(816, o.height);
   EXPECT_FALSE(o.headless);
   EXPECT_LT(o.frames, 0);
+  EXPECT_FALSE(o.sound);
 
   ASSERT_TRUE(parse({"--headless", "--window", "320x200", "--frames", "0", "--shot", "a.png"}, &o, &error)) << error;
   EXPECT_TRUE(o.headless);
@@ -27,6 +28,9 @@ TEST(DesktopOptions, AcceptedCommandLines) {
   EXPECT_EQ(200, o.height);
   EXPECT_EQ(0, o.frames);
   EXPECT_EQ("a.png", o.shot);
+
+  ASSERT_TRUE(parse({"--headless", "--sound"}, &o, &error)) << error;
+  EXPECT_TRUE(o.sound);
 
   ASSERT_TRUE(parse({"--check-content", "/some/dir"}, &o, &error)) << error;
   EXPECT_EQ("/some/dir", o.checkContent);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Actions.h"
@@ -292,6 +293,88 @@ TEST_F(ActionsTest, RunningOneActionTwiceIsRefused) {
   frames(30);
   EXPECT_NEAR(30, node_->position().x, 1e-3);
   EXPECT_EQ(0, other->position().x);
+}
+
+// Tearing down most of a crowd leaves holes in the manager's tables that are
+// closed up later; the survivors must keep their actions, tags, pause state
+// and stepping order through that.
+TEST_F(ActionsTest, ACrowdTornDownLeavesTheRestStepping) {
+  std::vector<int> order;
+  std::vector<Node*> crowd = thinnedCrowd(300, [&order](Node* n, int i) {
+    Action* tagged = MoveBy::create(10.0, {10, 0});
+    tagged->setTag(5);
+    n->runAction(tagged);
+    n->runAction(RepeatForever::create(CallBack::create([&order, i] { order.push_back(i); })));
+  });
+  std::vector<int> expected = everyThird(300);
+  frames(1);
+  EXPECT_EQ(expected, order) << "the survivors step once each, in the order they were started";
+  for (int i = 0; i < 300; i += 3) {
+    ASSERT_EQ(2u, crowd[i]->runningActionCount()) << "node " << i;
+    Action* tagged = crowd[i]->actionByTag(5);
+    ASSERT_NE(nullptr, tagged) << "node " << i;
+    EXPECT_EQ(crowd[i], tagged->target()) << "node " << i;
+  }
+  crowd[3]->pause();
+  Node* late = Node::create();
+  scene_->addChild(late);
+  late->runAction(RepeatForever::create(CallBack::create([&order] { order.push_back(-1); })));
+  order.clear();
+  frames(1);
+  expected.erase(expected.begin() + 1);
+  expected.push_back(-1);
+  EXPECT_EQ(expected, order) << "node 3 paused; the late node steps last";
+  crowd[3]->resume();
+  crowd[0]->stopActionsByTag(5);
+  crowd[297]->stopAction(crowd[297]->actionByTag(5));
+  for (int i : {0, 297}) {
+    EXPECT_EQ(1u, crowd[i]->runningActionCount()) << "node " << i;
+    EXPECT_EQ(nullptr, crowd[i]->actionByTag(5)) << "node " << i;
+  }
+  EXPECT_EQ(2u, crowd[3]->runningActionCount());
+  EXPECT_EQ(199u, Director::instance().actions().total());
+}
+
+// An action whose stop() changes other nodes' actions while its own node's
+// are being removed.
+class StopHook : public Action {
+public:
+  explicit StopHook(std::function<void()> fn) : fn_(std::move(fn)) {}
+  bool init() { return true; }
+  double step(double) override { return 0; }
+  bool done() const override { return false; }
+  double duration() const override { return -1; }
+  void stop() override {
+    Action::stop();
+    if (fn_) std::exchange(fn_, nullptr)();
+  }
+
+private:
+  std::function<void()> fn_;
+};
+
+TEST_F(ActionsTest, StoppingAnActionMayChangeOtherNodesActions) {
+  std::vector<Node*> others;
+  for (int i = 0; i < 100; ++i) {
+    Node* n = Node::create();
+    scene_->addChild(n);
+    n->runAction(RepeatForever::create(RotateBy::create(1.0, 60)));
+    others.push_back(n);
+  }
+  node_->setPosition(0, 0);
+  node_->runAction(makeObject<StopHook>([&] {
+    for (Node* n : others) n->stopAllActions();
+    others[0]->runAction(MoveBy::create(1.0, {60, 0}));
+  }));
+  node_->runAction(MoveBy::create(1.0, {60, 0}));
+  node_->stopAllActions();
+  EXPECT_EQ(0u, node_->runningActionCount()) << "both of the node's actions went";
+  EXPECT_EQ(1u, others[0]->runningActionCount());
+  EXPECT_EQ(1u, Director::instance().actions().total());
+  frames(30);
+  EXPECT_EQ(0, node_->position().x);
+  EXPECT_NEAR(30, others[0]->position().x, 1e-3);
+  EXPECT_EQ(0, others[1]->rotation());
 }
 
 TEST_F(ActionsTest, BadInputLogsOnceAndFallsBack) {

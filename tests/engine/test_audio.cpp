@@ -477,3 +477,40 @@ TEST_F(Scripted, UnloadingAnEffectStopsOnlyTheSoundsPlayingIt) {
 }
 
 }  // namespace
+
+// ---- no device ----
+
+// What the game reads back from the mixer holds without a device: music
+// state, which sounds play, and channels that never run out.
+TEST_F(AudioFiles, TheSilentBackendKeepsAMixersStateWithoutADevice) {
+  Audio& a = Audio::instance();
+  a.setBackend(engine::makeSilentBackend());
+  ASSERT_TRUE(a.playMusic(path("music.wav")));
+  EXPECT_EQ(engine::MusicState::Playing, a.musicState());
+  a.pauseMusic();
+  EXPECT_EQ(engine::MusicState::Paused, a.musicState());
+  a.resumeMusic();
+  EXPECT_EQ(engine::MusicState::Playing, a.musicState());
+
+  unsigned loop = a.playEffect(path("tone.wav"), true);
+  unsigned once = a.playEffect(path("blip.wav"));
+  ASSERT_NE(0u, loop);
+  ASSERT_NE(0u, once);
+  EXPECT_TRUE(a.effectPlaying(once)) << "a sound played once plays until the next one starts";
+  unsigned next = 0;
+  for (int i = 0; i < 3 * engine::ChannelEvents::kMaxChannels; ++i) {
+    next = a.playEffect(path("blip.wav"));
+    ASSERT_NE(0u, next) << "sound " << i << ": sounds played once must free their channels";
+  }
+  EXPECT_FALSE(a.effectPlaying(once));
+  EXPECT_TRUE(a.effectPlaying(loop)) << "a looping sound plays until stopped";
+  EXPECT_EQ(2, a.playingEffectCount());
+  a.stopEffect(loop);
+  EXPECT_FALSE(a.effectPlaying(loop));
+  a.stopAllEffects();
+  EXPECT_EQ(0, a.playingEffectCount());
+  EXPECT_EQ(engine::MusicState::Playing, a.musicState()) << "stopping effects leaves the music";
+  a.stopMusic();
+  EXPECT_EQ(engine::MusicState::Stopped, a.musicState());
+  EXPECT_EQ(0u, a.playEffect(path("missing.wav"))) << "a missing file still plays nothing";
+}

@@ -84,6 +84,45 @@ TEST(ImageFiles, AlphaSurvivesPngAndIsDroppedWhenAskedOrInJpeg) {
   std::remove(path.c_str());
 }
 
+// Written in bands on several threads, a PNG must still decode to every
+// pixel it was given, whatever the size: one band, several, rows of odd
+// length, with and without alpha.
+TEST(ImageFiles, PngDecodesToExactlyThePixelsWritten) {
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1}, {3, 200}, {333, 257}, {600, 601}};
+  for (const auto& size : sizes) {
+    Strong<Image> img(pattern(size.w, size.h, false));
+    for (bool keepAlpha : {true, false}) {
+      std::string what = std::to_string(size.w) + "x" + std::to_string(size.h) + (keepAlpha ? " RGBA" : " RGB");
+      std::string path = tempPath("exact-pixels.png");
+      ASSERT_TRUE(img->save(path, keepAlpha)) << what;
+      Strong<Image> back(Image::createFromFile(path));
+      std::remove(path.c_str());
+      ASSERT_TRUE(back) << what;
+      ASSERT_EQ(img->width(), back->width()) << what;
+      ASSERT_EQ(img->height(), back->height()) << what;
+      int differing = 0;
+      for (int y = 0; y < size.h; ++y) {
+        for (int x = 0; x < size.w; ++x) {
+          Color4B want = img->pixel(x, y);
+          if (!keepAlpha) want.a = 255;
+          differing += back->pixel(x, y) == want ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(0, differing) << what;
+    }
+  }
+  // A folder that does not exist: one line, no file.
+  Strong<Image> img(pattern(4, 4, true));
+  std::string nowhere = tempPath("no-such-folder/shot.png");
+  LogCapture log;
+  EXPECT_FALSE(img->save(nowhere));
+  EXPECT_EQ(1, log.lines()) << log.text();
+  EXPECT_TRUE(log.contains("IMAGE: cannot write \"" + nowhere + "\"")) << log.text();
+  EXPECT_FALSE(fileExists(nowhere));
+}
+
 TEST(ImageFiles, BadInputIsReportedWithTheFileName) {
   std::string broken = tempPath("broken.png");
   {

@@ -175,6 +175,8 @@ TEST(RenderTextureWithoutRenderer, ReportsAndReturnsNothing) {
 // ---- batching ---------------------------------------------------------------
 
 TEST_F(RenderTest, ConsecutiveSpritesOfOneTextureCostOneGeometryCall) {
+  // The plain path's calls: a software shortcut draws its picture apart.
+  platform->renderer().setSoftwareShortcuts(false);
   Strong<Texture> a(Texture::create(Image::create(4, 4, kRed)));
   Strong<Texture> b(Texture::create(Image::create(4, 4, kBlue)));
   constexpr int N = 12;
@@ -463,6 +465,149 @@ TEST(BlendFuncTest, FromGlEnumsOfParticleFiles) {
     EXPECT_EQ(c.want, BlendFunc::fromGL(c.src, c.dst, &ok)) << c.src << "/" << c.dst;
     EXPECT_EQ(c.ok, ok) << c.src << "/" << c.dst;
   }
+}
+
+
+// ---- software shortcuts -----------------------------------------------------
+
+// Every kind of picture the shortcuts take or refuse, drawn a few frames so
+// that copies are made, must give the very pixels of the plain path.
+TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
+  Renderer& r = platform->renderer();
+  ASSERT_TRUE(r.software());
+  Strong<Texture> opaque(Texture::create(pattern(23, 17, true)));
+  Strong<Texture> seeThrough(Texture::create(pattern(19, 13, false)));
+  Strong<Texture> blocky(Texture::create(pattern(7, 5, false)));
+  blocky->setSmooth(false);
+  auto clipTo = [](Rect rect) {
+    Hook* h = Hook::create();
+    h->onDraw = [rect](Renderer& rr) { rr.pushClip(rect); };
+    return h;
+  };
+  auto unclip = [] {
+    Hook* h = Hook::create();
+    h->onDraw = [](Renderer& rr) { rr.popClip(); };
+    return h;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+  } cases[] = {
+      {"an opaque picture stretched over the whole output at fractional sizes",
+       [&] { place(opaque.get(), -0.6f, -0.3f)->setScale(kW / 22.7f, kH / 16.8f); }},
+      {"an opaque picture that does not quite cover the output",
+       [&] { place(opaque.get(), 0.5f, 0)->setScale((kW - 0.6f) / 23.f, kH / 17.f); }},
+      {"see-through pictures stretched, partly off the output on each side",
+       [&] {
+         place(seeThrough.get(), -7.3f, 10.2f)->setScale(2.1f, 1.7f);
+         place(seeThrough.get(), 40.6f, -5.5f)->setScale(1.3f, 2.9f);
+         place(seeThrough.get(), 20.2f, 30.9f)->setScale(0.7f, 1.45f);
+       }},
+      {"tinted and faded stretched pictures",
+       [&] {
+         Sprite* s = place(opaque.get(), 3.3f, 4.4f);
+         s->setScale(1.6f);
+         s->setColor(Color3B(200, 90, 255));
+         Sprite* t = place(seeThrough.get(), 12.5f, 2.5f);
+         t->setScale(2.2f);
+         t->setOpacity(140);
+         Sprite* u = place(opaque.get(), 30.5f, 20.5f);
+         u->setScale(1.2f);
+         u->setOpacity(100);
+       }},
+      {"stretched inside a clip, across one, and across one at the output's edge",
+       [&] {
+         scene->addChild(clipTo(Rect(5, 5, 40, 33)));
+         place(seeThrough.get(), 10.5f, 10.5f)->setScale(1.5f);
+         place(seeThrough.get(), 35.5f, 8.5f)->setScale(1.4f);
+         place(opaque.get(), 20.3f, 30.6f)->setScale(1.7f, 0.9f);
+         place(seeThrough.get(), 2.2f, 20.1f)->setScale(1.2f, 2.6f);
+         place(opaque.get(), 30.2f, 0.5f)->setScale(1.9f);
+         place(seeThrough.get(), -4.5f, 30.5f)->setScale(1.6f);
+         scene->addChild(unclip());
+       }},
+      {"pictures at their own size: opaque, tinted, see-through, at a fraction",
+       [&] {
+         place(opaque.get(), 2, 2);
+         place(opaque.get(), 30.5f, 20.5f)->setColor(Color3B(255, 128, 0));
+         place(seeThrough.get(), 20.7f, 3.2f);
+       }},
+      {"nearest filtering, mirroring, turning and sub-rectangles",
+       [&] {
+         place(blocky.get(), 1.5f, 1.5f)->setScale(3.3f);
+         Sprite* f = place(seeThrough.get(), 30, 5);
+         f->setScale(1.5f);
+         f->setFlipX(true);
+         place(seeThrough.get(), 40, 25)->setRotation(30);
+         Sprite* sub = place(opaque.get(), 5, 25);
+         sub->setTextureRect(Rect(2, 3, 11, 9));
+         sub->setScale(1.7f);
+       }},
+  };
+  auto drawAgain = [&] {
+    r.beginFrame();
+    scene->visit(r, Affine::identity(), Tint());
+    r.endFrame();
+    return Strong<Image>(r.readPixels());
+  };
+  for (const Case& c : cases) {
+    scene->removeAllChildren();
+    c.build();
+    // Over the pictures for two frames (while copies are made): what it
+    // leaves on the output must not survive a skipped clear.
+    ColorLayer* cover = ColorLayer::create(Color4B(9, 99, 199, 255), Size(kW, kH));
+    scene->addChild(cover, 100);
+    frame();
+    frame();
+    cover->setVisible(false);
+    frame();
+    Strong<Image> fast(r.readPixels());
+    r.setSoftwareShortcuts(false);
+    Strong<Image> plain = drawAgain();
+    r.setSoftwareShortcuts(true);
+    ASSERT_TRUE(fast && plain) << c.what;
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (fast->pixel(x, y) == plain->pixel(x, y)) continue;
+        if (differing++ == 0) firstX = x, firstY = y;
+      }
+    }
+    EXPECT_EQ(0, differing) << c.what << ": first at (" << firstX << ", " << firstY << "): "
+                            << (differing ? str(fast->pixel(firstX, firstY)) + " instead of " +
+                                                str(plain->pixel(firstX, firstY))
+                                          : "");
+  }
+}
+
+// A stretched picture is copied once its size holds, follows new pixels, and
+// its copy goes with a purge.
+TEST_F(RenderTest, StretchedCopiesAreMadeForSteadySizesAndDroppedOnPurge) {
+  Renderer& r = platform->renderer();
+  Strong<Image> canvas(pattern(10, 10, false));
+  Strong<Texture> tex(Texture::create(canvas.get()));
+  Sprite* s = place(tex.get(), 1, 1);
+  s->setScale(2.5f);
+  frame();
+  EXPECT_EQ(0u, r.stretchedCopies()) << "a size seen once is not copied";
+  frame();
+  EXPECT_EQ(1u, r.stretchedCopies());
+  EXPECT_EQ(25u * 25u * 4u, r.stretchedCopyBytes());
+  Color4B before = screenAt(10, kH - 10);
+  canvas->fill(kGreen);
+  ASSERT_TRUE(tex->update(canvas.get()));
+  frame();
+  EXPECT_EQ(kGreen, screenAt(10, kH - 10)) << "new pixels show at once, not the old copy (" << str(before) << ")";
+  for (int i = 0; i < 4; ++i) {
+    s->setScale(2.5f + 0.1f * static_cast<float>(i + 1));
+    frame();
+  }
+  EXPECT_EQ(0u, r.stretchedCopies()) << "sizes that change every frame are never copied";
+  frame();
+  EXPECT_EQ(1u, r.stretchedCopies());
+  Director::instance().purgeCaches();
+  EXPECT_EQ(0u, r.stretchedCopies());
+  EXPECT_EQ(0u, r.stretchedCopyBytes());
 }
 
 }  // namespace

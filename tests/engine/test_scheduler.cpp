@@ -199,6 +199,32 @@ TEST_F(SchedulerTest, RemovalWithCleanupCancelsPendingStepsForGood) {
   EXPECT_EQ(3, actionSteps);
 }
 
+// Removing most of a crowd leaves dead timers that are swept up later; the
+// survivors keep firing, in the order they were scheduled, and keep their
+// pause state.
+TEST_F(SchedulerTest, ACrowdTornDownLeavesTheRestFiring) {
+  std::vector<int> order;
+  std::vector<Node*> crowd = thinnedCrowd(300, [&order](Node* n, int i) {
+    n->schedule("tick", [&order, i](float) { order.push_back(i); }, 0, Node::kRepeatForever, 0);
+  });
+  std::vector<int> expected = everyThird(300);
+  frames(1);
+  EXPECT_EQ(expected, order);
+  EXPECT_EQ(100u, Director::instance().scheduler().timerCount());
+  crowd[3]->pause();
+  crowd[6]->unschedule("tick");
+  EXPECT_FALSE(crowd[6]->isScheduled("tick"));
+  EXPECT_TRUE(crowd[9]->isScheduled("tick"));
+  order.clear();
+  frames(1);
+  expected.erase(expected.begin() + 1, expected.begin() + 3);
+  EXPECT_EQ(expected, order) << "node 3 paused, node 6 unscheduled";
+  crowd[3]->resume();
+  order.clear();
+  frames(1);
+  EXPECT_EQ(3, order.at(1)) << "node 3 fires again in its place";
+}
+
 TEST_F(SchedulerTest, UpdatesRunBeforeTimersAndActionsAfterThem) {
   struct Recorder : Node {
     std::vector<std::string>* log = nullptr;

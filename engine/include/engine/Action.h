@@ -10,6 +10,7 @@
 //
 // The concrete actions live in Actions.h.
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -67,6 +68,10 @@ protected:
 };
 
 // Steps the actions of every node. One per director.
+//
+// Actions are indexed by node and by action, so adding, pausing, resuming
+// and removing cost time in proportion to the node's own actions, never to
+// all running ones: tearing down a tree is linear in its size.
 class ActionManager {
 public:
   // Retains the action and starts it on the target. Actions added while the
@@ -84,20 +89,30 @@ public:
   // One frame for every running action, in the order they were added.
   void tick(double dt);
   void clear();
-  std::size_t total() const;
+  std::size_t total() const { return byAction_.size(); }
 
 private:
+  // A removed entry keeps its slot (action null) until the next compaction,
+  // so slot numbers stay valid during a tick.
   struct Entry {
     Action* action;
     Node* target;
     bool paused;
-    bool dead;
     bool fresh;
   };
-  // Marks the entry dead and stops its action right away.
-  void kill(Entry& e);
-  void sweep();
-  std::vector<Entry> entries_;
+  // Removes the entry and stops its action right away; the action is
+  // released once nothing is being iterated (see releaseRemoved).
+  void kill(std::size_t slot);
+  void killAll(std::vector<std::size_t> slots);
+  void releaseRemoved();
+  void compact();
+
+  std::vector<Entry> entries_;  // in the order of adding
+  std::unordered_map<Node*, std::vector<std::size_t>> byNode_;  // live slots, in order
+  std::unordered_map<const Action*, std::size_t> byAction_;     // live slot of each action
+  std::vector<Action*> removed_;  // stopped, not yet released
+  std::size_t holes_ = 0;          // removed slots still in entries_
+  int removing_ = 0;               // removal loops in progress
   bool ticking_ = false;
 };
 

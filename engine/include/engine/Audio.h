@@ -14,7 +14,8 @@
 //
 // The real backend is SDL2_mixer. It is opened on first use; when there is no
 // audio device, one line is logged and every call does nothing (ids are 0).
-// Headless runs use SDL's dummy audio driver, which plays in real time into
+// Headless runs use the silent backend (no device at all) unless they ask for
+// sound, then SDL's dummy audio driver, which plays in real time into
 // nothing. Tests that need to see exactly what the mixer was asked to do
 // install their own AudioBackend.
 //
@@ -90,6 +91,11 @@ public:
 // The SDL2_mixer backend (44.1 kHz stereo, 16 to 64 channels). Pitch is
 // applied by resampling a copy of the effect (kept with the clip).
 std::unique_ptr<AudioBackend> makeSdlMixerBackend();
+// A backend with no device that plays nothing but keeps the state a mixer
+// reports: music playing, paused or stopped; an effect played once counts as
+// playing until the next effect starts, a looping one until it is stopped.
+// Headless runs that need no sound use it.
+std::unique_ptr<AudioBackend> makeSilentBackend();
 
 class Audio {
 public:

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -202,7 +203,7 @@ private:
 
   std::vector<TouchListener*> touchListeners_;  // retained, in order of adding
   std::vector<KeyListener*> keyListeners_;      // retained, in order of adding
-  std::vector<const Node*> pausedNodes_;
+  std::unordered_set<const Node*> pausedNodes_;
   std::vector<Claim> claimants_;
   Touch touch_;
   bool active_ = false;

@@ -14,19 +14,30 @@
 // Colours: textures hold straight (not premultiplied) alpha and are drawn
 // with BlendFunc::normal(); vertex colours multiply the texture's colour and
 // alpha. Render textures hold premultiplied colour (see RenderTexture.h).
+//
+// On SDL's software renderer (headless runs, screenshots, machines without a
+// GPU) three shortcuts leave every pixel as it would be without them: a
+// whole picture drawn upright at the same pixel size frame after frame is
+// drawn from a copy stretched once with the same filter; an opaque picture
+// drawn untinted is copied instead of blended; and the clear is skipped when
+// the first thing drawn is an opaque picture covering the whole output. A
+// picture drawn by a shortcut is a batch apart from its neighbours.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
 class Image;
+class SoftwareCopies;
 class Texture;
 
 enum class BlendFactor {
@@ -163,13 +174,32 @@ public:
   // nearest built-in mode is used.
   bool supportsCustomBlend() const { return customBlend_; }
 
+  // ---- software output ----
+  // True when drawing goes through SDL's software renderer.
+  bool software() const { return software_; }
+  // The shortcuts described at the top (on by default; off draws the plain
+  // way, for comparing the two). Turning them off drops the copies.
+  void setSoftwareShortcuts(bool on);
+  bool softwareShortcuts() const { return software_ && shortcuts_; }
+  // Pre-stretched copies held, and the bytes they take.
+  std::size_t stretchedCopies() const;
+  std::size_t stretchedCopyBytes() const;
+  // Drops every copy (part of Director::purgeCaches).
+  void dropStretchedCopies();
+
 private:
   struct Target {
     Texture* texture;
     std::vector<Rect> clips;
   };
+  // `copy`, when given, is drawn in place of the texture's own device
+  // texture (a pre-stretched copy of it).
   void addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
-                    int indexCount);
+                    int indexCount, SDL_Texture* copy = nullptr);
+  // The software shortcuts for one upright picture; false when none applies
+  // (the caller draws it the plain way).
+  bool drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend);
+  void clearNow();
   void applyClip();
   float outputHeight() const;
   void runDeferred(std::vector<std::function<void(Renderer&)>>& list);
@@ -185,6 +215,7 @@ private:
   std::vector<float> uv_;
   std::vector<int> indices_;
   Texture* batchTexture_ = nullptr;
+  SDL_Texture* batchCopy_ = nullptr;
   BlendFunc batchBlend_;
   bool batchOpen_ = false;
 
@@ -195,6 +226,12 @@ private:
   int frameCalls_ = 0;
   int frameTriangles_ = 0;
   uint64_t totalCalls_ = 0;
+
+  bool software_ = false;
+  bool shortcuts_ = true;
+  bool clearPending_ = false;  // the frame's clear, not yet sent
+  Color4B pendingClear_;
+  std::unique_ptr<SoftwareCopies> copies_;
 };
 
 }  // namespace engine

@@ -9,10 +9,16 @@
 // Safe during dispatch: a callback may unschedule itself or any other timer,
 // or schedule new ones; an unscheduled timer is never called again, and a new
 // timer first runs in the next frame.
+//
+// Timers are indexed by target, so scheduling, pausing, resuming and
+// unscheduling cost time in proportion to the target's own timers: tearing
+// down a tree is linear in its size.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -58,10 +64,16 @@ private:
     bool isUpdate = false;
   };
   std::shared_ptr<Timer> findTimer(Node* target, const std::string& key, bool isUpdate) const;
+  // Marks the timer dead; outside a tick its callback goes at once.
+  void kill(Timer& t);
+  void forget(Node* target);
   void sweep();
+  void sweepIfSparse();
 
-  std::vector<std::shared_ptr<Timer>> timers_;
-  std::vector<Node*> pausedTargets_;
+  std::vector<std::shared_ptr<Timer>> timers_;  // in the order of adding; dead ones until a sweep
+  std::unordered_map<Node*, std::vector<std::shared_ptr<Timer>>> byTarget_;  // live timers
+  std::unordered_set<Node*> pausedTargets_;
+  std::size_t dead_ = 0;
   bool ticking_ = false;
 };
 

@@ -58,6 +58,9 @@ public:
   bool updateRows(const Image* image, int firstRow, int rowCount);
   // Counts updates; changes whenever the shown pixels change.
   uint64_t version() const { return version_; }
+  // Unique to this texture in the process: unlike its address, never given
+  // to another texture after this one is gone.
+  uint64_t serial() const { return serial_; }
 
   // Linear filtering when scaled (default on).
   void setSmooth(bool on);
@@ -87,6 +90,8 @@ private:
   Strong<Image> pixels_;
   std::string path_;
   uint64_t version_ = 0;
+  uint64_t serial_ = nextSerial();
+  static uint64_t nextSerial();
   SDL_Renderer* owner_ = nullptr;
   SDL_Texture* handle_ = nullptr;
   int handleWidth_ = 0, handleHeight_ = 0;

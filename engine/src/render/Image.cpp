@@ -9,6 +9,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "render/PngWrite.h"
 
 namespace engine {
 namespace {
@@ -320,24 +321,26 @@ bool Image::save(const std::string& path, bool keepAlpha) const {
     logf("IMAGE", "cannot write \"%s\": the image is empty", path.c_str());
     return false;
   }
+  if (png) {
+    // Our own writer: at zlib's default level a full-screen shot took about
+    // ten frames' time.
+    std::string error;
+    if (!writePng(path, pixels(), width_, height_, stride(), keepAlpha, &error)) {
+      logf("IMAGE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
+      return false;
+    }
+    return true;
+  }
+  // JPEG has no alpha.
   SDL_Surface* src = borrowSurface(*this);
-  if (!src) {
+  SDL_Surface* out = src ? SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+  if (src) SDL_FreeSurface(src);
+  if (!out) {
     logf("IMAGE", "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
     return false;
   }
-  SDL_Surface* out = src;
-  // JPEG has no alpha; an RGB PNG is asked for by keepAlpha = false.
-  if (jpg || !keepAlpha) {
-    out = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGB24, 0);
-    if (!out) {
-      SDL_FreeSurface(src);
-      logf("IMAGE", "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
-      return false;
-    }
-  }
-  int rc = png ? IMG_SavePNG(out, path.c_str()) : IMG_SaveJPG(out, path.c_str(), 90);
-  if (out != src) SDL_FreeSurface(out);
-  SDL_FreeSurface(src);
+  int rc = IMG_SaveJPG(out, path.c_str(), 90);
+  SDL_FreeSurface(out);
   if (rc != 0) {
     logf("IMAGE", "cannot write \"%s\": %s", path.c_str(), IMG_GetError());
     return false;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "render/Blend.h"
+#include "render/SoftwareCopies.h"
 
 namespace engine {
 namespace {
@@ -37,9 +39,22 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
     return;
   }
   customBlend_ = probeCustomBlend(sdl_);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (software_) {
+    copies_ = std::make_unique<SoftwareCopies>(sdl_);
+    static bool hooked = false;
+    if (!hooked) {
+      hooked = true;
+      Director::instance().addPurgeHook([] {
+        if (Renderer* r = Director::instance().renderer()) r->dropStretchedCopies();
+      });
+    }
+  }
 }
 
 Renderer::~Renderer() {
+  copies_.reset();
   for (Target& t : targets_) t.texture->release();
   targets_.clear();
   if (sdl_) SDL_SetRenderTarget(sdl_, nullptr);
@@ -65,11 +80,29 @@ void Renderer::beginFrame() {
   applyClip();
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  if (softwareShortcuts()) {
+    // Sent just before the first drawing, unless that drawing covers it.
+    copies_->beginFrame();
+    clearPending_ = true;
+    pendingClear_ = clearColor_;
+  } else {
+    SDL_RenderClear(sdl_);
+  }
+}
+
+void Renderer::clearNow() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  // As at the start of the frame: the whole output, whatever clips since.
+  if (!clips_.empty()) SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, pendingClear_.r, pendingClear_.g, pendingClear_.b, pendingClear_.a);
   SDL_RenderClear(sdl_);
+  if (!clips_.empty()) applyClip();
 }
 
 void Renderer::endFrame() {
   flush();
+  clearNow();
   // Commands queued before this frame run after the scene; commands they
   // queue now run at once (we are still drawing).
   std::vector<std::function<void(Renderer&)>> due;
@@ -85,6 +118,7 @@ void Renderer::endFrame() {
 }
 
 void Renderer::runDeferred(std::vector<std::function<void(Renderer&)>>& list) {
+  if (!list.empty()) clearNow();
   for (auto& fn : list) {
     if (fn) fn(*this);
   }
@@ -94,6 +128,7 @@ void Renderer::defer(std::function<void(Renderer&)> fn) {
   if (!fn) return;
   if (inFrame_ || !targets_.empty()) {
     flush();
+    clearNow();
     fn(*this);
     return;
   }
@@ -103,7 +138,7 @@ void Renderer::defer(std::function<void(Renderer&)> fn) {
 // ---- drawing ----
 
 void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
-                            int indexCount) {
+                            int indexCount, SDL_Texture* copy) {
   if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0) return;
   if (!clips_.empty() && clips_.back().empty()) return;  // clipped away entirely
   if (texture && texture == currentTarget()) {
@@ -111,10 +146,11 @@ void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, 
     // picture would be worth anyway.
     return;
   }
-  if (batchOpen_ && (texture != batchTexture_ || blend != batchBlend_)) flush();
+  if (batchOpen_ && (texture != batchTexture_ || copy != batchCopy_ || blend != batchBlend_)) flush();
   if (!batchOpen_) {
     batchOpen_ = true;
     batchTexture_ = texture;
+    batchCopy_ = copy;
     batchBlend_ = blend;
   }
   const float h = outputHeight();
@@ -183,7 +219,83 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   q[1] = {world.apply({local.maxX(), local.minY()}), color, {u1, vBottom}};
   q[2] = {world.apply({local.minX(), local.maxY()}), color, {u0, vTop}};
   q[3] = {world.apply({local.maxX(), local.maxY()}), color, {u1, vTop}};
+  bool whole = source.minX() == 0 && source.minY() == 0 && source.maxX() == tw && source.maxY() == th;
+  if (whole && !flipX && !flipY && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
   drawQuad(texture, q, blend);
+}
+
+// What follows mirrors how SDL's software renderer draws a textured quad:
+// one whose corners are upright and share one colour becomes a copy of the
+// texture into the integer rectangle of its truncated position and size. A
+// copy of another size is stretched (linear filter) into a temporary surface
+// of the whole rectangle and that is blended in; only a rectangle that lies
+// on the output but crosses the clip is stretched in clipped parts instead,
+// which gives other pixels, so it keeps the plain path. A copy of unchanged
+// size is a plain blit; with an opaque picture and no tint blending it gives
+// the picture's own pixels, exactly what copying it gives.
+bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend) {
+  if (blend != BlendFunc::normal() || !targets_.empty() || texture->isRenderTarget() || !texture->image()) {
+    return false;
+  }
+  // Upright: the same corner order the batch uses, lower-left first.
+  if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
+      q[0].position.x != q[2].position.x || q[1].position.x != q[3].position.x) {
+    return false;
+  }
+  // The values SDL is handed (y flipped as in addTriangles), then its
+  // rectangle.
+  const Size out = outputSize();
+  const float left = q[0].position.x, right = q[1].position.x;
+  const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
+  const float w = right - left, h = bottom - top;
+  constexpr float kFar = 1 << 24;
+  if (!(w > 0 && h > 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
+  const SDL_Rect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h)};
+  if (r.w < 1 || r.h < 1) return false;
+  const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
+
+  const bool plainCopy = color == Color4B(255, 255, 255, 255) && copies_->opaque(*texture);
+  const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
+  SDL_Texture* copy = nullptr;
+  SDL_Rect part{0, 0, 0, 0};
+  if (r.w != texture->width() || r.h != texture->height()) {
+    if (!texture->smooth()) return false;
+    if (onOutput && clipping()) {
+      SDL_Rect clip;
+      SDL_RenderGetClipRect(sdl_, &clip);
+      if (r.x < clip.x || r.y < clip.y || r.x + r.w > clip.x + clip.w || r.y + r.h > clip.y + clip.h) return false;
+    }
+    // A picture reaching past both sides of the output (a background) keeps
+    // only the part on it; anything else keeps all of itself, so that one
+    // moving in from an edge keeps its copy.
+    const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
+    SDL_Rect shown{0, 0, r.w, r.h};
+    if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
+    if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
+    copy = copies_->find(*texture, r.w, r.h, shown);
+    if (!copy) return false;
+    // Its place, in values SDL truncates to exactly that rectangle.
+    part = SDL_Rect{r.x + shown.x, r.y + shown.y, shown.w, shown.h};
+  } else if (!plainCopy) {
+    return false;
+  }
+  if (clearPending_ && !batchOpen_ && plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
+      r.y + r.h >= out.height) {
+    // The first thing drawn replaces every pixel of the output.
+    clearPending_ = false;
+  }
+  Vertex c[4] = {q[0], q[1], q[2], q[3]};
+  if (copy) {
+    const float x0 = static_cast<float>(part.x), x1 = static_cast<float>(part.x + part.w);
+    const float yLow = out.height - static_cast<float>(part.y + part.h), yHigh = out.height - static_cast<float>(part.y);
+    c[0] = {{x0, yLow}, color, {0, 1}};
+    c[1] = {{x1, yLow}, color, {1, 1}};
+    c[2] = {{x0, yHigh}, color, {0, 0}};
+    c[3] = {{x1, yHigh}, color, {1, 0}};
+  }
+  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+  addTriangles(texture, use, c, 4, kQuad, 6, copy);
+  return true;
 }
 
 void Renderer::fillRect(const Affine& world, const Rect& local, Color4B color, BlendFunc blend) {
@@ -200,12 +312,18 @@ void Renderer::flush() {
   if (!batchOpen_) return;
   batchOpen_ = false;
   Texture* texture = batchTexture_;
+  SDL_Texture* copy = batchCopy_;
   batchTexture_ = nullptr;
+  batchCopy_ = nullptr;
   if (!indices_.empty() && sdl_) {
+    clearNow();
     SDL_BlendMode mode = sdlBlendMode(batchBlend_, customBlend_);
     SDL_Texture* handle = nullptr;
     bool ok = true;
-    if (texture) {
+    if (copy) {
+      handle = copy;
+      SDL_SetTextureBlendMode(handle, mode);
+    } else if (texture) {
       handle = texture->handle(sdl_);
       ok = handle != nullptr;
       if (ok) SDL_SetTextureBlendMode(handle, mode);
@@ -289,6 +407,7 @@ bool Renderer::pushTarget(Texture* target) {
   SDL_Texture* handle = target->handle(sdl_);
   if (!handle) return false;
   flush();
+  clearNow();
   if (SDL_SetRenderTarget(sdl_, handle) != 0) {
     logf("RENDER", "cannot draw into a %dx%d render texture: %s", target->width(), target->height(), SDL_GetError());
     SDL_Texture* back = targets_.empty() ? nullptr : targets_.back().texture->handle(sdl_);
@@ -323,6 +442,7 @@ Image* Renderer::readPixels() {
     return nullptr;
   }
   flush();
+  clearNow();
   Size s = outputSize();
   int w = static_cast<int>(s.width), h = static_cast<int>(s.height);
   Image* image = Image::create(w, h);
@@ -337,6 +457,25 @@ Image* Renderer::readPixels() {
     return nullptr;
   }
   return image;
+}
+
+// ---- software output ----
+
+void Renderer::setSoftwareShortcuts(bool on) {
+  if (on == shortcuts_) return;
+  flush();
+  clearNow();
+  shortcuts_ = on;
+  if (!on) dropStretchedCopies();
+}
+
+std::size_t Renderer::stretchedCopies() const { return copies_ ? copies_->copies() : 0; }
+std::size_t Renderer::stretchedCopyBytes() const { return copies_ ? copies_->bytes() : 0; }
+
+void Renderer::dropStretchedCopies() {
+  if (!copies_) return;
+  flush();  // a batch may name a copy
+  copies_->clear();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 #include <vector>
 
@@ -21,6 +22,11 @@ std::unordered_set<Texture*>& liveTextures() {
 }
 
 }  // namespace
+
+uint64_t Texture::nextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 Texture* Texture::create(const Image* image) {
   if (!image || image->empty()) {

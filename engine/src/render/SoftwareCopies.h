@@ -1,0 +1,87 @@
+// Pre-stretched copies of pictures for SDL's software renderer (internal).
+//
+// The software renderer draws a stretched picture by stretching it into a
+// temporary surface with a linear filter and blending that, anew on every
+// draw. A picture drawn at the same pixel size frame after frame can instead
+// be stretched once, with the same SDL filter, and blitted 1:1 from then on:
+// the same pixels without the stretch. This also knows which pictures are
+// wholly opaque (they can be copied instead of blended).
+//
+// A copy of a picture reaching past both sides of the output (a background)
+// keeps only the part on it: it costs the window's size, not its own.
+//
+// Memory: a copy costs width x height x 4 bytes of what it shows (a
+// background filling a 1080 x 1920 window: 8.3 MB). All copies together stay
+// within kMaxBytes; a copy not drawn for kKeepFrames frames is dropped, and
+// clear() (the director's cache purge) drops them all.
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class SoftwareCopies {
+public:
+  static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+  static constexpr uint64_t kKeepFrames = 60;
+  // A texture whose sizes keep changing (a slow scale animation) is not
+  // copied more often than this per kKeepFrames frames.
+  static constexpr int kMaxMakesPerPeriod = 4;
+
+  // Copies are device textures of `sdl` (not owned; it must outlive this).
+  explicit SoftwareCopies(SDL_Renderer* sdl) : sdl_(sdl) {}
+  ~SoftwareCopies() { clear(); }
+  SoftwareCopies(const SoftwareCopies&) = delete;
+  SoftwareCopies& operator=(const SoftwareCopies&) = delete;
+
+  // Starts the next frame; every kKeepFrames frames drops what went unused.
+  void beginFrame();
+  // The part `shown` (within 0, 0, w, h) of the whole `texture` stretched to
+  // w x h, or null (draw the texture itself). A copy is made on the second
+  // frame that asks for that size and part of the same pixels, so a size
+  // that changes every frame never costs a copy. Not owned by the caller;
+  // valid until the next beginFrame().
+  SDL_Texture* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  // True when every pixel of the texture is opaque. Known once its pixels
+  // have held since an earlier frame (false until then).
+  bool opaque(const Texture& texture);
+
+  void clear();
+  std::size_t bytes() const { return bytes_; }
+  std::size_t copies() const;
+
+private:
+  struct Copy {
+    int w = 0, h = 0;
+    SDL_Rect shown{0, 0, 0, 0};
+    SDL_Texture* handle = nullptr;  // null: only seen so far (or could not be made)
+    bool failed = false;
+    uint64_t lastFrame = 0;
+  };
+  struct Source {
+    uint64_t serial = 0, version = 0;
+    uint64_t sinceFrame = 0;  // first frame these pixels were seen
+    uint64_t lastFrame = 0;
+    int opaque = -1;          // -1: not looked at yet
+    int makes = 0;            // copies made this period
+    std::vector<Copy> copies;
+  };
+  Source& sourceOf(const Texture& texture);
+  SDL_Texture* make(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  void drop(Copy& c);
+  bool makeRoom(std::size_t bytes);
+  void sweep();
+
+  SDL_Renderer* sdl_;
+  uint64_t frame_ = 1;
+  std::size_t bytes_ = 0;
+  std::unordered_map<const Texture*, Source> sources_;
+};
+
+}  // namespace engine
