@@ -12,14 +12,13 @@
 #include "Options.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
-#include "engine/Audio.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Host.h"
+#include "engine/Lifetime.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
-#include "engine/Ref.h"
 #include "engine/Settings.h"
 
 #ifdef HAVE_CONTENT_CHECK
@@ -83,23 +82,24 @@ int main(int argc, char** argv) {
   if (options.demo) {
     director.runScene(createDemoScene());
   } else {
-    engine::Files::instance().setRoot(options.content.empty() ? defaultContentFolder() : options.content);
     engine::Settings& settings = engine::Settings::instance();
     settings.setAppIdentity("ruvo", "mombaby");
-    if (!options.dataDir.empty()) settings.setFolder(options.dataDir);
+    GameSetup setup;
+    setup.contentRoot = options.content.empty() ? defaultContentFolder() : options.content;
+    setup.settingsFolder = options.dataDir;
     auto desktopHost = std::make_unique<engine::DesktopHost>();
     host = desktopHost.get();
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
-    std::string data = settings.folder();
+    std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
-    engine::setHost(std::move(desktopHost));
+    setup.host = std::move(desktopHost);
     platform->setKeyHook([host](const std::string& key) {
       if (key == "F1") host->simulateRewardVideoReady();
       else if (key == "F2") host->simulateRewardVideoClosed();
       else return false;
       return true;
     });
-    ruvoInitHook()->onLaunch();
+    startGame(std::move(setup));
   }
 
   int status = 0;
@@ -123,10 +123,7 @@ int main(int argc, char** argv) {
       if (status == 0) status = 1;
     }
   }
-  director.reset();
-  engine::ReleasePool::instance().drain();
-  engine::setHost(nullptr);
-  engine::Audio::instance().close();
+  engine::shutdown();
   platform.reset();
   return status;
 }

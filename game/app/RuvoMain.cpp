@@ -1,18 +1,19 @@
 #include "app/RuvoMain.h"
 
-#include "app/RuvoBgLayer.h"
-#include "app/RuvoMainLayer.h"
-#include "app/RuvoUiLayer.h"
-#include "audio/RuvoSoundManager.h"
-#include "engine/Audio.h"
+#include "app/ScreenRows.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Lifetime.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
-#include "state/RuvoData.h"
+#include "state/FreshLaunch.h"
 #include "state/RuvoLocalManager.h"
 
 using namespace engine;
@@ -36,27 +37,22 @@ void RuvoMain::onRun() {
 }
 
 void RuvoMain::resetForTests() {
-  Director& director = Director::instance();
-  // The layers are process-lifetime singletons: take them out of the old
-  // scene and empty them so the next launch stacks them afresh.
-  Node* layers[] = {RuvoBgLayer::getInstance(), RuvoMainLayer::getInstance(), RuvoButtonLayer::getInstance(),
-                    RuvoUiLayer::getInstance(), RuvoEffectLayer::getInstance()};
-  for (Node* layer : layers) {
-    layer->removeAllChildren();
-    layer->removeFromParent();
-  }
-  // The bar's buttons went with its children: it builds them anew when the
-  // next launch stacks it.
-  RuvoButtonLayer::getInstance()->resetForTests();
-  director.reset();
-  RuvoMainLayer::getInstance()->setUINode(nullptr);
-  RuvoEffectLayer::getInstance()->setIsScreenStar(false);
-  RuvoData::getInstance()->resetToDefaults();
-  RuvoScreenManager::getInstance()->resetForTests();
-  RuvoSoundManager::getInstance()->resetForTests();
-  Audio::instance().reset();
-  Files::instance().clearSearchPaths();
+  FreshLaunch::resetAll();
+  engine::resetForRelaunch();
 }
+
+namespace {
+// What lower folders call upward, installed afresh at every launch.
+void wireGame() {
+  ScreenTable::install(screenRows());
+  RuvoScreenManager* screens = RuvoScreenManager::getInstance();
+  // The bar is reconfigured before the star shower starts, as the loading
+  // sequence has always done it.
+  screens->setChangeListeners({RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance()});
+  screens->setLoadingLayer(RuvoEffectLayer::getInstance());
+  RuvoSDKManager::registerHostCallbacks();
+}
+}  // namespace
 
 engine::ContextAttributes AppDelegate::contextAttributes() {
   engine::ContextAttributes gl;
@@ -68,9 +64,10 @@ engine::ContextAttributes AppDelegate::contextAttributes() {
 
 bool AppDelegate::onLaunch() {
   Director::instance().setFrameInterval(1.0 / 60.0);
-  RuvoSDKManager::registerHostCallbacks();
   RuvoMain main;
   main.onRun();
+  // After start-up has made the layers, before the first screen change.
+  wireGame();
   RuvoScreenManager::getInstance()->changeScene(SCENE_LOGO);
   return true;
 }
@@ -83,4 +80,11 @@ AppDelegate* ruvoInitHook() {
   logLine("main", "native library loaded");
   static AppDelegate* delegate = new AppDelegate();
   return delegate;
+}
+
+bool startGame(GameSetup setup) {
+  Files::instance().setRoot(setup.contentRoot);
+  if (!setup.settingsFolder.empty()) Settings::instance().setFolder(setup.settingsFolder);
+  if (setup.host) setHost(std::move(setup.host));
+  return ruvoInitHook()->onLaunch();
 }

@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "engine/Audio.h"
+#include "state/FreshLaunch.h"
 
 using engine::Audio;
 
 RuvoSoundManager* RuvoSoundManager::getInstance() {
-  static RuvoSoundManager* instance = new RuvoSoundManager();
+  static RuvoSoundManager* instance = FreshLaunch::track(new RuvoSoundManager(), &RuvoSoundManager::resetForTests);
   return instance;
 }
 

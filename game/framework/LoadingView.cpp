@@ -4,7 +4,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 
 using namespace engine;
 
@@ -13,7 +13,7 @@ void LoadingView::onRun() {
   if (picture) {
     Size win = Director::instance().windowSize();
     picture->setPosition(win.width * 0.5f, win.height * 0.5f);
-    picture->setScale(RuvoScreenManager::getScreenBigScale());
+    picture->setScale(ScreenFit::bigScale());
     addChild(picture);
   }
   runAction(Sequence::create({Delay::create(0.1), CallBack::create([this] { onPreloadMusic(); })}));

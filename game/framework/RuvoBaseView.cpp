@@ -5,8 +5,12 @@
 #include "engine/Director.h"
 #include "engine/FrameAnimation.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoReaderManager.h"
+#include "framework/ScreenFit.h"
+#include "framework/TouchHooks.h"
 
 using namespace engine;
 
@@ -20,16 +24,15 @@ void RuvoBaseView::onEnter() {
     Node::onEnter();
     return;
   }
-  TouchListener* listener = TouchListener::create();
-  listener_.reset(listener);
-  listener->swallow = true;
   // The listener dies with the view (clean-up or destruction), so the raw
-  // this-capture never outlives it.
-  listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
-  listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
-  listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
-  listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
-  Director::instance().input().addTouchListener(listener, this);
+  // owner pointer in it never outlives the view.
+  TouchListener* listener = makeTouchHooksListener(this);
+  listener_.reset(listener);
+  if (listener) {
+    Director::instance().input().addTouchListener(listener, this);
+  } else {
+    logf("VIEW", "cannot make a touch listener: this view takes no touches");
+  }
   Node::onEnter();
 }
 
@@ -40,11 +43,20 @@ void RuvoBaseView::onTouchMoved(Touch*) {}
 void RuvoBaseView::onTouchEnded(Touch*) {}
 void RuvoBaseView::onTouchCancelled(Touch*) {}
 
+Node* RuvoBaseView::part(const char* name, bool required) const {
+  Node* node = UINode ? UINode->childByName(name) : nullptr;
+  if (!node && required && UINode) {
+    logf(partSource.tag, "\"%s\": no node \"%s\"; %s goes on without it", partSource.file, name,
+         partSource.whole);
+  }
+  return node;
+}
+
 namespace {
 // The shared part of both hit tests: shown, and the point in parent space.
 bool shownAt(Node* node, Vec2 point, Vec2* inParent) {
   if (!node || !node->visible() || node->opacity() == 0) return false;
-  if (!RuvoScreenManager::getScreenNodeVisible(node)) return false;
+  if (!ScreenFit::nodeVisible(node)) return false;
   *inParent = node->worldToParent(point);
   return inParent->valid();
 }
@@ -64,6 +76,14 @@ bool RuvoBaseView::getIsClickNodeRect(Node* node, Vec2 point, float size) {
   if (box.empty()) return false;
   Rect finger(p.x - size * 0.5f, p.y - size * 0.5f, size, size);
   return finger.intersects(box);
+}
+
+Node* RuvoBaseView::addScreenBg(const char* path) {
+  Node* bg = RuvoReaderManager::getNodeFromStudio(path, ALIGN_CENTER, SCALE_BIG);
+  if (!bg) return nullptr;
+  setUIBgNode(bg);
+  RuvoBgLayer::getInstance()->setBgNode(bg);
+  return bg;
 }
 
 void RuvoBaseView::changeGRAYNodeToWhite(Node* node) {

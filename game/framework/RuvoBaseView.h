@@ -40,12 +40,33 @@ public:
   virtual engine::Node* getUIBgNode() const { return UIBgNode; }
   virtual void setUIBgNode(engine::Node* node) { UIBgNode = node; }
 
+  // How a view names its main scene file in its log lines: the subsystem
+  // tag, the file, and what goes on without a missing part ("the map").
+  struct PartSource {
+    const char* tag;
+    const char* file;
+    const char* whole;
+  };
+  // Set by a view before its first lookup (in its onRun).
+  void setPartSource(const PartSource& source) { partSource = source; }
+  // The UI node's child of that name, or null (also when there is no UI
+  // node). A required part that is missing gets one log line:
+  //   TAG: "file": no node "name"; <whole> goes on without it
+  // Views ask for their required parts once, when they are built, and
+  // look them up quietly afterwards.
+  engine::Node* part(const char* name, bool required = false) const;
+
   // True when the node is shown (itself, opacity above 0, every ancestor)
   // and the world point lies in its box in its parent's space (edges in).
   bool getIsClickNode(engine::Node* node, engine::Vec2 point);
   // The same checks, then whether a finger-sized square of `size` parent
   // points around the point touches the node's box.
   bool getIsClickNodeRect(engine::Node* node, engine::Vec2 point, float size);
+
+  // A full screen's background: the scene file centred and covering the
+  // window (ALIGN_CENTER, SCALE_BIG), recorded as UIBgNode and handed to
+  // the background layer. Null (nothing changed) when it cannot be loaded.
+  engine::Node* addScreenBg(const char* path);
 
   // Grey (166,166,166), then a 0.5 s tint back to white; the same for the
   // node's direct children.
@@ -72,6 +93,7 @@ protected:
   engine::Node* UIBgNode = nullptr;
 
 private:
+  PartSource partSource{"VIEW", "", "the view"};
   // Only to avoid a second registration when a view leaves without clean-up
   // and comes back: one touch must reach the hooks once.
   engine::Strong<engine::TouchListener> listener_;

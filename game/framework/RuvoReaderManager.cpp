@@ -5,27 +5,27 @@
 #include "engine/Node.h"
 #include "engine/SceneFile.h"
 #include "engine/Timeline.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 
 using namespace engine;
 
 void RuvoReaderManager::fitNode(Node* root, int align, int scale) {
   if (!root) return;
   switch (scale) {
-    case SCALE_BIG: root->setScale(RuvoScreenManager::getScreenBigScale()); break;
-    case SCALE_SMALL: root->setScale(RuvoScreenManager::getScreenSmallScale()); break;
+    case SCALE_BIG: root->setScale(ScreenFit::bigScale()); break;
+    case SCALE_SMALL: root->setScale(ScreenFit::smallScale()); break;
     case SCALE_FULL:
-      root->setScaleX(RuvoScreenManager::getScreenFullScaleX());
-      root->setScaleY(RuvoScreenManager::getScreenFullScaleY());
+      root->setScaleX(ScreenFit::fullScaleX());
+      root->setScaleY(ScreenFit::fullScaleY());
       break;
-    case SCALE_FULL_X: root->setScale(RuvoScreenManager::getScreenFullScaleX()); break;
-    case SCALE_FULL_Y: root->setScale(RuvoScreenManager::getScreenFullScaleY()); break;
+    case SCALE_FULL_X: root->setScale(ScreenFit::fullScaleX()); break;
+    case SCALE_FULL_Y: root->setScale(ScreenFit::fullScaleY()); break;
     default: break;  // SCALE_NONE and unknown rules keep the file's scale
   }
   Size win = Director::instance().windowSize();
   float W = win.width, H = win.height;
-  float w = root->scaleX() * 680.0f;
-  float h = root->scaleY() * 1024.0f;
+  float w = root->scaleX() * kDesignCanvas.width;
+  float h = root->scaleY() * kDesignCanvas.height;
   root->setPosition(0, 0);
   switch (align) {
     case ALIGN_CENTER: root->setPosition((W - w) * 0.5f, (H - h) * 0.5f); break;

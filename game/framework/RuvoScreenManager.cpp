@@ -1,70 +1,23 @@
 #include "framework/RuvoScreenManager.h"
 
-#include <algorithm>
-
-#include "app/RuvoBgLayer.h"
-#include "app/RuvoMainLayer.h"
+#include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "framework/LoadingView.h"
-#include "framework/ScreenViews.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/ScreenSnapshots.h"
 #include "host/RuvoSDKManager.h"
-#include "overlay/RuvoButtonLayer.h"
-#include "overlay/RuvoEffectLayer.h"
+#include "state/FreshLaunch.h"
 #include "state/RuvoData.h"
-#include "audio/RuvoSoundManager.h"
 
 using namespace engine;
 
-namespace {
-Size window() { return Director::instance().windowSize(); }
-}  // namespace
-
 RuvoScreenManager* RuvoScreenManager::getInstance() {
-  static RuvoScreenManager* instance = new RuvoScreenManager();
+  static RuvoScreenManager* instance =
+      FreshLaunch::track(new RuvoScreenManager(), &RuvoScreenManager::resetForTests);
   return instance;
-}
-
-float RuvoScreenManager::getScreenFullScaleX() { return window().width / 680.0f; }
-float RuvoScreenManager::getScreenFullScaleY() { return window().height * (1.0f / 1024.0f); }
-
-float RuvoScreenManager::getScreenBigScale() {
-  float x = getScreenFullScaleX(), y = getScreenFullScaleY();
-  return x > y ? x : y;  // a tie gives the vertical factor
-}
-
-float RuvoScreenManager::getScreenSmallScale() {
-  float x = getScreenFullScaleX(), y = getScreenFullScaleY();
-  return y < x ? y : x;  // a tie gives the horizontal factor
-}
-
-float RuvoScreenManager::getScreenFullScaleX680_1024() { return getScreenFullScaleX(); }
-float RuvoScreenManager::getScreenFullScaleY680_1024() { return getScreenFullScaleY(); }
-float RuvoScreenManager::getScreenBigScale680_1024() { return getScreenBigScale(); }
-float RuvoScreenManager::getScreenSmallScale680_1024() { return getScreenSmallScale(); }
-
-float RuvoScreenManager::getScreenNodeScaleX(Node* node) {
-  float s = 1;
-  for (Node* n = node; n; n = n->parent()) s *= n->scaleX();
-  return s;
-}
-
-float RuvoScreenManager::getScreenNodeScaleY(Node* node) {
-  float s = 1;
-  for (Node* n = node; n; n = n->parent()) s *= n->scaleY();
-  return s;
-}
-
-bool RuvoScreenManager::getScreenNodeVisible(Node* node) {
-  for (Node* n = node ? node->parent() : nullptr; n; n = n->parent()) {
-    if (!n->visible()) return false;
-  }
-  return true;
-}
-
-bool RuvoScreenManager::getOffsetMoveUp() {
-  Size w = window();
-  return w.height > 0 && w.width / w.height <= 0.58f;
 }
 
 void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
@@ -80,17 +33,20 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
   }
   currentScene = scene;
   RuvoSDKManager::hideBanner();
-  RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
-  effects->setIsScreenStar(false);
-  effects->removeAllChildren();
+  for (ScreenChangeListener* listener : changeListeners) listener->onScreenChangeBegan();
 
   if (scene == SCENE_LOGO) {
     loadingCallBack();
     return;
   }
+  if (!loadingLayer) {
+    logf("SCREENS", "no layer for the loading picture (the game was not launched): screen %d is not built",
+         static_cast<int>(scene));
+    return;
+  }
   LoadingView* loading = LoadingView::create();
   if (!loading) return;
-  effects->addChild(loading);
+  loadingLayer->addChild(loading);
   loading->runAction(Sequence::create({
       Delay::create(0.2),
       CallBack::create([] {
@@ -106,52 +62,28 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
   }));
 }
 
-void RuvoScreenManager::loadingCallBack() {
-  RuvoButtonLayer::getInstance()->changeScene();
-  RuvoData* data = RuvoData::getInstance();
-  RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
-  Node* view = nullptr;
-  switch (currentScene) {
-    case SCENE_LOGO:
-      view = ScreenViews::create(SCENE_LOGO);
-      break;
-    case SCENE_HOME:
-      RuvoSDKManager::showBanner();
-      if (!data->getFirstHome()) {
-        RuvoSoundManager::getInstance()->onPlayBgSound("sound/bg.mp3");
-      } else {
-        RuvoSDKManager::showCBInterstial();
-      }
-      data->setFirstHome(true);
-      effects->setIsScreenStar(true);
-      view = ScreenViews::create(SCENE_HOME);
-      break;
-    case SCENE_MAP:
-    case SCENE_MAKEUP:
-    case SCENE_BABY_MAKEUP:
-      RuvoSDKManager::showBanner();
-      RuvoSDKManager::showCBInterstial();
-      view = ScreenViews::create(currentScene);
-      break;
-    case SCENE_MASK:
-    case SCENE_PLAY:
-      RuvoSDKManager::showBanner();
-      RuvoSDKManager::showAmobInterstial();
-      view = ScreenViews::create(currentScene);
-      break;
-    case SCENE_DRESS:
-      RuvoSDKManager::showBanner();
-      RuvoSDKManager::showAmobInterstial();
-      effects->setIsScreenStar(true);
-      view = ScreenViews::create(currentScene);
-      break;
-    case SCENE_SHOW:
-      RuvoSDKManager::showBanner();
-      effects->setIsScreenStar(true);
-      view = ScreenViews::create(currentScene);
-      break;
-    default:
-      return;
+namespace {
+void showInterstitial(Interstitial kind) {
+  switch (kind) {
+    case Interstitial::ChartBoost: RuvoSDKManager::showCBInterstial(); break;
+    case Interstitial::AdMob: RuvoSDKManager::showAmobInterstial(); break;
+    case Interstitial::None: break;
   }
+}
+}  // namespace
+
+void RuvoScreenManager::loadingCallBack() {
+  const ScreenRow* row = ScreenTable::find(currentScene);
+  for (ScreenChangeListener* listener : changeListeners) listener->onScreenBuilding(row);
+  if (!row) return;
+  if (row->banner) RuvoSDKManager::showBanner();
+  RuvoData* data = RuvoData::getInstance();
+  if (row->music && !data->getFirstHome()) {
+    RuvoSoundManager::getInstance()->onPlayBgSound(row->music);
+  } else {
+    showInterstitial(row->interstitial);
+  }
+  if (row->music) data->setFirstHome(true);
+  Node* view = row->makeView ? row->makeView() : nullptr;
   RuvoMainLayer::getInstance()->addUINode(view);
 }

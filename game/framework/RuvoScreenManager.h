@@ -1,54 +1,54 @@
-// Switches screens inside the one running scene, behind a loading picture,
-// and supplies the factors that fit the 680 x 1024 design canvas to the
-// window (read anew from the window size at every call).
+// Switches screens inside the one running scene, behind a loading picture.
+// What each screen needs is its row of the screen table; the layers above
+// the framework that take part in a change (the button bar, the effect
+// layer) are registered by start-up. The scale factors live in ScreenFit;
+// the names below forward to it.
 #pragma once
+#include <vector>
+
+#include "framework/ScreenChangeListener.h"
+#include "framework/ScreenFit.h"
+#include "framework/ScreenTable.h"
 
 namespace engine {
 class Node;
 }
 
-enum CURRENTSCENE {
-  SCENE_LOGO = 1,
-  SCENE_HOME = 2,
-  SCENE_MAP = 3,
-  SCENE_MASK = 4,
-  SCENE_PLAY = 5,
-  SCENE_MAKEUP = 6,
-  SCENE_BABY_MAKEUP = 7,
-  SCENE_DRESS = 8,
-  SCENE_SHOW = 9,
-};
-
 class RuvoScreenManager {
 public:
   static RuvoScreenManager* getInstance();
 
-  static float getScreenFullScaleX();
-  static float getScreenFullScaleY();
-  static float getScreenBigScale();
-  static float getScreenSmallScale();
-  static float getScreenFullScaleX680_1024();
-  static float getScreenFullScaleY680_1024();
-  static float getScreenBigScale680_1024();
-  static float getScreenSmallScale680_1024();
-  // Product of the node's and all its ancestors' scales.
-  static float getScreenNodeScaleX(engine::Node* node);
-  static float getScreenNodeScaleY(engine::Node* node);
-  // True when every ancestor (not the node itself) is visible.
-  static bool getScreenNodeVisible(engine::Node* node);
-  // Tall, narrow windows (W / H <= 0.58).
-  static bool getOffsetMoveUp();
+  static float getScreenFullScaleX() { return ScreenFit::fullScaleX(); }
+  static float getScreenFullScaleY() { return ScreenFit::fullScaleY(); }
+  static float getScreenBigScale() { return ScreenFit::bigScale(); }
+  static float getScreenSmallScale() { return ScreenFit::smallScale(); }
+  static float getScreenFullScaleX680_1024() { return ScreenFit::fullScaleX(); }
+  static float getScreenFullScaleY680_1024() { return ScreenFit::fullScaleY(); }
+  static float getScreenBigScale680_1024() { return ScreenFit::bigScale(); }
+  static float getScreenSmallScale680_1024() { return ScreenFit::smallScale(); }
+  static float getScreenNodeScaleX(engine::Node* node) { return ScreenFit::nodeScaleX(node); }
+  static float getScreenNodeScaleY(engine::Node* node) { return ScreenFit::nodeScaleY(node); }
+  static bool getScreenNodeVisible(engine::Node* node) { return ScreenFit::nodeVisible(node); }
+  static bool getOffsetMoveUp() { return ScreenFit::offsetMoveUp(); }
 
   // The only way to change screens.
   void changeScene(CURRENTSCENE scene);
-  // Builds the view of the current screen.
+  // Builds the view of the current screen from its row.
   void loadingCallBack();
 
   CURRENTSCENE getCurrentScene() const { return currentScene; }
   // Back to before the first change (tests and the headless runner).
   void resetForTests() { currentScene = static_cast<CURRENTSCENE>(0); }
 
+  // Start-up wiring, replaced at every launch: the layers told about every
+  // change, in this order (not owned; they live as long as the process),
+  // and the layer that holds the loading picture.
+  void setChangeListeners(std::vector<ScreenChangeListener*> listeners) { changeListeners = std::move(listeners); }
+  void setLoadingLayer(engine::Node* layer) { loadingLayer = layer; }
+
 private:
   RuvoScreenManager() = default;
   CURRENTSCENE currentScene = static_cast<CURRENTSCENE>(0);
+  std::vector<ScreenChangeListener*> changeListeners;
+  engine::Node* loadingLayer = nullptr;
 };

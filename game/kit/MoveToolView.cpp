@@ -3,7 +3,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 
 using namespace engine;
 
@@ -130,7 +130,7 @@ void MoveToolView::onInitPage(bool animated) {
   }
   pageDots->removeAllChildren();
   float width = Director::instance().windowSize().width;
-  float small = RuvoScreenManager::getScreenSmallScale();
+  float small = ScreenFit::smallScale();
   for (int i = 1; i <= MaxPage; ++i) {
     Sprite* dot = Sprite::create(i == CurrentPage ? "common/page_c.png" : "common/page_n.png");
     if (!dot || !dot->hasPicture()) return;

@@ -18,11 +18,13 @@
 // 0.5 s later; "toolon" brings them back to y = 0 and 89.5 and shows
 // "tooloff" and the dots 0.5 s later. Both let the touch fall through.
 #pragma once
+#include "framework/ScreenFit.h"
 #include "kit/ToolView.h"
 
 class MoveToolView : public ToolView {
 public:
-  static constexpr float kPagePitch = 680;
+  // Pages are one design canvas wide.
+  static constexpr float kPagePitch = kDesignCanvas.width;
   static constexpr float kBgShownY = 89.5f;
 
   bool onTouchBegan(engine::Touch* touch) override;

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "kit/DrawPixels.h"
+#include "state/FreshLaunch.h"
 
 // Queue positions are single-precision sums taken one at a time (see
 // DrawPixels.cpp for why contraction must stay off).
@@ -367,7 +368,10 @@ RuvoDrawManager* RuvoDrawManager::getInstance() {
     instance = create();
     // The process keeps one reference, so a replaced scene cannot take the
     // singleton with it; the next call puts it into the new scene.
-    if (instance) instance->retain();
+    if (instance) {
+      instance->retain();
+      FreshLaunch::track(instance, &RuvoDrawManager::resetForTests);
+    }
   }
   if (!instance) return nullptr;
   engine::Scene* scene = engine::Director::instance().runningScene();

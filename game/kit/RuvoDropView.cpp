@@ -5,7 +5,7 @@
 #include "engine/Actions.h"
 #include "engine/MotionStreak.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoEffectLayer.h"
 
 using namespace engine;
@@ -88,12 +88,12 @@ void RuvoDropView::onDropBegin(Touch* touch, const char* imageName, bool keepSou
   DropingView.reset(copy);
   effects->addChild(copy);
   copy->setTag(kDropingTag);
-  copy->setScale(RuvoScreenManager::getScreenSmallScale() * kDropingScale);
+  copy->setScale(ScreenFit::smallScale() * kDropingScale);
   copy->setPosition(effects->toLocal(touch->location));
 
   removeStreak();
   if (withStreak) {
-    float small = RuvoScreenManager::getScreenSmallScale();
+    float small = ScreenFit::smallScale();
     MotionStreak* trail = MotionStreak::create(1.0f, 1.0f, 10 * small, Color3B::white(), "common/streak.png");
     if (trail) {
       streak.reset(trail);

@@ -6,6 +6,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "framework/TouchHooks.h"
 #include "kit/LockSeam.h"
 #include "kit/ScreenCover.h"
 
@@ -33,17 +34,14 @@ void RuvoListView::onEnter() {
     homeKnown = true;
   }
   if (!touchListener) {
-    TouchListener* listener = TouchListener::create();
+    // Removed in onExit and in the destructor, so the owner pointer in it
+    // never outlives this view.
+    TouchListener* listener = makeTouchHooksListener(this);
     if (listener) {
-      listener->swallow = true;
-      // Removed in onExit and in the destructor, so the capture never
-      // outlives this view.
-      listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
-      listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
-      listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
-      listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
       touchListener.reset(listener);
       Director::instance().input().addTouchListener(listener, kTouchPriority);
+    } else {
+      logf("LIST", "cannot make the list's touch listener: the list takes no touches");
     }
   }
   // Not RuvoBaseView::onEnter: the list must not also listen in scene order.

@@ -1,7 +1,7 @@
 #include "kit/ScreenCover.h"
 
-#include "app/RuvoMainLayer.h"
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/RuvoUiLayer.h"
 #include "framework/RuvoBaseView.h"
 #include "overlay/RuvoEffectLayer.h"
 

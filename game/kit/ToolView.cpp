@@ -4,7 +4,7 @@
 
 #include "audio/RuvoSoundManager.h"
 #include "engine/Menu.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoButtonLayer.h"
 
 using namespace engine;
@@ -110,7 +110,7 @@ void ToolView::onTouchMoved(Touch* touch) {
   }
   if (clicked->name() == "bg") return;
   int dy = truncatedDistance(touch->location.y, touchStart.y);
-  if (dy >= kDragPull * RuvoScreenManager::getScreenSmallScale() && onToolDropBegan(touch)) setClickNode(nullptr);
+  if (dy >= kDragPull * ScreenFit::smallScale() && onToolDropBegan(touch)) setClickNode(nullptr);
 }
 
 void ToolView::onTouchEnded(Touch* touch) {

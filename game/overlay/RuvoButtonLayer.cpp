@@ -1,6 +1,6 @@
 #include "overlay/RuvoButtonLayer.h"
 
-#include "app/RootLayer.h"
+#include "framework/RootLayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,37 +134,18 @@ Vec2 RuvoButtonLayer::homeUnfolded() const {
 
 void RuvoButtonLayer::changeScene() {
   if (!settingsMenu) return;
-  switch (RuvoScreenManager::getInstance()->getCurrentScene()) {
-    case SCENE_LOGO:
-    case SCENE_HOME:
-      setVisible(false);
-      mapButton->setVisible(true);
-      break;
-    case SCENE_MAP:
-      setVisible(true);
-      nextButton->setVisible(false);
-      lastButton->setVisible(false);
-      mapButton->setVisible(false);
-      break;
-    case SCENE_MASK:
-    case SCENE_PLAY:
-    case SCENE_SHOW:
-      // The skin-care and play screens reveal next when their work is done.
-      setVisible(true);
-      nextButton->setVisible(false);
-      lastButton->setVisible(false);
-      mapButton->setVisible(true);
-      break;
-    case SCENE_MAKEUP:
-    case SCENE_BABY_MAKEUP:
-    case SCENE_DRESS:
-      setVisible(true);
-      nextButton->setVisible(true);
-      lastButton->setVisible(false);
-      mapButton->setVisible(true);
-      break;
+  const ScreenRow* row = ScreenTable::find(RuvoScreenManager::getInstance()->getCurrentScene());
+  if (!row) return;
+  const BarButtons& bar = row->bar;
+  setVisible(bar.shown);
+  if (bar.shown) {
+    nextButton->setVisible(bar.next);
+    lastButton->setVisible(bar.back);
   }
+  mapButton->setVisible(bar.map);
 }
+
+void RuvoButtonLayer::onScreenBuilding(const ScreenRow*) { changeScene(); }
 
 void RuvoButtonLayer::onSetOn(Node*) {
   if (!settingsMenu) return;

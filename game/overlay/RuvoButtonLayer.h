@@ -16,8 +16,9 @@
 #pragma once
 #include "engine/Menu.h"
 #include "engine/Node.h"
+#include "framework/ScreenChangeListener.h"
 
-class RuvoButtonLayer : public engine::Layer {
+class RuvoButtonLayer : public engine::Layer, public ScreenChangeListener {
 public:
   // The bar, created on the first call. Its buttons are built when it first
   // enters the scene (start-up adds it at once), which folds the column and
@@ -27,9 +28,12 @@ public:
 
   void onEnter() override;
 
-  // Shows, hides and fills the bar for the screen manager's current screen.
-  // The column's fold state is left as it is.
+  // Shows, hides and fills the bar for the screen manager's current screen,
+  // as its row of the screen table says; a screen without a row leaves the
+  // bar as it is. The column's fold state is left as it is.
   void changeScene();
+  // The screen manager's call before a new screen is built: changeScene().
+  void onScreenBuilding(const ScreenRow* row) override;
 
   // Unfold: the settings button pops and hides, close appears after 0.3 s,
   // home slides right and the column slides down (0.3 s, back-out easing).

@@ -1,16 +1,18 @@
 #include "overlay/RuvoEffectLayer.h"
 
-#include "app/RootLayer.h"
+#include "framework/RootLayer.h"
 
 #include <cstdlib>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "audio/RuvoSoundManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
+#include "framework/TouchHooks.h"
 
 using namespace engine;
 
@@ -20,13 +22,12 @@ RuvoEffectLayer* RuvoEffectLayer::getInstance() { return rootLayerInstance<RuvoE
 
 void RuvoEffectLayer::onEnter() {
   schedule("update", [this](float dt) { update(dt); }, 0.1f, Node::kRepeatForever, 0);
-  touchListener = TouchListener::create();
-  touchListener->swallow = true;
-  touchListener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
-  touchListener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
-  touchListener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
-  touchListener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
-  Director::instance().input().addTouchListener(touchListener, -2);
+  touchListener = makeTouchHooksListener(this);
+  if (touchListener) {
+    Director::instance().input().addTouchListener(touchListener, kTouchPriority);
+  } else {
+    logf("EFFECTS", "cannot make the effect layer's touch listener: a drag copy blocks no second finger");
+  }
   Layer::onEnter();
 }
 
@@ -41,6 +42,21 @@ bool RuvoEffectLayer::onTouchBegan(Touch*) { return childByTag(kDragCopyTag) != 
 void RuvoEffectLayer::onTouchMoved(Touch*) {}
 void RuvoEffectLayer::onTouchEnded(Touch*) {}
 void RuvoEffectLayer::onTouchCancelled(Touch*) {}
+
+void RuvoEffectLayer::onScreenChangeBegan() {
+  setIsScreenStar(false);
+  removeAllChildren();
+}
+
+void RuvoEffectLayer::onScreenBuilding(const ScreenRow* row) {
+  if (row && row->stars) setIsScreenStar(true);
+}
+
+void RuvoEffectLayer::resetForTests() {
+  removeAllChildren();
+  removeFromParent();
+  setIsScreenStar(false);
+}
 
 void RuvoEffectLayer::update(float) {
   if (IsScreenStar) addScreenStar();
@@ -58,7 +74,7 @@ void RuvoEffectLayer::addScreenStar() {
     long x = lrand48() % w;
     long y = lrand48() % h;
     star->setPosition(static_cast<float>(x), static_cast<float>(y));
-    float size = static_cast<float>(lrand48() % 10) / 10.0f * RuvoScreenManager::getScreenBigScale();
+    float size = static_cast<float>(lrand48() % 10) / 10.0f * ScreenFit::bigScale();
     star->runAction(Sequence::create({
         ScaleTo::create(0.3, size),
         RotateTo::create(0.5, 20),
@@ -77,7 +93,7 @@ void RuvoEffectLayer::addParticle(const std::string& file, Vec2 point, bool with
   ParticleSystem* particle = ParticleSystem::create(file);
   if (!particle) return;
   particle->setPosition(point);
-  particle->setScale(RuvoScreenManager::getScreenSmallScale());
+  particle->setScale(ScreenFit::smallScale());
   addChild(particle);
   if (withSound) RuvoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
 }
@@ -92,12 +108,12 @@ void RuvoEffectLayer::addClickHead(Node* node, HEADPOSITION position, HEADMOVE m
   if (clickHead) removeClickHead();
   Sprite* hand = Sprite::create("head1.png");
   if (!hand) return;
-  hand->setScale(RuvoScreenManager::getScreenSmallScale() * 0.5f);
+  hand->setScale(ScreenFit::smallScale() * 0.5f);
 
   Vec2 p = windowPosition(node);
   Size size = node->contentSize();
-  float a = size.width * 0.5f * RuvoScreenManager::getScreenNodeScaleX(node);
-  float b = size.height * 0.5f * RuvoScreenManager::getScreenNodeScaleY(node);
+  float a = size.width * 0.5f * ScreenFit::nodeScaleX(node);
+  float b = size.height * 0.5f * ScreenFit::nodeScaleY(node);
   Vec2 at;  // stays at the origin for an unknown corner
   float rotation = 0;
   switch (position) {
@@ -152,7 +168,7 @@ void RuvoEffectLayer::addMoveHead(Vec2 from, Vec2 to) {
   Sprite* hand = Sprite::create("head2.png");
   if (!hand) return;
   hand->setRotation(180);
-  hand->setScale(RuvoScreenManager::getScreenSmallScale());
+  hand->setScale(ScreenFit::smallScale());
   float drop = hand->contentSize().height * 0.5f * hand->scaleY();
   Vec2 start(from.x, from.y - drop), end(to.x, to.y - drop);
   hand->setPosition(start);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "framework/ScreenChangeListener.h"
 
 namespace engine {
 class Sprite;
@@ -31,9 +32,11 @@ enum HEADMOVE {
   HEAD_MOVE_LEFT_UP = 7,     // (-30, 30)
 };
 
-class RuvoEffectLayer : public engine::Layer {
+class RuvoEffectLayer : public engine::Layer, public ScreenChangeListener {
 public:
   static constexpr int kDragCopyTag = 10000;
+  // Fixed priority of the layer's listener.
+  static constexpr int kTouchPriority = -2;
 
   static RuvoEffectLayer* getInstance();
   static RuvoEffectLayer* create();
@@ -52,6 +55,14 @@ public:
 
   virtual bool getIsScreenStar() const { return IsScreenStar; }
   virtual void setIsScreenStar(bool on) { IsScreenStar = on; }
+
+  // A screen change begins: the shower stops and the layer is emptied (the
+  // particles, hands, stars and any earlier loading picture with its steps).
+  void onScreenChangeBegan() override;
+  // The shower starts for a screen whose row asks for it.
+  void onScreenBuilding(const ScreenRow* row) override;
+  // Empty, out of the scene, no shower (the way back to a fresh launch).
+  void resetForTests();
 
   // One burst of five twinkling stars "xingxing.png" at random places: each
   // grows to (r mod 10) / 10 of the big scale in 0.3 s, turns to 20 degrees

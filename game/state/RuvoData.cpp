@@ -1,5 +1,7 @@
 #include "state/RuvoData.h"
 
+#include "state/FreshLaunch.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -39,7 +41,7 @@ bool fromText(const std::string& text, T* out) {
 }  // namespace
 
 RuvoData* RuvoData::getInstance() {
-  static RuvoData* instance = new RuvoData();
+  static RuvoData* instance = FreshLaunch::track(new RuvoData(), &RuvoData::resetToDefaults);
   return instance;
 }
 

@@ -37,33 +37,29 @@ struct Damage {
   std::function<std::string(const Path&)> apply;
 };
 
+// The commonest damages: one file of the pack deleted, one scene node renamed.
+Damage removal(const char* what, std::string rel, std::string line) {
+  return {what, [rel, line](const Path& p) {
+            fs::remove(p(rel));
+            return line;
+          }};
+}
+Damage rename(const char* what, std::string scene, std::string node, std::string to, std::string line) {
+  return {what, [scene, node, to, line](const Path& p) {
+            editJson(p(scene), [&](json& j) { childNamed(j["root"], node)["name"] = to; });
+            return line;
+          }};
+}
+
 TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
   const std::vector<Damage> cases = {
-      {"a listed picture removed",
-       [](const Path& p) {
-         fs::remove(p("common/hui.png"));
-         return "missing file: common/hui.png";
-       }},
-      {"one frame of a numbered family removed",
-       [](const Path& p) {
-         fs::remove(p("common/tishi2_gongju.png"));
-         return "missing file: common/tishi2_gongju.png";
-       }},
-      {"a preloaded sound removed",
-       [](const Path& p) {
-         fs::remove(p("sound/click_btn.mp3"));
-         return "missing file: sound/click_btn.mp3";
-       }},
-      {"a picture shown by a scene node removed",
-       [](const Path& p) {
-         fs::remove(p("kaichang/start.png"));
-         return "missing file: kaichang/start.png (used by kaichang.csb: start)";
-       }},
-      {"a scene node renamed",
-       [](const Path& p) {
-         editJson(p("kaichang.csb"), [](json& j) { childNamed(j["root"], "start")["name"] = "begin"; });
-         return "missing node: kaichang.csb: start";
-       }},
+      removal("a listed picture removed", "common/hui.png", "missing file: common/hui.png"),
+      removal("one frame of a numbered family removed", "common/tishi2_gongju.png",
+              "missing file: common/tishi2_gongju.png"),
+      removal("a preloaded sound removed", "sound/click_btn.mp3", "missing file: sound/click_btn.mp3"),
+      removal("a picture shown by a scene node removed", "kaichang/start.png",
+              "missing file: kaichang/start.png (used by kaichang.csb: start)"),
+      rename("a scene node renamed", "kaichang.csb", "start", "begin", "missing node: kaichang.csb: start"),
       {"a scene node of the wrong type",
        [](const Path& p) {
          editJson(p("kaichang.csb"), [](json& j) { childNamed(j["root"], "yanjing1")["type"] = "node"; });
@@ -84,11 +80,8 @@ TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
          editJson(p("kaichang_bj.csb"), [](json& j) { j["root"]["size"] = {640, 960}; });
          return "size mismatch: kaichang_bj.csb: root 640x960, expected 680x1024";
        }},
-      {"a node that only the timeline animates renamed",
-       [](const Path& p) {
-         editJson(p("yuyou.csb"), [](json& j) { childNamed(j["root"], "yu1")["name"] = "fish"; });
-         return "missing node: yuyou.csb: yu1 (animated by the timeline)";
-       }},
+      rename("a node that only the timeline animates renamed", "yuyou.csb", "yu1", "fish",
+             "missing node: yuyou.csb: yu1 (animated by the timeline)"),
       {"a field of the wrong JSON type",
        [](const Path& p) {
          int index = -1;
@@ -115,16 +108,9 @@ TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
          for (int i = 0; i < 64; ++i) path += "/children/0";
          return "broken file: kaichang_bj.csb: " + path + ": nodes nested deeper than 64";
        }},
-      {"a particle texture removed",
-       [](const Path& p) {
-         fs::remove(p("particle/xiaoxing.png"));
-         return "missing file: particle/xiaoxing.png (used by particle/xiaoxing.plist)";
-       }},
-      {"a font page removed",
-       [](const Path& p) {
-         fs::remove(p("fonts/num.png"));
-         return "missing file: fonts/num.png (used by fonts/num.fnt)";
-       }},
+      removal("a particle texture removed", "particle/xiaoxing.png",
+              "missing file: particle/xiaoxing.png (used by particle/xiaoxing.plist)"),
+      removal("a font page removed", "fonts/num.png", "missing file: fonts/num.png (used by fonts/num.fnt)"),
       {"a glyph missing from a font",
        [](const Path& p) {
          std::string fnt = readText(p("fonts/num.fnt"));

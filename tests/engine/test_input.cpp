@@ -493,6 +493,49 @@ TEST_F(InputTest, CancelGoesToClaimantsThatHaveACancelHookAndEndsTheTouch) {
   EXPECT_EQ("loud:began quiet:began", take());
 }
 
+// ---- forwarding listeners ----
+
+// An owner whose hooks take the touch by pointer and are virtual: the
+// forwarding listener must reach the override, with the touch itself.
+struct PointerHooks {
+  std::vector<std::string>* events = nullptr;
+  bool claim = true;
+  virtual ~PointerHooks() = default;
+  virtual bool began(Touch* t) {
+    events->push_back("base began " + std::to_string(t->id));
+    return claim;
+  }
+  virtual void moved(Touch* t) { events->push_back("moved " + std::to_string(int(t->location.x))); }
+  virtual void ended(Touch*) { events->push_back("ended"); }
+  virtual void cancelled(Touch*) { events->push_back("cancelled"); }
+};
+struct DerivedHooks : PointerHooks {
+  bool began(Touch* t) override {
+    events->push_back("derived began " + std::to_string(t->id));
+    return claim;
+  }
+};
+
+TEST_F(InputTest, ForwardingListenerCallsTheOwnersHooksAndSwallows) {
+  DerivedHooks owner;
+  owner.events = &events;
+  Strong<TouchListener> l(makeForwardingListener(&owner, &PointerHooks::began, &PointerHooks::moved,
+                                                 &PointerHooks::ended, &PointerHooks::cancelled));
+  ASSERT_TRUE(l);
+  EXPECT_TRUE(l->swallow);
+  input().addTouchListener(l.get(), -1);
+  listenAt(1, true);  // asked after it: never reached while it claims
+
+  tap({10, 10});
+  input().touchDown({5, 5});
+  input().touchCancel();
+  EXPECT_EQ("derived began 1 moved 11 ended derived began 2 cancelled", take());
+
+  owner.claim = false;
+  tap({10, 10});
+  EXPECT_EQ("derived began 3 fixed1:began fixed1:moved fixed1:ended", take()) << "a declined touch goes on";
+}
+
 // ---- refusals ----
 
 TEST_F(InputTest, BadRegistrationsAreRefusedWithALogLineAndChangeNothing) {

@@ -41,6 +41,38 @@ protected:
 
 TEST_F(ParticleFileTest, ReadsTheCommonKeySet) {
   writePng(dir + "/particle/star.png", 8, 8, Color4B(255, 255, 255, 255));
+  // The plain numbers: the key in the file, the value written, where it lands.
+  const struct {
+    const char* key;
+    float value;
+    float ParticleDef::*field;
+  } numbers[] = {
+      {"duration", 2.5f, &ParticleDef::duration},
+      {"angle", 45, &ParticleDef::angle},
+      {"angleVariance", 10, &ParticleDef::angleVariance},
+      {"speed", 80, &ParticleDef::speed},
+      {"speedVariance", 5, &ParticleDef::speedVariance},
+      {"particleLifespan", 1.25f, &ParticleDef::lifespan},
+      {"particleLifespanVariance", 0.25f, &ParticleDef::lifespanVariance},
+      {"startParticleSize", 32, &ParticleDef::startSize},
+      {"startParticleSizeVariance", 4, &ParticleDef::startSizeVariance},
+      {"finishParticleSize", 8, &ParticleDef::finishSize},
+      {"finishParticleSizeVariance", 2, &ParticleDef::finishSizeVariance},
+      {"rotationStart", 10, &ParticleDef::rotationStart},
+      {"rotationStartVariance", 1, &ParticleDef::rotationStartVariance},
+      {"rotationEnd", 370, &ParticleDef::rotationEnd},
+      {"rotationEndVariance", 2, &ParticleDef::rotationEndVariance},
+      {"radialAcceleration", 7, &ParticleDef::radialAccel},
+      {"radialAccelVariance", 1, &ParticleDef::radialAccelVariance},
+      {"tangentialAcceleration", -6, &ParticleDef::tangentialAccel},
+      {"tangentialAccelVariance", 2, &ParticleDef::tangentialAccelVariance},
+      {"maxRadius", 120, &ParticleDef::maxRadius},
+      {"maxRadiusVariance", 10, &ParticleDef::maxRadiusVariance},
+      {"minRadius", 5, &ParticleDef::minRadius},
+      {"minRadiusVariance", 1, &ParticleDef::minRadiusVariance},
+      {"rotatePerSecond", 90, &ParticleDef::rotatePerSecond},
+      {"rotatePerSecondVariance", 9, &ParticleDef::rotatePerSecondVariance},
+  };
   std::string body = "<key>maxParticles</key><integer>250</integer>\n"
                      "<key>emitterType</key><real>1</real>\n"
                      "<key>positionType</key><integer>2</integer>\n"
@@ -49,21 +81,12 @@ TEST_F(ParticleFileTest, ReadsTheCommonKeySet) {
                      "<key>textureFileName</key><string>star.png</string>\n"
                      "<key>textureImageData</key><string>ignored</string>\n"
                      "<key>editorOnly</key><array><real>1</real></array>\n" +
-                     real("duration", 2.5) + real("angle", 45) + real("angleVariance", 10) + real("speed", 80) +
-                     real("speedVariance", 5) + real("particleLifespan", 1.25) +
-                     real("particleLifespanVariance", 0.25) + real("startColorRed", 0.5) +
-                     real("startColorVarianceGreen", 0.125) + real("startColorBlueVariance", 0.25) +
-                     real("finishColorAlpha", 0) + real("finishColorVarianceRed", 0.5) +
-                     real("startParticleSize", 32) + real("startParticleSizeVariance", 4) +
-                     real("finishParticleSize", 8) + real("finishParticleSizeVariance", 2) +
-                     real("rotationStart", 10) + real("rotationStartVariance", 1) + real("rotationEnd", 370) +
-                     real("rotationEndVariance", 2) + real("gravityx", 3) + real("gravityy", -40) +
-                     real("radialAcceleration", 7) + real("radialAccelVariance", 1) +
-                     real("tangentialAcceleration", -6) + real("tangentialAccelVariance", 2) +
-                     real("maxRadius", 120) + real("maxRadiusVariance", 10) + real("minRadius", 5) +
-                     real("minRadiusVariance", 1) + real("rotatePerSecond", 90) + real("rotatePerSecondVariance", 9) +
+                     real("startColorRed", 0.5) + real("startColorVarianceGreen", 0.125) +
+                     real("startColorBlueVariance", 0.25) + real("finishColorAlpha", 0) +
+                     real("finishColorVarianceRed", 0.5) + real("gravityx", 3) + real("gravityy", -40) +
                      real("sourcePositionVariancex", 11) + real("sourcePositionVariancey", 12) +
                      real("emissionRate", 33);
+  for (const auto& n : numbers) body += real(n.key, n.value);
   writeFile(dir + "/particle/all.plist", plist(body));
   ParticleDef d;
   LogCapture log;
@@ -74,38 +97,14 @@ TEST_F(ParticleFileTest, ReadsTheCommonKeySet) {
   EXPECT_EQ(d.positionType, ParticlePositionType::Grouped);
   EXPECT_EQ(d.blend(), BlendFunc::additive());
   EXPECT_EQ(d.texture, "star.png");
-  EXPECT_FLOAT_EQ(d.duration, 2.5f);
-  EXPECT_FLOAT_EQ(d.angle, 45);
-  EXPECT_FLOAT_EQ(d.angleVariance, 10);
-  EXPECT_FLOAT_EQ(d.speed, 80);
-  EXPECT_FLOAT_EQ(d.speedVariance, 5);
-  EXPECT_FLOAT_EQ(d.lifespan, 1.25f);
-  EXPECT_FLOAT_EQ(d.lifespanVariance, 0.25f);
+  for (const auto& n : numbers) EXPECT_FLOAT_EQ(d.*n.field, n.value) << n.key;
   EXPECT_FLOAT_EQ(d.startColor.r, 0.5f);
   EXPECT_FLOAT_EQ(d.startColor.g, 1) << "untouched channels keep their defaults";
   EXPECT_FLOAT_EQ(d.startColorVariance.g, 0.125f);
   EXPECT_FLOAT_EQ(d.startColorVariance.b, 0.25f) << "both spellings of a colour variance are read";
   EXPECT_FLOAT_EQ(d.finishColor.a, 0);
   EXPECT_FLOAT_EQ(d.finishColorVariance.r, 0.5f);
-  EXPECT_FLOAT_EQ(d.startSize, 32);
-  EXPECT_FLOAT_EQ(d.startSizeVariance, 4);
-  EXPECT_FLOAT_EQ(d.finishSize, 8);
-  EXPECT_FLOAT_EQ(d.finishSizeVariance, 2);
-  EXPECT_FLOAT_EQ(d.rotationStart, 10);
-  EXPECT_FLOAT_EQ(d.rotationStartVariance, 1);
-  EXPECT_FLOAT_EQ(d.rotationEnd, 370);
-  EXPECT_FLOAT_EQ(d.rotationEndVariance, 2);
   EXPECT_EQ(d.gravity, Vec2(3, -40));
-  EXPECT_FLOAT_EQ(d.radialAccel, 7);
-  EXPECT_FLOAT_EQ(d.radialAccelVariance, 1);
-  EXPECT_FLOAT_EQ(d.tangentialAccel, -6);
-  EXPECT_FLOAT_EQ(d.tangentialAccelVariance, 2);
-  EXPECT_FLOAT_EQ(d.maxRadius, 120);
-  EXPECT_FLOAT_EQ(d.maxRadiusVariance, 10);
-  EXPECT_FLOAT_EQ(d.minRadius, 5);
-  EXPECT_FLOAT_EQ(d.minRadiusVariance, 1);
-  EXPECT_FLOAT_EQ(d.rotatePerSecond, 90);
-  EXPECT_FLOAT_EQ(d.rotatePerSecondVariance, 9);
   EXPECT_EQ(d.sourcePositionVariance, Vec2(11, 12));
   EXPECT_FLOAT_EQ(d.rate(), 33);
 

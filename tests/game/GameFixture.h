@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Host.h"
+#include "engine/Lifetime.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Settings.h"
 #include "overlay/RuvoEffectLayer.h"
@@ -37,23 +38,24 @@ protected:
   void TearDown() override {
     if (mixer) engine::Audio::instance().setBackend(nullptr);
     RuvoMain::resetForTests();
-    engine::setHost(nullptr);
+    engine::shutdown();
     engine::Settings::instance().reset();
     std::string cmd = "rm -rf '" + settingsDir + "'";
     (void)std::system(cmd.c_str());
   }
 
   // Everything back to a fresh process state, then the normal launch.
-  void launch(float width, float height, bool startGame = true) {
+  void launch(float width, float height) {
     RuvoMain::resetForTests();
     engine::Director::instance().setWindowSize({width, height});
-    engine::Files::instance().setRoot(std::string(TEST_BINARY_DIR) + "/content");
+    engine::Settings::instance().reset();
+    GameSetup setup;
+    setup.contentRoot = std::string(TEST_BINARY_DIR) + "/content";
+    setup.settingsFolder = settingsDir;
     auto recorder = std::make_unique<engine::DesktopHost>();
     host = recorder.get();
-    engine::setHost(std::move(recorder));
-    engine::Settings::instance().reset();
-    engine::Settings::instance().setFolder(settingsDir);
-    if (startGame) AppDelegate().onLaunch();
+    setup.host = std::move(recorder);
+    startGame(std::move(setup));
     // A relaunch keeps recording into the same log.
     if (mixer) engine::Audio::instance().setBackend(std::make_unique<RecordingMixer>(mixer));
   }

@@ -26,7 +26,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Image.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,12 +262,22 @@ struct RuleCase {
   bool manyRects;   // batches of up to 40 overlapping rectangles
 };
 
+const char* ruleName(DRAWTYPE type) {
+  static const char* const names[] = {"copy", "cover", "clear"};
+  return type >= 0 && type < 3 ? names[type] : "unknown";
+}
+
+// What ctest and a failure message show of a case, in place of its bytes.
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << ruleName(c.type) << " radius " << c.radius << ", paint height " << c.paintHeight
+      << (c.manyRects ? ", many rectangles" : "");
+}
+
 class DrawRulesVsReference : public ::testing::TestWithParam<RuleCase> {};
 
 std::string ruleCaseName(const ::testing::TestParamInfo<RuleCase>& info) {
-  static const char* const names[] = {"copy", "cover", "clear"};
   const int r = info.param.radius;
-  return std::string(names[info.param.type]) + "_r" + (r < 0 ? "minus" + std::to_string(-r) : std::to_string(r)) +
+  return std::string(ruleName(info.param.type)) + "_r" + (r < 0 ? "minus" + std::to_string(-r) : std::to_string(r)) +
          "_paint" + std::to_string(info.param.paintHeight) + (info.param.manyRects ? "_many" : "");
 }
 
@@ -420,6 +431,11 @@ struct MoveCase {
   DrawRect first, last;  // the first and last strip
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name << ": " << ruleName(c.type) << (c.isAuto ? "" : " without gap filling") << " from (" << c.from.x
+      << "," << c.from.y << ") to (" << c.to.x << "," << c.to.y << "), " << c.strips << " strips";
+}
+
 class DrawMoves : public DrawScene, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(DrawMoves, QueueOneStampAndOneStripPerPixelStep) {
@@ -476,6 +492,8 @@ struct EdgeCase {
   const char* name;
   Vec2 centre;
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name << " at (" << c.centre.x << "," << c.centre.y << ")"; }
 
 class DrawEdges : public DrawScene, public ::testing::WithParamInterface<EdgeCase> {};
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoUiLayer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"

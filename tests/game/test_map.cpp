@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"

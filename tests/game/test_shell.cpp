@@ -2,17 +2,19 @@
 #include <fstream>
 
 #include "GameFixture.h"
-#include "app/RuvoBgLayer.h"
-#include "app/RuvoMainLayer.h"
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/RuvoUiLayer.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/LoadingView.h"
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
-#include "framework/ScreenViews.h"
+#include "framework/ScreenSnapshots.h"
+#include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/start/LogoView.h"
@@ -186,6 +188,66 @@ TEST_F(ShellTest, UnknownScreenClearsAndBuildsNothing) {
   EXPECT_EQ(0, host->callCount("showAdmobJNI"));
 }
 
+// What the loading sequence asks of the host for each screen, and whether
+// the star shower runs once it is built.
+struct ScreenAsks {
+  CURRENTSCENE scene;
+  int banner, chartBoost, adMob;
+  bool stars;
+};
+
+TEST_F(ShellTest, EachScreenAsksForItsAdvertsAndStars) {
+  run(2.0);  // the logo's change to the title, built once already
+  const ScreenAsks rows[] = {
+      {SCENE_HOME, 1, 1, 0, true},  // a later visit: interstitial, no music
+      {SCENE_MAP, 1, 1, 0, false},         {SCENE_MASK, 1, 0, 1, false}, {SCENE_PLAY, 1, 0, 1, false},
+      {SCENE_MAKEUP, 1, 1, 0, false},      {SCENE_BABY_MAKEUP, 1, 1, 0, false},
+      {SCENE_DRESS, 1, 0, 1, true},        {SCENE_SHOW, 1, 0, 0, true},
+      {SCENE_LOGO, 0, 0, 0, false},
+  };
+  RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
+  for (const ScreenAsks& row : rows) {
+    SCOPED_TRACE("screen " + std::to_string(row.scene));
+    effects->setIsScreenStar(!row.stars);  // the change must set it either way
+    host->clearCalls();
+    RuvoScreenManager::getInstance()->changeScene(row.scene);
+    if (row.scene != SCENE_LOGO) run(1.0);  // the logo is built at once
+    EXPECT_EQ(row.banner, host->callCount("showAdmobJNI"));
+    EXPECT_EQ(row.chartBoost, host->callCount("showChartBoostJNI"));
+    EXPECT_EQ(row.adMob, host->callCount("showAdmobInterstitialAdJNI"));
+    EXPECT_EQ(row.stars, effects->getIsScreenStar());
+  }
+}
+
+TEST_F(ShellTest, TheFirstTitleStartsTheMusicAndLaterOnesShowAnInterstitial) {
+  recordSound();
+  run(2.0);  // logo, then the first title at 1.5 s
+  ASSERT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
+  EXPECT_EQ(1, mixer->count("music loop"));
+  EXPECT_EQ(0, host->callCount("showChartBoostJNI")) << "no interstitial on the first title";
+  EXPECT_TRUE(RuvoData::getInstance()->getFirstHome());
+
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+  run(1.2);
+  host->clearCalls();
+  RuvoScreenManager::getInstance()->changeScene(SCENE_HOME);
+  run(1.2);
+  EXPECT_EQ(1, mixer->count("music loop")) << "the music is not restarted";
+  EXPECT_EQ(1, host->callCount("showChartBoostJNI"));
+}
+
+TEST_F(ShellTest, ARelaunchForgetsWhatTheDialogLayerRemembered) {
+  RuvoSDKManager::showBanner();
+  Node* dialog = Node::create();
+  RuvoUiLayer::getInstance()->addHideBannerUI(dialog);  // remembers a shown banner
+  launch(680, 1024);
+  EXPECT_EQ(0u, RuvoUiLayer::getInstance()->childCount());
+  Node* next = Node::create();
+  RuvoUiLayer::getInstance()->addChild(next);
+  RuvoUiLayer::getInstance()->removeHideBannerUI(next);
+  EXPECT_EQ(0, host->callCount("showAdmobJNI")) << "the banner of the earlier run is not brought back";
+}
+
 TEST_F(ShellTest, BackgroundStopsOnlyTheFrameLoop) {
   AppDelegate app;
   app.onBackground();
@@ -338,6 +400,25 @@ TEST_F(ShellTest, DecliningViewLetsTheTouchReachTheViewBelow) {
   above->take = true;
   tap({10, 10});
   EXPECT_EQ(1, below->began) << "swallowed by the view above";
+}
+
+TEST_F(ShellTest, AMissingRequiredPartIsLoggedOnceAndAnOptionalOneQuietly) {
+  Strong<RuvoBaseView> view(PlainView::create());
+  view->setPartSource({"TEST", "thing.csb", "the thing"});
+  LogCapture log;
+  EXPECT_EQ(nullptr, view->part("a", true)) << "no UI node: nothing to find, nothing to report";
+  Node* ui = Node::create();
+  Node* a = Node::create();
+  a->setName("a");
+  ui->addChild(a);
+  view->setUINode(ui);
+  view->addChild(ui);
+  EXPECT_EQ(a, view->part("a", true));
+  EXPECT_EQ(nullptr, view->part("b"));
+  EXPECT_EQ(0, log.lines());
+  EXPECT_EQ(nullptr, view->part("b", true));
+  EXPECT_EQ(1, log.lines());
+  EXPECT_TRUE(log.contains("TEST: \"thing.csb\": no node \"b\"; the thing goes on without it")) << log.text();
 }
 
 TEST_F(ShellTest, OverlayHelpers) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneFile.h"

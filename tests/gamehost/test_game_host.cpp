@@ -13,7 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Host.h"
 #include "engine/JniHost.h"
-#include "host/RuvoJniExports.h"
+#include "app/RuvoJniExports.h"
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
 

@@ -1,8 +1,9 @@
 // The director: one running scene, the frame loop and the per-frame services.
 //
-// One frame, in this order: run the tasks posted from other threads, deliver
-// the input queued by the platform, timers (Scheduler), actions, draw (when a
-// renderer is attached and drawing is on), drain the release pool.
+// One frame, in this order: the platform delivers the input it has queued
+// (before it calls frame()); then frame() runs the tasks posted from other
+// threads, timers (Scheduler), actions, draws (when a renderer is attached and
+// drawing is on) and drains the release pool.
 // Time is injectable: frame(dt) steps with any dt; tests and headless runs
 // step with a fixed 1/60 s, so timed behaviour is exact and repeatable.
 #pragma once

@@ -32,6 +32,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -83,18 +84,37 @@ private:
 };
 
 // A swallowing listener (not yet owned; null on failure) whose four hooks
-// call the owner's touchBegan / touchMoved / touchEnded / touchCancelled
-// (Touch&). The owner must outlive its registration.
-template <class Owner>
-TouchListener* makeForwardingListener(Owner* owner) {
+// call the owner's member functions `began`, `moved`, `ended`, `cancelled`,
+// which take the touch either as Touch& or as Touch* (virtual ones dispatch
+// as usual). The owner must outlive its registration.
+template <class Owner, class Class, class Arg>
+TouchListener* makeForwardingListener(Owner* owner, bool (Class::*began)(Arg), void (Class::*moved)(Arg),
+                                      void (Class::*ended)(Arg), void (Class::*cancelled)(Arg)) {
+  static_assert(std::is_same_v<Arg, Touch&> || std::is_same_v<Arg, Touch*>, "touch hooks take Touch& or Touch*");
+  static_assert(std::is_base_of_v<Class, Owner>, "the hooks must be the owner's");
   TouchListener* l = TouchListener::create();
   if (!l) return nullptr;
+  auto pass = [](Touch& t) -> Arg {
+    if constexpr (std::is_pointer_v<Arg>) {
+      return &t;
+    } else {
+      return t;
+    }
+  };
   l->swallow = true;
-  l->onBegan = [owner](Touch& t) { return owner->touchBegan(t); };
-  l->onMoved = [owner](Touch& t) { owner->touchMoved(t); };
-  l->onEnded = [owner](Touch& t) { owner->touchEnded(t); };
-  l->onCancelled = [owner](Touch& t) { owner->touchCancelled(t); };
+  l->onBegan = [owner, began, pass](Touch& t) { return (owner->*began)(pass(t)); };
+  l->onMoved = [owner, moved, pass](Touch& t) { (owner->*moved)(pass(t)); };
+  l->onEnded = [owner, ended, pass](Touch& t) { (owner->*ended)(pass(t)); };
+  l->onCancelled = [owner, cancelled, pass](Touch& t) { (owner->*cancelled)(pass(t)); };
   return l;
+}
+
+// The same for an owner whose hooks are touchBegan / touchMoved /
+// touchEnded / touchCancelled (Touch&).
+template <class Owner>
+TouchListener* makeForwardingListener(Owner* owner) {
+  return makeForwardingListener(owner, &Owner::touchBegan, &Owner::touchMoved, &Owner::touchEnded,
+                                &Owner::touchCancelled);
 }
 
 enum class Key { Unknown, Back, Menu, Enter, Space, Left, Right, Up, Down, Other };

@@ -1,10 +1,8 @@
 #include "screens/map/MapView.h"
 
-#include "app/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "framework/RuvoReaderManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
@@ -39,18 +37,9 @@ bool MapView::isOpen(const std::string& node) {
   return false;
 }
 
-Node* MapView::part(const char* name, bool required) const {
-  Node* node = UINode ? UINode->childByName(name) : nullptr;
-  if (!node && required && UINode) engine::logf("MAP", "\"%s\": no node \"%s\"; the map goes on without it", kMainFile, name);
-  return node;
-}
-
 void MapView::onRun() {
-  Node* bg = RuvoReaderManager::getNodeFromStudio("ditu_bj.csb", ALIGN_CENTER, SCALE_BIG);
-  if (bg) {
-    setUIBgNode(bg);
-    RuvoBgLayer::getInstance()->setBgNode(bg);
-  }
+  setPartSource({"MAP", kMainFile, "the map"});
+  addScreenBg("ditu_bj.csb");
   if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou1.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(fish);
   }

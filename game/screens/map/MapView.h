@@ -50,7 +50,4 @@ public:
 
   // Whether the place of that node name is open now.
   static bool isOpen(const std::string& node);
-
-private:
-  engine::Node* part(const char* name, bool required = false) const;
 };

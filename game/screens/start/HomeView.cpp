@@ -1,10 +1,8 @@
 #include "screens/start/HomeView.h"
 
-#include "app/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
@@ -16,18 +14,9 @@ namespace {
 const char* const kMainFile = "kaichang.csb";
 }
 
-Node* HomeView::part(const char* name, bool required) const {
-  Node* node = UINode ? UINode->childByName(name) : nullptr;
-  if (!node && required && UINode) engine::logf("HOME", "\"%s\": no node \"%s\"; the title screen goes on without it", kMainFile, name);
-  return node;
-}
-
 void HomeView::onRun() {
-  Node* bg = RuvoReaderManager::getNodeFromStudio("kaichang_bj.csb", ALIGN_CENTER, SCALE_BIG);
-  if (bg) {
-    setUIBgNode(bg);
-    RuvoBgLayer::getInstance()->setBgNode(bg);
-  }
+  setPartSource({"HOME", kMainFile, "the title screen"});
+  addScreenBg("kaichang_bj.csb");
   Node* main = RuvoReaderManager::getNodeFromStudio(kMainFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
   if (main) {
     setUINode(main);

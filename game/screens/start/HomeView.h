@@ -39,8 +39,6 @@ public:
   float getStartScale() const { return startScale; }
 
 private:
-  // A node of the main scene file by name; logs a missing one when `required`.
-  engine::Node* part(const char* name, bool required = false) const;
   // One character's blink cycle, forever, on this view.
   void blink(const char* open, const char* closed);
 

@@ -1,10 +1,10 @@
-#include "app/RuvoBgLayer.h"
+#include "framework/RuvoBgLayer.h"
 
-#include "app/RootLayer.h"
+#include "framework/RootLayer.h"
 
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
 
@@ -29,10 +29,15 @@ void RuvoBgLayer::setBgPngUrl(const std::string& path) {
   removeAllChildren();
   Sprite* bg = Sprite::create(path);
   if (!bg) return;
-  bg->setScale(RuvoScreenManager::getScreenBigScale());
+  bg->setScale(ScreenFit::bigScale());
   Size win = Director::instance().windowSize();
   bg->setPosition(win.width * 0.5f, win.height * 0.5f);
   addChild(bg);
+}
+
+void RuvoBgLayer::resetForTests() {
+  removeAllChildren();
+  removeFromParent();
 }
 
 void RuvoBgLayer::onEnter() {

@@ -1,6 +1,6 @@
-#include "app/RuvoUiLayer.h"
+#include "framework/RuvoUiLayer.h"
 
-#include "app/RootLayer.h"
+#include "framework/RootLayer.h"
 
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
@@ -10,6 +10,12 @@ using namespace engine;
 RuvoUiLayer* RuvoUiLayer::create() { return makeObject<RuvoUiLayer>(); }
 
 RuvoUiLayer* RuvoUiLayer::getInstance() { return rootLayerInstance<RuvoUiLayer>(); }
+
+void RuvoUiLayer::resetForTests() {
+  removeAllChildren();
+  removeFromParent();
+  bannerWasVisible = false;
+}
 
 void RuvoUiLayer::addHideBannerUI(Node* dialog) {
   addChild(dialog);

@@ -11,6 +11,9 @@ public:
   void addUINode(engine::Node* view);
   virtual engine::Node* getUINode() const { return UINode; }
   virtual void setUINode(engine::Node* view) { UINode = view; }
+  // Empty, out of the scene, no view recorded (the way back to a fresh
+  // launch).
+  void resetForTests();
 
 protected:
   // The recorded view is forgotten as soon as it leaves this layer, so

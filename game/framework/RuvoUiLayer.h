@@ -12,6 +12,9 @@ public:
   void addHideBannerUI(engine::Node* dialog);
   // Removes such a dialog and brings the banner back if it was showing.
   void removeHideBannerUI(engine::Node* dialog);
+  // No dialogs, out of the scene, the banner flag back to false (the way
+  // back to a fresh launch).
+  void resetForTests();
 
 private:
   bool bannerWasVisible = false;

@@ -17,6 +17,8 @@ public:
   void setBgPngUrl(const std::string& path);
 
   void onEnter() override;
+  // Empty and out of the scene (the way back to a fresh launch).
+  void resetForTests();
   // The first back press of a run shows the host's common page, every later
   // one the host's exit dialog.
   virtual void onKeyReleased(engine::Key key);

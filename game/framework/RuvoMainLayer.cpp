@@ -1,6 +1,6 @@
-#include "app/RuvoMainLayer.h"
+#include "framework/RuvoMainLayer.h"
 
-#include "app/RootLayer.h"
+#include "framework/RootLayer.h"
 
 using namespace engine;
 
@@ -14,6 +14,12 @@ void RuvoMainLayer::addUINode(Node* view) {
   // A view the layer refused (it has another parent) is not recorded: the
   // layer could not tell when it goes away.
   if (view->parent() == this) setUINode(view);
+}
+
+void RuvoMainLayer::resetForTests() {
+  removeAllChildren();
+  removeFromParent();
+  setUINode(nullptr);
 }
 
 void RuvoMainLayer::onChildRemoved(Node* child) {

@@ -3,7 +3,7 @@
 // native methods of the host's reward-video manager class. The host may call
 // those on any of its threads; the game reacts on the main thread at the
 // start of the next frame.
-#include "host/RuvoJniExports.h"
+#include "app/RuvoJniExports.h"
 
 #if defined(ENGINE_JNI_HOST)
 #include <memory>

@@ -1,0 +1,36 @@
+// The screen table. Adding a screen: its folder under screens/, its view's
+// include below, and its factory in its row (`&viewOf<TheView>`); a null
+// factory is a screen whose view does not exist yet.
+#include "app/ScreenRows.h"
+
+#include "screens/map/MapView.h"
+#include "screens/start/HomeView.h"
+#include "screens/start/LogoView.h"
+
+namespace {
+constexpr Interstitial kNone = Interstitial::None;
+constexpr Interstitial kChartBoost = Interstitial::ChartBoost;
+constexpr Interstitial kAdMob = Interstitial::AdMob;
+
+// The bar's buttons: shown, next, back, map. The skin-care and play
+// screens reveal next themselves when their work is done.
+constexpr BarButtons kBarHidden{false, false, false, true};
+constexpr BarButtons kBarMap{true, false, false, false};
+constexpr BarButtons kBarWithMap{true, false, false, true};
+constexpr BarButtons kBarWithNext{true, true, false, true};
+}  // namespace
+
+std::vector<ScreenRow> screenRows() {
+  return {
+      // screen           view                 banner  interstitial music         stars  bar
+      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,      false, kBarHidden},
+      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden},
+      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap},
+      {SCENE_MASK,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
+      {SCENE_PLAY,        nullptr,             true,   kAdMob,      nullptr,      false, kBarWithMap},
+      {SCENE_MAKEUP,      nullptr,             true,   kChartBoost, nullptr,      false, kBarWithNext},
+      {SCENE_BABY_MAKEUP, nullptr,             true,   kChartBoost, nullptr,      false, kBarWithNext},
+      {SCENE_DRESS,       nullptr,             true,   kAdMob,      nullptr,      true,  kBarWithNext},
+      {SCENE_SHOW,        nullptr,             true,   kNone,       nullptr,      true,  kBarWithMap},
+  };
+}
