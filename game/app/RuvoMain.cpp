@@ -1,5 +1,7 @@
 #include "app/RuvoMain.h"
 
+#include <vector>
+
 #include "app/ScreenRows.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -42,13 +44,18 @@ void RuvoMain::resetForTests() {
 }
 
 namespace {
+// The front end's watcher of screen changes, from the last startGame().
+ScreenChangeListener* gScreenWatcher = nullptr;
+
 // What lower folders call upward, installed afresh at every launch.
 void wireGame() {
   ScreenTable::install(screenRows());
   RuvoScreenManager* screens = RuvoScreenManager::getInstance();
   // The bar is reconfigured before the star shower starts, as the loading
   // sequence has always done it.
-  screens->setChangeListeners({RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance()});
+  std::vector<ScreenChangeListener*> listeners{RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance()};
+  if (gScreenWatcher) listeners.push_back(gScreenWatcher);
+  screens->setChangeListeners(std::move(listeners));
   screens->setLoadingLayer(RuvoEffectLayer::getInstance());
   RuvoSDKManager::registerHostCallbacks();
 }
@@ -86,5 +93,6 @@ bool startGame(GameSetup setup) {
   Files::instance().setRoot(setup.contentRoot);
   if (!setup.settingsFolder.empty()) Settings::instance().setFolder(setup.settingsFolder);
   if (setup.host) setHost(std::move(setup.host));
+  gScreenWatcher = setup.screenWatcher;
   return ruvoInitHook()->onLaunch();
 }
