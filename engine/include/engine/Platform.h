@@ -91,8 +91,9 @@ public:
   // not see it. Never called headless.
   void setWindowOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
 
-  // Real time: pump, Director::frame(elapsed), present, then wait out the
-  // director's frame interval (unless vsync already paced the frame). Stops
+  // Real time: pump, Director::frame(elapsed), present, then sleep out what
+  // is left of the director's frame interval (with vsync, less 2 ms), so
+  // the loop never spins, whether or not the display waits. Stops
   // when quitting is asked or after maxFrames frames (< 0: no limit).
   // Returns the number of frames run.
   int runRealTime(int maxFrames = -1);

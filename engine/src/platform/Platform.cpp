@@ -211,11 +211,14 @@ int Platform::runRealTime(int maxFrames) {
     last = now;
     step(dt);
     ++done;
-    if (!impl_->vsync || headless_) {
-      double interval = Director::instance().frameInterval();
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
-    }
+    // With vsync the present has already waited for the display, but a
+    // display that does not wait (a hidden window, some drivers) must not
+    // make the loop spin: the rest of the interval is slept out either way,
+    // less a little with vsync so the next refresh is not missed.
+    const bool paced = impl_->vsync && !headless_;
+    double interval = Director::instance().frameInterval() - (paced ? 0.002 : 0.0);
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
   }
   return done;
 }
