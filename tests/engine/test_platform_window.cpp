@@ -12,24 +12,24 @@ namespace {
 constexpr int kCanvasW = 100;
 constexpr int kCanvasH = 200;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public RenderTest {
 protected:
-  void SetUp() override {
-    Director::instance().reset();
+  PlatformConfig outputConfig() const override {
     PlatformConfig cfg;
     cfg.width = kCanvasW;
     cfg.height = kCanvasH;
     cfg.vsync = false;
-    platform = Platform::open(cfg);
-    ASSERT_TRUE(platform) << "a window must open on the dummy video driver";
-    platform->renderer().setClearColor(kBlack);
-    scene.reset(Scene::create());
+    return cfg;
+  }
+
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     // Left half red, right half blue: a stretched or shifted picture shows.
     scene->addChild(ColorLayer::create(kRed, Size(kCanvasW / 2, kCanvasH)));
     ColorLayer* right = ColorLayer::create(kBlue, Size(kCanvasW / 2, kCanvasH));
     right->setPosition(kCanvasW / 2, 0);
     scene->addChild(right);
-    Director::instance().runScene(scene.get());
     listener = TouchListener::create();
     listener->onBegan = [this](Touch& t) {
       touches.push_back(t.location);
@@ -37,14 +37,6 @@ protected:
     };
     listener->onEnded = [this](Touch& t) { touches.push_back(t.location); };
     Director::instance().input().addTouchListener(listener, -5);
-  }
-
-  void TearDown() override {
-    Director::instance().reset();
-    scene.reset();
-    ReleasePool::instance().drain();
-    TextureCache::instance().clear();
-    platform.reset();
   }
 
   void push(SDL_Event e) { ASSERT_EQ(1, SDL_PushEvent(&e)); }
@@ -60,8 +52,6 @@ protected:
     }
   }
 
-  std::unique_ptr<Platform> platform;
-  Strong<Scene> scene;
   TouchListener* listener = nullptr;
   std::vector<Vec2> touches;
 };
