@@ -107,7 +107,10 @@ int main(int argc, char** argv) {
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
-    if (notes) *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data) << "\n";
+    if (notes) {
+      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
+             << "\n";
+    }
     host->setEcho(notes);
     if (toast) {
       host->setCallObserver([&toast](const engine::HostCall& call) {

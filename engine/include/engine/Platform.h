@@ -66,7 +66,7 @@ public:
   Size outputSize() const;
   // The window's own size in SDL's window units (headless: the output).
   Size windowSize() const;
-  // Asks for a window of w x h window units (tests, scripts); the canvas is
+  // Asks for a window of w x h window units (tests); the canvas is
   // fitted to it by the next pumpEvents(). Ignored headless.
   void setWindowSize(int w, int h);
   // Switches between the window and the whole desktop (F11). Ignored

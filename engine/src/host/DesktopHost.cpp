@@ -100,8 +100,8 @@ void DesktopHost::record(HostCall call) {
   }
   writeLine(line);
   if (echo_) {
-    *echo_ << "host: " << call.method << " \u2014 " << (call.missing ? "missing here, so nothing happens" : phoneAction(call.method))
-           << '\n';
+    const std::string what = call.missing ? "missing here, so nothing happens" : phoneAction(call.method);
+    *echo_ << "host: " << call.method << " \u2014 " << what << '\n';
     echo_->flush();
   }
   calls_.push_back(call);

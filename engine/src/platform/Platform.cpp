@@ -24,11 +24,11 @@ struct Platform::Impl {
   // A window shows the canvas through SDL's logical size: SDL scales it to
   // the window whole, centred, and hands mouse and finger events over
   // already mapped onto it (mouse in canvas pixels, fingers normalised to
-  // the canvas), so the translator maps canvas to canvas.
+  // the canvas).
   void fixCanvas(int width, int height) {
     canvas = Size(static_cast<float>(width), static_cast<float>(height));
     if (window) SDL_RenderSetLogicalSize(sdl, width, height);
-    events.setSizes(canvas, canvas);
+    events.setCanvas(canvas);
     Director::instance().setWindowSize(canvas);
   }
 };
