@@ -78,6 +78,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
       o.sound = true;
     } else if (arg == "--demo") {
       o.demo = true;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
     } else if (const StringOption* so = findStringOption(arg)) {
       std::string* target = &(o.*(so->field));
       if (!value(target)) return false;
@@ -110,6 +112,8 @@ std::string usageText(const std::string& program) {
          "  --script FILE         play the player steps in FILE, then exit (status 1 on a failed step)\n"
          "  --host-log FILE       append every call into the host to FILE\n"
          "  --demo                show the engine demo scene instead of the game\n"
-         "  keys in a window: Escape = back, F1 = host reports a reward video ready, F2 = video closed\n"
+         "  --quiet               no \"screen:\" and \"host:\" lines (nor the start-up notes) on stderr\n"
+         "  keys in a window: Escape = back, F1 = host reports a reward video ready, F2 = video closed,\n"
+         "                    F11 = full screen; close the window to quit\n"
          "  --help                this text\n";
 }

@@ -15,6 +15,7 @@ struct Options {
   std::string script;        // script of player steps to play, "" = none
   std::string hostLog;       // file for the desktop host's call lines, "" = none
   bool demo = false;         // the engine demo scene instead of the game
+  bool quiet = false;        // no screen, host or start-up lines on stderr
   bool help = false;
 
   static constexpr int kDefaultHeadlessFrames = 60;

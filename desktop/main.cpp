@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DemoScene.h"
+#include "DesktopNotes.h"
 #include "Options.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
@@ -81,6 +82,20 @@ int main(int argc, char** argv) {
   }
   engine::Director& director = engine::Director::instance();
 
+  // Notes for the tester: lines on stderr (stdout stays the script's and the
+  // frame count's), and in a window a note for host calls.
+  std::ostream* notes = options.quiet ? nullptr : &std::cerr;
+  ScreenLine screenLine(std::cerr);
+  std::unique_ptr<DesktopToast> toast;
+  if (!options.headless) {
+    toast = std::make_unique<DesktopToast>();
+    platform->setWindowOverlay([&toast](engine::Renderer& r) { toast->draw(r); });
+    if (notes) {
+      *notes << "game: close the window to quit; keys: Escape = back, F1 / F2 = the host reports a reward video"
+                " ready / closed, F11 = full screen\n";
+    }
+  }
+
   engine::DesktopHost* host = nullptr;
   if (options.demo) {
     director.runScene(createDemoScene());
@@ -95,14 +110,30 @@ int main(int argc, char** argv) {
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
+    if (notes) {
+      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
+             << "\n";
+    }
+    host->setEcho(notes);
+    if (toast) {
+      host->setCallObserver([&toast](const engine::HostCall& call) {
+        if (!engine::DesktopHost::opensSomething(call.method)) return;
+        toast->show("desktop only \u2014 " + call.method + ": " + engine::DesktopHost::phoneAction(call.method));
+      });
+    }
     setup.host = std::move(desktopHost);
-    platform->setKeyHook([host](const std::string& key) {
-      if (key == "F1") host->simulateRewardVideoReady();
-      else if (key == "F2") host->simulateRewardVideoClosed();
+    if (notes) setup.screenWatcher = &screenLine;
+    startGame(std::move(setup));
+  }
+  if (!options.headless) {
+    engine::Platform* window = platform.get();
+    platform->setKeyHook([host, window](const std::string& key) {
+      if (key == "F11") window->toggleFullscreen();
+      else if (host && key == "F1") host->simulateRewardVideoReady();
+      else if (host && key == "F2") host->simulateRewardVideoClosed();
       else return false;
       return true;
     });
-    startGame(std::move(setup));
   }
 
   int status = 0;
@@ -126,6 +157,8 @@ int main(int argc, char** argv) {
       if (status == 0) status = 1;
     }
   }
+  platform->setWindowOverlay(nullptr);
+  toast.reset();
   engine::shutdown();
   platform.reset();
   return status;

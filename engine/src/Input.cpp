@@ -181,6 +181,7 @@ void Input::clear() {
   pausedNodes_.clear();
   active_ = false;
   touch_ = Touch();
+  nextTouchId_ = 0;
   for (TouchListener* l : touches) {
     l->registered_ = false;
     l->node_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/RuvoMain.h"
 
+#include <vector>
+
 #include "app/ScreenRows.h"
 #include "economy/RuvoEconomy.h"
 #include "engine/Director.h"
@@ -45,14 +47,19 @@ void RuvoMain::resetForTests() {
 }
 
 namespace {
+// The front end's watcher of screen changes, from the last startGame().
+ScreenChangeListener* gScreenWatcher = nullptr;
+
 // What lower folders call upward, installed afresh at every launch.
 void wireGame() {
   ScreenTable::install(screenRows());
   RuvoScreenManager* screens = RuvoScreenManager::getInstance();
   // The bar is reconfigured before the star shower starts, as the loading
   // sequence has always done it.
-  screens->setChangeListeners(
-      {RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance(), RuvoEconomy::getScreenChangeListener()});
+  std::vector<ScreenChangeListener*> listeners{RuvoButtonLayer::getInstance(), RuvoEffectLayer::getInstance(),
+                                               RuvoEconomy::getScreenChangeListener()};
+  if (gScreenWatcher) listeners.push_back(gScreenWatcher);
+  screens->setChangeListeners(std::move(listeners));
   screens->setLoadingLayer(RuvoEffectLayer::getInstance());
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
@@ -93,5 +100,6 @@ bool startGame(GameSetup setup) {
   Files::instance().setRoot(setup.contentRoot);
   if (!setup.settingsFolder.empty()) Settings::instance().setFolder(setup.settingsFolder);
   if (setup.host) setHost(std::move(setup.host));
+  gScreenWatcher = setup.screenWatcher;
   return ruvoInitHook()->onLaunch();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Host.h"
 #include "engine/Platform.h"
+#include "framework/ScreenChangeListener.h"
 
 class RuvoMain {
 public:
@@ -49,6 +50,9 @@ struct GameSetup {
   std::string settingsFolder;
   // Installed as the host; null keeps the one installed.
   std::unique_ptr<engine::Host> host;
+  // Told of every screen change after the game's own layers (the desktop's
+  // terminal line); not owned, it must outlive the run. Null: none.
+  ScreenChangeListener* screenWatcher = nullptr;
 };
 
 // The one way the desktop main, the headless runner and the tests start the

@@ -19,11 +19,14 @@ TEST(DesktopOptions, AcceptedCommandLines) {
   EXPECT_EQ(540, o.width);
   EXPECT_EQ(816, o.height);
   EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.quiet);
   EXPECT_LT(o.frames, 0);
   EXPECT_FALSE(o.sound);
 
-  ASSERT_TRUE(parse({"--headless", "--window", "320x200", "--frames", "0", "--shot", "a.png"}, &o, &error)) << error;
+  ASSERT_TRUE(parse({"--headless", "--window", "320x200", "--frames", "0", "--shot", "a.png", "--quiet"}, &o, &error))
+      << error;
   EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.quiet);
   EXPECT_EQ(320, o.width);
   EXPECT_EQ(200, o.height);
   EXPECT_EQ(0, o.frames);

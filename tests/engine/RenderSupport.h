@@ -104,14 +104,19 @@ protected:
   static constexpr int kW = 64;
   static constexpr int kH = 48;
 
-  void SetUp() override {
-    Director::instance().reset();
+  // The output the tests draw on: headless, kW x kH.
+  virtual PlatformConfig outputConfig() const {
     PlatformConfig cfg;
     cfg.width = kW;
     cfg.height = kH;
     cfg.headless = true;
-    platform = Platform::open(cfg);
-    ASSERT_TRUE(platform) << "headless output must open";
+    return cfg;
+  }
+
+  void SetUp() override {
+    Director::instance().reset();
+    platform = Platform::open(outputConfig());
+    ASSERT_TRUE(platform) << "the output must open";
     platform->renderer().setClearColor(kBlack);
     scene.reset(Scene::create());
     Director::instance().runScene(scene.get());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,45 @@ TEST_F(DesktopHostTest, EveryCallIsRecordedInMemoryAndAsLogLines) {
   next.callVoid(kHelper, "showExit");
   EXPECT_NE(readFile(logPath).find("callback rewardVideoClosed\ncall org/example/Helper.showExit ()V\n"),
             std::string::npos);
+}
+
+TEST_F(DesktopHostTest, EachCallIsEchoedAsWhatAPhoneWouldDoAndObserved) {
+  engine::DesktopHost host;
+  std::ostringstream echo;
+  host.setEcho(&echo);
+  std::vector<std::string> seen;
+  host.setCallObserver([&](const engine::HostCall& c) {
+    seen.push_back(c.method + (engine::DesktopHost::opensSomething(c.method) ? " opens" : " quiet"));
+  });
+  host.setMissing("onMore");
+  host.callVoid(kHelper, "showCommon");
+  host.callVoid(kHelper, "hideAdmobJNI");
+  host.callVoid(kHelper, "onMore");
+  host.callVoid(kHelper, "noSuchMethod");
+  EXPECT_EQ(
+      "host: showCommon \u2014 the host app would open its page here\n"
+      "host: hideAdmobJNI \u2014 the host app would hide its banner advert here\n"
+      "host: onMore \u2014 missing here, so nothing happens\n"
+      "host: noSuchMethod \u2014 a call the host app does not have\n",
+      echo.str());
+  EXPECT_EQ((std::vector<std::string>{"showCommon opens", "hideAdmobJNI quiet", "onMore opens", "noSuchMethod quiet"}),
+            seen);
+
+  // What opens something on a phone, and what only comes and goes with the
+  // screens.
+  for (const char* m : {"showExit", "showCommon", "onCommon", "onMore", "showRewardVideoJNI", "savePrintScreen",
+                        "sendEmailPrintScreen"}) {
+    EXPECT_TRUE(engine::DesktopHost::opensSomething(m)) << m;
+  }
+  for (const char* m : {"showAdmobJNI", "hideAdmobJNI", "showChartBoostJNI", "showAdmobInterstitialAdJNI",
+                        "getSDPictures"}) {
+    EXPECT_FALSE(engine::DesktopHost::opensSomething(m)) << m;
+  }
+
+  host.setEcho(nullptr);
+  host.callVoid(kHelper, "showExit");
+  const std::string after = echo.str();
+  EXPECT_EQ(4, static_cast<int>(std::count(after.begin(), after.end(), '\n'))) << "unset: no more lines";
 }
 
 TEST_F(DesktopHostTest, StringCallsAnswerNothingWithoutAUsableFolder) {

@@ -11,11 +11,19 @@
 // setPictureFolder(): <folder>/screenshot-<n>.png, n = 1, 2, ... (the folder
 // is made on the first answer); "" while no folder is set.
 //
+// For a tester at the desktop, each call can also be echoed to a stream as
+// one line saying what a phone would do instead:
+//   host: onMore — the host app would open its more-games page here
+// and handed to an observer (the window's note for calls that open
+// something on a phone).
+//
 // The reward-video call-backs are simulated through postHostCallback(), the
 // same path the JNI native methods take, so they run at the start of the
 // next frame like the real ones.
 #pragma once
 #include <fstream>
+#include <functional>
+#include <iosfwd>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +48,20 @@ public:
   // log line) when it cannot be opened.
   bool setLogFile(const std::string& path);
   void setPictureFolder(const std::string& folder);
+  // Echoes every call from now on as a "host: ..." line to out (null: none).
+  // Not owned; it must outlive the host or be unset.
+  void setEcho(std::ostream* out) { echo_ = out; }
+  // Called after every call is recorded (empty: none).
+  void setCallObserver(std::function<void(const HostCall&)> observer) { observer_ = std::move(observer); }
+
+  // What the host app on a phone does for that method, as the end of a
+  // sentence ("the host app would open its page here"); a method the host
+  // does not have gets a sentence saying so.
+  static std::string phoneAction(const std::string& method);
+  // True for the calls that open something a player sees on a phone (the
+  // exit dialog, the host's pages, a reward video, the picture's save and
+  // e-mail), false for adverts that come and go with the screens.
+  static bool opensSomething(const std::string& method);
   // Makes calls of that method name behave as if the host lacked it: they
   // are recorded as missing, do nothing and answer "".
   void setMissing(const std::string& method, bool missing = true);
@@ -71,6 +93,8 @@ private:
   int pictures_ = 0;
   std::string logPath_;
   std::ofstream log_;
+  std::ostream* echo_ = nullptr;
+  std::function<void(const HostCall&)> observer_;
 };
 
 }  // namespace engine

@@ -183,7 +183,7 @@ public:
   std::size_t touchListenerCount() const;
   std::size_t keyListenerCount() const { return keyListeners_.size(); }
   // Drops every listener and any touch in progress (tests, shutdown); a touch
-  // in progress gets no further events.
+  // in progress gets no further events; touch ids count from 1 again.
   void clear();
 
 private:

@@ -2,7 +2,17 @@
 // pump, and the frame loop runners.
 //
 // Window: SDL's accelerated renderer when there is one (software otherwise),
-// vsync on request. Headless: SDL's software renderer drawing into an
+// vsync on request. The game is drawn on a canvas of the size the window
+// had when it opened (in pixels); the director's window size is that canvas
+// for the whole run. When the window changes size (dragged, F11, the
+// display), the canvas is scaled to fit it whole, undistorted, centred with
+// black bands on the two spare sides, and touches are mapped back onto the
+// canvas. Screens are laid out once, when they are built, for one size, as
+// on a phone whose screen never changes: scaling the picture keeps the
+// running screen whole, where refitting would need every screen to lay
+// itself out again in the middle of an activity. A window that does not fit
+// the display opens shrunk to fit (the canvas keeps the asked size).
+// Headless: SDL's software renderer drawing into an
 // in-memory surface of any size; works with SDL_VIDEODRIVER=dummy and never
 // shows anything. Either way open() makes the Renderer, attaches it to the
 // director (setRenderer, setWindowSize) and close / destruction detaches it.
@@ -12,6 +22,7 @@
 // Escape and the Android back key are Key::Back; closing the window asks to
 // quit; going to the background / foreground stops / starts the loop.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,7 +61,20 @@ public:
 
   Renderer& renderer() { return *renderer_; }
   bool headless() const { return headless_; }
+  // The drawing surface in pixels: the canvas (see above), whatever size
+  // the window has now.
   Size outputSize() const;
+  // The window's own size in SDL's window units (headless: the output).
+  Size windowSize() const;
+  // Asks for a window of w x h window units (tests); the canvas is
+  // fitted to it by the next pumpEvents(). Ignored headless.
+  void setWindowSize(int w, int h);
+  // Switches between the window and the whole desktop (F11). Ignored
+  // headless.
+  void toggleFullscreen();
+  // SDL's id of the window (0 headless): events posted for the window
+  // carry it.
+  uint32_t windowId() const;
 
   // Delivers every pending SDL event. Returns false once quitting was asked
   // (window closed, SDL_QUIT, requestQuit()).
@@ -61,9 +85,15 @@ public:
   // release from the game.
   void setKeyHook(std::function<bool(const std::string& keyName)> hook) { keyHook_ = std::move(hook); }
   bool quitRequested() const { return quit_; }
+  // Drawn into the window after each frame's picture, before it is shown,
+  // in canvas coordinates (desktop notes for the tester). It is never part
+  // of the scene: render textures, captureOutput() and saveScreenshot() do
+  // not see it. Never called headless.
+  void setWindowOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
 
-  // Real time: pump, Director::frame(elapsed), present, then wait out the
-  // director's frame interval (unless vsync already paced the frame). Stops
+  // Real time: pump, Director::frame(elapsed), present, then sleep out what
+  // is left of the director's frame interval (with vsync, less 2 ms), so
+  // the loop never spins, whether or not the display waits. Stops
   // when quitting is asked or after maxFrames frames (< 0: no limit).
   // Returns the number of frames run.
   int runRealTime(int maxFrames = -1);
@@ -94,6 +124,7 @@ private:
   bool headless_ = false;
   bool quit_ = false;
   std::function<bool(const std::string&)> keyHook_;
+  std::function<void(Renderer&)> overlay_;
 };
 
 }  // namespace engine

@@ -106,7 +106,8 @@ public:
   void setClearColor(Color4B c) { clearColor_ = c; }
   Color4B clearColor() const { return clearColor_; }
   // Pixel size of the current target (the window's output, or a render
-  // texture while drawing into one).
+  // texture while drawing into one). A window that scales a fixed canvas to
+  // its size (SDL's logical size) reports the canvas.
   Size outputSize() const;
 
   // ---- drawing (world space) ----
@@ -202,6 +203,7 @@ private:
   void clearNow();
   void applyClip();
   float outputHeight() const;
+  int readScaledCanvas(Image* image);
   void runDeferred(std::vector<std::function<void(Renderer&)>>& list);
 
   SDL_Renderer* sdl_;

@@ -19,8 +19,34 @@
 
 #include "engine/Audio.h"
 
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
 namespace engine {
 namespace {
+
+#ifdef __linux__
+// The system's sound library (which SDL loads for its ALSA driver) prints
+// its own errors to stderr, a screenful on a machine without a sound card.
+// The failure reaches the game anyway, as one AUDIO line, so its printer is
+// replaced by one that says nothing. The library stays loaded, so SDL's
+// later load finds it with the quiet printer in place.
+void quietAlsaPrinter(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceSoundLibrary() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;  // no ALSA: nothing to silence
+  using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetPrinter = int (*)(Printer);
+  if (auto set = reinterpret_cast<SetPrinter>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&quietAlsaPrinter);
+}
+#else
+void silenceSoundLibrary() {}
+#endif
 
 std::atomic<ChannelEvents*> gEvents{nullptr};
 
@@ -75,6 +101,7 @@ public:
 
   bool open(ChannelEvents* events, std::string* error) override {
     if (open_) return true;
+    silenceSoundLibrary();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *error = SDL_GetError();

@@ -5,14 +5,10 @@
 
 namespace engine {
 
-Vec2 EventTranslator::fromWindow(float x, float y) const {
-  float sx = window_.width > 0 ? output_.width / window_.width : 1.f;
-  float sy = window_.height > 0 ? output_.height / window_.height : 1.f;
-  return {x * sx, output_.height - y * sy};
-}
+Vec2 EventTranslator::fromWindow(float x, float y) const { return {x, canvas_.height - y}; }
 
 Vec2 EventTranslator::fromFinger(float x, float y) const {
-  return {x * output_.width, output_.height - y * output_.height};
+  return {x * canvas_.width, canvas_.height - y * canvas_.height};
 }
 
 Key Platform::keyFromSdl(int code) {

@@ -9,24 +9,21 @@ namespace engine {
 
 class EventTranslator {
 public:
-  // outputSize: the drawing surface in pixels; windowSize: the window in
-  // SDL's event units (equal to outputSize except on high-density screens and
-  // headless, where there is no window and the two are taken as equal).
-  void setSizes(Size outputSize, Size windowSize) {
-    output_ = outputSize;
-    window_ = windowSize;
-  }
+  // The canvas in pixels. Mouse events arrive in its pixels (y down): SDL
+  // maps them there from the window (see Platform.h); finger events
+  // arrive normalised to it.
+  void setCanvas(Size canvas) { canvas_ = canvas; }
   // Delivers one event. Returns false for an event that asks to quit.
   bool handle(const SDL_Event& e);
 
-  // Mouse / window coordinates (y down) -> window pixels, origin lower-left.
+  // Mouse coordinates (canvas pixels, y down) -> canvas pixels, origin
+  // lower-left.
   Vec2 fromWindow(float x, float y) const;
-  // Normalised finger coordinates (0..1, y down) -> window pixels.
+  // Normalised finger coordinates (0..1, y down) -> canvas pixels.
   Vec2 fromFinger(float x, float y) const;
 
 private:
-  Size output_;
-  Size window_;
+  Size canvas_;
   bool mouseDown_ = false;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;

@@ -18,18 +18,35 @@ struct Platform::Impl {
   SDL_Surface* surface = nullptr;  // headless output
   SDL_Renderer* sdl = nullptr;
   bool vsync = false;
+  Size canvas;  // what the game draws on, in pixels, for the whole run
   EventTranslator events;
 
-  void updateSizes() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(sdl, &ow, &oh);
-    int ww = ow, wh = oh;
-    if (window) SDL_GetWindowSize(window, &ww, &wh);
-    Size out(static_cast<float>(ow), static_cast<float>(oh));
-    events.setSizes(out, Size(static_cast<float>(ww), static_cast<float>(wh)));
-    Director::instance().setWindowSize(out);
+  // A window shows the canvas through SDL's logical size: SDL scales it to
+  // the window whole, centred, and hands mouse and finger events over
+  // already mapped onto it (mouse in canvas pixels, fingers normalised to
+  // the canvas).
+  void fixCanvas(int width, int height) {
+    canvas = Size(static_cast<float>(width), static_cast<float>(height));
+    if (window) SDL_RenderSetLogicalSize(sdl, width, height);
+    events.setCanvas(canvas);
+    Director::instance().setWindowSize(canvas);
   }
 };
+
+namespace {
+
+// The window for a canvas of w x h: as asked, or shrunk (same shape) to fit
+// the display's usable area, so no part of it opens off screen.
+void fitToDisplay(int* w, int* h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  double f = std::min({1.0, static_cast<double>(usable.w) / *w, static_cast<double>(usable.h) / *h});
+  if (f >= 1.0) return;
+  *w = std::max(1, static_cast<int>(*w * f));
+  *h = std::max(1, static_cast<int>(*h * f));
+}
+
+}  // namespace
 
 std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
   if (config.width < 1 || config.height < 1 || config.width > 16384 || config.height > 16384) {
@@ -63,12 +80,16 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gl.alpha);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
-    im.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                 config.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    int ww = config.width, wh = config.height;
+    fitToDisplay(&ww, &wh);
+    im.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                 SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!im.window) {
       logf("PLATFORM", "cannot open a %dx%d window: %s", config.width, config.height, SDL_GetError());
       return nullptr;
     }
+    // Small enough to tuck away, big enough that a button stays a target.
+    SDL_SetWindowMinimumSize(im.window, std::max(1, ww / 4), std::max(1, wh / 4));
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     im.sdl = SDL_CreateRenderer(im.window, -1, flags);
@@ -86,7 +107,18 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     return nullptr;  // the destructor closes what was opened
   }
   p->renderer_ = std::make_unique<Renderer>(im.sdl);
-  im.updateSizes();
+  if (im.window) {
+    // The canvas has the asked size in pixels: on a high-density screen a
+    // window unit holds more than one pixel.
+    int ow = 0, oh = 0, ww = 1, wh = 1;
+    SDL_GetRendererOutputSize(im.sdl, &ow, &oh);
+    SDL_GetWindowSize(im.window, &ww, &wh);
+    double density = ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+    im.fixCanvas(std::max(1, static_cast<int>(config.width * density + 0.5)),
+                 std::max(1, static_cast<int>(config.height * density + 0.5)));
+  } else {
+    im.fixCanvas(config.width, config.height);
+  }
   Director::instance().setRenderer(p->renderer_.get());
   return p;
 }
@@ -107,16 +139,34 @@ Platform::~Platform() {
   if (impl_->subsystems) SDL_QuitSubSystem(impl_->subsystems);
 }
 
-Size Platform::outputSize() const {
+Size Platform::outputSize() const { return impl_->canvas; }
+
+Size Platform::windowSize() const {
+  if (!impl_->window) return impl_->canvas;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
+  SDL_GetWindowSize(impl_->window, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
 }
+
+void Platform::setWindowSize(int w, int h) {
+  if (impl_->window && w > 0 && h > 0) SDL_SetWindowSize(impl_->window, w, h);
+}
+
+void Platform::toggleFullscreen() {
+  if (!impl_->window) return;
+  bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    logf("PLATFORM", "cannot switch full screen %s: %s", full ? "off" : "on", SDL_GetError());
+  }
+}
+
+uint32_t Platform::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 
 bool Platform::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->updateSizes();
+    // A new window size needs nothing here: SDL refits the canvas to it as
+    // the event arrives, and the game keeps its canvas.
     if (e.type == SDL_KEYUP && keyHook_) {
       const char* name = SDL_GetKeyName(e.key.keysym.sym);
       if (keyHook_(name ? name : "")) continue;
@@ -127,8 +177,12 @@ bool Platform::pumpEvents() {
 }
 
 void Platform::present() {
-  if (impl_->window) SDL_RenderPresent(impl_->sdl);
-  // Headless: the picture stays in the surface; nothing to show.
+  if (!impl_->window) return;  // headless: the picture stays in the surface
+  if (overlay_) {
+    overlay_(*renderer_);
+    renderer_->flush();
+  }
+  SDL_RenderPresent(impl_->sdl);
 }
 
 void Platform::step(double dt) {
@@ -157,11 +211,14 @@ int Platform::runRealTime(int maxFrames) {
     last = now;
     step(dt);
     ++done;
-    if (!impl_->vsync || headless_) {
-      double interval = Director::instance().frameInterval();
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
-    }
+    // With vsync the present has already waited for the display, but a
+    // display that does not wait (a hidden window, some drivers) must not
+    // make the loop spin: the rest of the interval is slept out either way,
+    // less a little with vsync so the next refresh is not missed.
+    const bool paced = impl_->vsync && !headless_;
+    double interval = Director::instance().frameInterval() - (paced ? 0.002 : 0.0);
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
   }
   return done;
 }

@@ -63,7 +63,9 @@ Renderer::~Renderer() {
 Size Renderer::outputSize() const {
   if (Texture* t = currentTarget()) return t->size();
   int w = 0, h = 0;
-  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  // A window scaled to its size draws on a fixed canvas (the logical size).
+  if (sdl_) SDL_RenderGetLogicalSize(sdl_, &w, &h);
+  if (sdl_ && (w <= 0 || h <= 0)) SDL_GetRendererOutputSize(sdl_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
@@ -436,6 +438,41 @@ void Renderer::popTarget() {
   top.texture->release();
 }
 
+// The window shows the canvas scaled into part of it: read that part at the
+// window's resolution, then sample it back to canvas pixels (the nearest
+// window pixel for each).
+int Renderer::readScaledCanvas(Image* image) {
+  SDL_Rect view;
+  float sx = 1, sy = 1;
+  SDL_RenderGetViewport(sdl_, &view);
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  SDL_Rect real{static_cast<int>(view.x * sx), static_cast<int>(view.y * sy), static_cast<int>(view.w * sx),
+                static_cast<int>(view.h * sy)};
+  real.w = std::max(1, std::min(real.w, ow - real.x));
+  real.h = std::max(1, std::min(real.h, oh - real.y));
+  // Reading the window, SDL takes the rectangle in window pixels from the
+  // viewport's corner: the logical state is set aside meanwhile.
+  SDL_RenderSetLogicalSize(sdl_, 0, 0);
+  SDL_RenderSetScale(sdl_, 1, 1);
+  SDL_RenderSetViewport(sdl_, nullptr);
+  std::vector<uint32_t> window(static_cast<size_t>(real.w) * real.h, 0);
+  int rc = SDL_RenderReadPixels(sdl_, &real, SDL_PIXELFORMAT_RGBA32, window.data(), real.w * 4);
+  int w = image->width(), h = image->height();
+  SDL_RenderSetLogicalSize(sdl_, w, h);
+  if (rc != 0) return rc;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image->pixels() + static_cast<size_t>(y) * image->stride());
+    int wy = std::min(real.h - 1, static_cast<int>((y + 0.5) * real.h / h));
+    for (int x = 0; x < w; ++x) {
+      int wx = std::min(real.w - 1, static_cast<int>((x + 0.5) * real.w / w));
+      row[x] = window[static_cast<size_t>(wy) * real.w + wx];
+    }
+  }
+  return 0;
+}
+
 Image* Renderer::readPixels() {
   if (!sdl_) {
     logf("RENDER", "cannot read pixels: no SDL renderer");
@@ -450,7 +487,14 @@ Image* Renderer::readPixels() {
   // Reading must see the whole target, not the clipped part.
   bool clipped = !clips_.empty();
   if (clipped) SDL_RenderSetClipRect(sdl_, nullptr);
-  int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels(), image->stride());
+  int rc = 0;
+  int lw = 0, lh = 0;
+  if (!currentTarget()) SDL_RenderGetLogicalSize(sdl_, &lw, &lh);
+  if (lw > 0 && lh > 0) {
+    rc = readScaledCanvas(image);
+  } else {
+    rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels(), image->stride());
+  }
   if (clipped) applyClip();
   if (rc != 0) {
     logf("RENDER", "cannot read %dx%d pixels: %s", w, h, SDL_GetError());
