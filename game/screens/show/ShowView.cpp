@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/RisingBalloons.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/dress/DressWear.h"
 
@@ -19,8 +20,6 @@ using namespace engine;
 
 namespace {
 const char* const kMainFile = "show.csb";
-const int kBalloons = 8;
-const double kSecondWave = 0.8;
 }  // namespace
 
 void ShowView::onRun() {
@@ -60,7 +59,7 @@ void ShowView::onRun() {
   addSaveXiangLian();
   addSaveFace();
 
-  addBalloons();
+  addRisingBalloons(this);
   RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
 }
 
@@ -96,27 +95,6 @@ void ShowView::addSparkle() {
   }
 }
 
-void ShowView::addBalloons() {
-  Size window = Director::instance().windowSize();
-  for (int i = 0; i < kBalloons; ++i) {
-    int a = i % 4 + 1;
-    Sprite* balloon = Sprite::create("common/qiu" + std::to_string(a) + ".png");
-    if (!balloon) continue;
-    addChild(balloon);
-    balloon->setScale(2 * RuvoScreenManager::getScreenSmallScale());
-    float half = balloon->contentSize().height * 0.5f * balloon->scaleY();
-    float x = window.width / 5 * a;
-    balloon->setPosition(x, -half);
-    double rise = static_cast<double>(lrand48() % 20 + 10) / 10.0;
-    Action* fly = MoveTo::create(rise, Vec2(x, -half + window.height + half));
-    Action* gone = CallBack::create([balloon] {
-      Strong<Node> keep(balloon);
-      balloon->removeFromParent();
-    });
-    if (i < 4) balloon->runAction(Sequence::create({fly, gone}));
-    else balloon->runAction(Sequence::create({Delay::create(kSecondWave), fly, gone}));
-  }
-}
 
 Node* ShowView::getMom() const { return part("Mom"); }
 Node* ShowView::getBaby() const { return part("xiaohai"); }

@@ -54,8 +54,6 @@ private:
   // A "daxing.plist" burst at a random window point, taken off the effect
   // layer once it has finished.
   void addSparkle();
-  // Eight balloons rise across the window, four now and four 0.8 s later.
-  void addBalloons();
   bool isFigure(engine::Node* node) const;
 
   engine::Vec2 touchStart;
