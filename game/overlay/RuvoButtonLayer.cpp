@@ -4,7 +4,6 @@
 
 #include "framework/RootLayer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 

@@ -95,7 +95,6 @@ void ShowView::addSparkle() {
   }
 }
 
-
 Node* ShowView::getMom() const { return part("Mom"); }
 Node* ShowView::getBaby() const { return part("xiaohai"); }
 
