@@ -13,6 +13,7 @@
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
+#include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
@@ -232,8 +233,21 @@ private:
       if (locked != (what == "locked")) return fail(why, w[2] + " " + w[3] + (locked ? " is locked" : " is open"));
       return true;
     }
-    if (what == "file" && w.size() == 3) {
-      if (!isRegularFile(w[2])) return fail(why, "no file " + w[2]);
+    if (what == "file" && (w.size() == 3 || w.size() == 5)) {
+      // Relative paths are in the data folder, where the game writes.
+      std::string path = w[2];
+      if (path[0] != '/') path = joinPath(Settings::instance().folder(), path);
+      if (!isRegularFile(path)) return fail(why, "no file " + path);
+      if (w.size() == 3) return true;
+      int width, height;
+      if (!parseWhole(w[3], 1, INT_MAX, &width) || !parseWhole(w[4], 1, INT_MAX, &height))
+        return fail(why, "wants a width and a height");
+      std::string problem;
+      Strong<Image> picture(Image::decodeFile(path, &problem));
+      if (!picture) return fail(why, path + " is not a picture: " + problem);
+      if (picture->width() != width || picture->height() != height)
+        return fail(why, path + " is " + std::to_string(picture->width()) + "x" + std::to_string(picture->height()) +
+                             ", expected " + w[3] + "x" + w[4]);
       return true;
     }
     return fail(why, "unknown expectation");

@@ -8,7 +8,8 @@
 //   expect scene N               the screen manager's current screen
 //   expect data NAME VALUE       a game-state property by name
 //   expect host METHOD [COUNT]   calls seen by the desktop host (exactly COUNT, or at least one)
-//   expect file PATH
+//   expect file PATH [W H]       the file exists (a relative PATH is in the data folder); with W H it is a
+//                                whole PNG or JPEG picture of W x H pixels
 //   expect locked NAME N | expect unlocked NAME N   the lock registry's state of item N of NAME
 //   expect text PATH TEXT        a bitmap-font label shows exactly TEXT (one word)
 //   host reward-ready | host reward-closed

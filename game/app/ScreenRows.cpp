@@ -8,6 +8,7 @@
 #include "screens/makeup/MakeUpView.h"
 #include "screens/map/MapView.h"
 #include "screens/play/PlayView.h"
+#include "screens/show/ShowView.h"
 #include "screens/skincare/MaskView.h"
 #include "screens/start/HomeView.h"
 #include "screens/start/LogoView.h"
@@ -36,6 +37,6 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
       {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext},
       {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      nullptr,      true,  kBarWithNext},
-      {SCENE_SHOW,        nullptr,             true,   kNone,       nullptr,      true,  kBarWithMap},
+      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       nullptr,      true,  kBarWithMap},
   };
 }

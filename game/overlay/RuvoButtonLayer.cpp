@@ -4,7 +4,6 @@
 
 #include "framework/RootLayer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
+#include "overlay/RisingBalloons.h"
 #include "overlay/RuvoEffectLayer.h"
 
 using namespace engine;
@@ -277,25 +277,4 @@ void RuvoButtonLayer::onNext(Node*) {
   onSetOff();
 }
 
-void RuvoButtonLayer::onBalloons() {
-  const float s = RuvoScreenManager::getScreenSmallScale();
-  const Size win = Director::instance().windowSize();
-  for (int i = 0; i < 8; ++i) {
-    int k = i % 4 + 1;
-    char name[32];
-    std::snprintf(name, sizeof name, "common/qiu%d.png", k);
-    Sprite* balloon = Sprite::create(name);
-    if (!balloon) continue;
-    addChild(balloon);
-    balloon->setScale(2 * s);
-    float half = balloon->contentSize().height * 0.5f * balloon->scaleY();
-    float x = win.width / 5 * k;
-    balloon->setPosition(x, -half);
-    double seconds = (lrand48() % 20 + 10) / 10.0;
-    std::vector<Action*> steps;
-    if (i >= 4) steps.push_back(Delay::create(0.8));
-    steps.push_back(MoveTo::create(seconds, Vec2(x, -half + win.height + half)));
-    steps.push_back(CallBack::create([balloon] { balloon->removeFromParent(); }));
-    balloon->runAction(Sequence::create(steps));
-  }
-}
+void RuvoButtonLayer::onBalloons() { addRisingBalloons(this); }

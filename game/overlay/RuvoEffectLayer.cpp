@@ -89,18 +89,19 @@ namespace {
 Vec2 windowPosition(Node* node) { return node->parentToWorld(node->position()); }
 }  // namespace
 
-void RuvoEffectLayer::addParticle(const std::string& file, Vec2 point, bool withSound) {
+ParticleSystem* RuvoEffectLayer::addParticle(const std::string& file, Vec2 point, bool withSound) {
   ParticleSystem* particle = ParticleSystem::create(file);
-  if (!particle) return;
+  if (!particle) return nullptr;
   particle->setPosition(point);
   particle->setScale(ScreenFit::smallScale());
   addChild(particle);
   if (withSound) RuvoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
+  return particle;
 }
 
-void RuvoEffectLayer::addParticle(const std::string& file, Node* node, bool withSound) {
-  if (!node) return;
-  addParticle(file, windowPosition(node), withSound);
+ParticleSystem* RuvoEffectLayer::addParticle(const std::string& file, Node* node, bool withSound) {
+  if (!node) return nullptr;
+  return addParticle(file, windowPosition(node), withSound);
 }
 
 void RuvoEffectLayer::addClickHead(Node* node, HEADPOSITION position, HEADMOVE move, bool outside) {

@@ -10,6 +10,7 @@
 #include "framework/ScreenChangeListener.h"
 
 namespace engine {
+class ParticleSystem;
 class Sprite;
 class TouchListener;
 struct Touch;
@@ -78,11 +79,12 @@ public:
   // A particle system of `file` at a window point, scaled by the small
   // scale, kept on this layer until the next screen change empties it; with
   // `withSound` a "lingling.mp3" ding. A missing file gives an empty system
-  // (the particle loader logs why).
-  void addParticle(const std::string& file, engine::Vec2 point, bool withSound);
+  // (the particle loader logs why). Returns the system (the layer owns it),
+  // or null when none could be made.
+  engine::ParticleSystem* addParticle(const std::string& file, engine::Vec2 point, bool withSound);
   // The same at the node's window position (its position taken from its
   // parent's space). A null node does nothing.
-  void addParticle(const std::string& file, engine::Node* node, bool withSound);
+  engine::ParticleSystem* addParticle(const std::string& file, engine::Node* node, bool withSound);
 
   // A tapping hand "head1.png" (half the small scale) at a corner of the
   // node, replacing any earlier one: P = the node's window position,

@@ -14,6 +14,7 @@
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "engine/Settings.h"
 
 using namespace engine;
 
@@ -119,6 +120,37 @@ TEST_F(ScriptTest, TextIsReadFromALabel) {
   EXPECT_EQ(0, play("expect text count 12", &frames, &printed)) << printed;
   EXPECT_EQ(1, play("expect text count 13", &frames, &printed));
   EXPECT_NE(std::string::npos, printed.find("expected count to show 13, got 12")) << printed;
+}
+
+// Files the game writes are named from the data folder; with a size, the
+// file must be a whole picture of exactly that size.
+TEST_F(ScriptTest, AFileIsLookedForInTheDataFolderAndCanBeCheckedAsAPicture) {
+  Settings::instance().setFolder(dir);
+  platform->step(1.0 / 60);
+  ASSERT_TRUE(platform->saveScreenshot(dir + "/shot.png"));
+  std::ofstream(dir + "/notes.txt") << "not a picture";
+  struct Case {
+    std::string line;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"expect file shot.png", 0, "ok"},
+      {"expect file shot.png 64 64", 0, "ok"},
+      {"expect file " + dir + "/shot.png 64 64", 0, "ok"},
+      {"expect file shot.png 64 63", 1, "is 64x64, expected 64x63"},
+      {"expect file shot.png 0 64", 1, "wants a width and a height"},
+      {"expect file notes.txt 64 64", 1, "is not a picture"},
+      {"expect file missing.png", 1, "no file " + dir + "/missing.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    uint64_t frames = 0;
+    std::string printed;
+    EXPECT_EQ(c.status, play(c.line, &frames, &printed)) << printed;
+    EXPECT_NE(std::string::npos, printed.find(c.says)) << printed;
+  }
+  Settings::instance().reset();
 }
 
 TEST_F(ScriptTest, AScriptThatCannotBeReadIsNotAPass) {

@@ -9,15 +9,13 @@
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/dress/DressListView.h"
 #include "screens/dress/DressToolView.h"
+#include "screens/dress/DressWear.h"
 #include "state/RuvoData.h"
 
 using namespace engine;
 
 namespace {
 const char* const kMainFile = "5.csb";
-const char* const kClear = "touming.png";
-const char* const kMom = "Mom";
-const char* const kBaby = "xiaohai";
 }  // namespace
 
 void onDressSparkle(Node* slot) {
@@ -64,28 +62,7 @@ void DressView::onAddList(DRESS_LIST which) {
 }
 
 Node* DressView::getSlot(const char* wearer, const char* slot) const {
-  Node* figure = UINode ? UINode->childByName(wearer) : nullptr;
-  Node* node = figure ? figure->childByName(slot) : nullptr;
-  if (!node && UINode) logf("DRESS", "\"%s\": no node \"%s/%s\"; that item is not shown", kMainFile, wearer, slot);
-  return node;
-}
-
-void DressView::putIn(Node* holder, const std::string& picture) {
-  if (!holder) return;
-  holder->removeAllChildren();
-  if (picture.empty()) return;
-  if (Sprite* item = Sprite::create(picture)) holder->addChild(item);
-}
-
-void DressView::setPicture(Node* slot, const std::string& picture) {
-  if (!slot) return;
-  auto* sprite = dynamic_cast<Sprite*>(slot);
-  if (!sprite) {
-    logf("DRESS", "\"%s\": \"%s\" is not a sprite; it cannot show \"%s\"", kMainFile, slot->name().c_str(),
-         picture.c_str());
-    return;
-  }
-  sprite->setPicture(picture);
+  return figureSlot(UINode, kMainFile, wearer, slot);
 }
 
 void DressView::flyIn(const char* wearer, Node* slot, const std::string& from, const std::string& final) {
@@ -113,101 +90,55 @@ void DressView::flyIn(const char* wearer, Node* slot, const std::string& from, c
   }));
 }
 
-void DressView::holderSlots(const char* wearer, const char* slot, const char* prefix, int n, bool withEffect) {
-  Node* holder = getSlot(wearer, slot);
-  putIn(holder, n > 0 ? numberedPicture(prefix, n) : std::string());
-  if (n > 0 && withEffect && holder) onDressSparkle(holder);
+void DressView::wearHeld(WEAR_GROUP group, bool withEffect) {
+  int n = wornItem(group);
+  std::vector<WornPicture> worn = wornPictures(group, n);
+  wearAtOnce(UINode, kMainFile, group, n);
+  // Hair sparkles on the front hair, the last of its two slots.
+  if (n > 0 && withEffect && !worn.empty()) {
+    if (Node* slot = getSlot(wearerOf(group), worn.back().slot)) onDressSparkle(slot);
+  }
 }
 
-void DressView::hairSlots(const char* wearer, int n, const std::string& back, const std::string& front,
-                          bool withEffect) {
-  Node* backSlot = getSlot(wearer, "toufa_hou");
-  Node* frontSlot = getSlot(wearer, "toufa_qian");
-  putIn(backSlot, n > 0 ? back : std::string());
-  putIn(frontSlot, n > 0 ? front : std::string());
-  if (n > 0 && withEffect && frontSlot) onDressSparkle(frontSlot);
-}
-
-void DressView::addTouFa(bool withEffect) {
-  int n = RuvoData::getInstance()->getTouFa();
-  hairSlots(kMom, n, n == 11 ? kClear : numberedPicture("5/1/daren/toufa_hou", n),
-            numberedPicture("5/1/daren/toufa_qian", n), withEffect);
-}
-
-void DressView::addBabyHair(bool withEffect) {
-  int n = RuvoData::getInstance()->getBabyTouFa();
-  hairSlots(kBaby, n, n == 1 || n == 8 ? numberedPicture("5/1/xiaohai/toufa_hou", n) : kClear,
-            numberedPicture("5/1/xiaohai/toufa_qian", n), withEffect);
-}
-
-void DressView::addErHuan(bool withEffect) {
-  holderSlots(kMom, "erhuan", "5/1/daren/erhuan", RuvoData::getInstance()->getErHuan(), withEffect);
-}
-
-void DressView::addyuwei(bool withEffect) {
-  holderSlots(kMom, "yuwei", "5/1/daren/yuwei", RuvoData::getInstance()->getYuWei(), withEffect);
-}
-
-void DressView::addBabyWeiBa(bool withEffect) {
-  holderSlots(kBaby, "yuwei", "5/1/xiaohai/yuwei", RuvoData::getInstance()->getBabyWeiBa(), withEffect);
-}
-
-void DressView::dressSlot(const char* wearer, const char* listPrefix, const char* prefix, int n, bool withEffect) {
-  Node* slot = getSlot(wearer, "dress");
-  if (n <= 0) setPicture(slot, kClear);
-  else if (withEffect) flyIn(wearer, slot, numberedPicture(listPrefix, n), numberedPicture(prefix, n));
-  else setPicture(slot, numberedPicture(prefix, n));
-}
-
-void DressView::address(bool withEffect) {
-  dressSlot(kMom, "5/2/da/yifu_ui", "5/1/daren/yifu", RuvoData::getInstance()->getLianYiQun(), withEffect);
-}
-
-void DressView::addBabyDress(bool withEffect) {
-  dressSlot(kBaby, "5/2/xiao/yifu_ui", "5/1/xiaohai/yifu", RuvoData::getInstance()->getBabyDress(), withEffect);
-}
-
-void DressView::addMofabang(bool) {
-  int n = RuvoData::getInstance()->getShouChi();
-  Node* slot = getSlot(kMom, "mozhang");
-  if (n <= 0) {
-    setPicture(slot, kClear);
+void DressView::wearFlying(WEAR_GROUP group, const std::string& listPrefix, bool withEffect) {
+  int n = wornItem(group);
+  std::vector<WornPicture> worn = wornPictures(group, n);
+  if (n <= 0 || !withEffect || worn.empty()) {
+    wearAtOnce(UINode, kMainFile, group, n);
     return;
   }
-  std::string picture = numberedPicture("5/1/daren/mobang", n);
-  flyIn(kMom, slot, picture, picture);
+  const char* wearer = wearerOf(group);
+  std::string from = listPrefix.empty() ? worn[0].picture : numberedPicture(listPrefix, n);
+  flyIn(wearer, getSlot(wearer, worn[0].slot), from, worn[0].picture);
 }
 
-void DressView::toushi(const char* wearer, const char* prefix, int n) {
-  if (n <= 0) return;  // taking the ornament off leaves it in place
-  std::string picture = numberedPicture(prefix, n);
-  flyIn(wearer, getSlot(wearer, "toushi"), picture, picture);
-}
+void DressView::addTouFa(bool withEffect) { wearHeld(WEAR_TOUFA, withEffect); }
+void DressView::addBabyHair(bool withEffect) { wearHeld(WEAR_BABY_TOUFA, withEffect); }
+void DressView::addErHuan(bool withEffect) { wearHeld(WEAR_ERHUAN, withEffect); }
+void DressView::addyuwei(bool withEffect) { wearHeld(WEAR_YUWEI, withEffect); }
+void DressView::addBabyWeiBa(bool withEffect) { wearHeld(WEAR_BABY_WEIBA, withEffect); }
 
-void DressView::addTouShi(bool) { toushi(kMom, "5/1/daren/toushi", RuvoData::getInstance()->getTouShi()); }
+// Dresses fly in from their list picture, and only with the effect.
+void DressView::address(bool withEffect) { wearFlying(WEAR_DRESS, "5/2/da/yifu_ui", withEffect); }
+void DressView::addBabyDress(bool withEffect) { wearFlying(WEAR_BABY_DRESS, "5/2/xiao/yifu_ui", withEffect); }
 
-void DressView::addBabyToushi(bool) {
-  toushi(kBaby, "5/1/xiaohai/toushi", RuvoData::getInstance()->getBabyTouShi());
-}
+// The wand and the head ornaments always fly in, from their own picture;
+// a head ornament taken off stays where it is.
+void DressView::addMofabang(bool) { wearFlying(WEAR_MOFABANG, "", true); }
+void DressView::addTouShi(bool) { wearFlying(WEAR_TOUSHI, "", true); }
+void DressView::addBabyToushi(bool) { wearFlying(WEAR_BABY_TOUSHI, "", true); }
 
 void DressView::addXiangLian(bool) {}
 
-void DressView::afterDrop(const char* wearer, const char* slotName, const char* prefix, int n) {
-  Node* slot = getSlot(wearer, slotName);
-  if (n <= 0) {
-    setPicture(slot, kClear);
-    return;
+void DressView::afterDrop(WEAR_GROUP group) {
+  int n = wornItem(group);
+  wearAtOnce(UINode, kMainFile, group, n);
+  std::vector<WornPicture> worn = wornPictures(group, n);
+  if (n > 0 && !worn.empty()) {
+    if (Node* slot = getSlot(wearerOf(group), worn[0].slot)) onDressSparkle(slot);
   }
-  setPicture(slot, numberedPicture(prefix, n));
-  if (slot) onDressSparkle(slot);
 }
 
-void DressView::address2() { afterDrop(kMom, "dress", "5/1/daren/yifu", RuvoData::getInstance()->getLianYiQun()); }
-
-void DressView::addMofabang2() {
-  afterDrop(kMom, "mozhang", "5/1/daren/mobang", RuvoData::getInstance()->getShouChi());
-}
-
-void DressView::addBabyDress2() {
-  afterDrop(kBaby, "dress", "5/1/xiaohai/yifu", RuvoData::getInstance()->getBabyDress());
-}
+void DressView::address2() { afterDrop(WEAR_DRESS); }
+void DressView::addMofabang2() { afterDrop(WEAR_MOFABANG); }
+void DressView::addBabyDress2() { afterDrop(WEAR_BABY_DRESS); }

@@ -7,23 +7,13 @@
 //
 // Scene files: "5.csb" (UI, bottom centre, fitted inside), "5_bj.csb"
 // (background, centred, covering). Under the UI node, "Mom" and "xiaohai"
-// hold the wearing slots:
-//   holder slots (their children are replaced by one sprite):
-//     Mom: toufa_hou, toufa_qian, erhuan, yuwei; xiaohai: toufa_hou,
-//     toufa_qian, yuwei
-//   texture slots (a sprite whose picture is replaced):
-//     Mom: toushi, dress, mozhang; xiaohai: toushi, dress
-// Item n of a slot shows "5/1/daren/<slot picture>n.png" on the mother and
-// "5/1/xiaohai/<...>n.png" on the baby, with these exceptions: the mother's
-// back hair of item 11 and the baby's back hair of every item but 1 and 8
-// are "touming.png" (a transparent picture), so only front hair shows.
-// Item 0 or less takes off: holder slots are emptied; the dress and the wand
-// become "touming.png"; a head ornament stays as it is.
+// hold the wearing slots; what each item puts on them is in DressWear.h.
 #pragma once
 #include <string>
 
 #include "screens/common/SaveFaceView.h"
 #include "screens/dress/DressList.h"
+#include "screens/dress/DressWear.h"
 
 class DressListView;
 class DressToolView;
@@ -72,20 +62,17 @@ protected:
   DressListView* list = nullptr;
 
 private:
-  // Empties the holder and, for a picture, gives it one sprite of it.
-  void putIn(engine::Node* holder, const std::string& picture);
-  // Sets a texture slot's picture (a slot that is not a sprite is logged).
-  void setPicture(engine::Node* slot, const std::string& picture);
   // A sprite of `from` grows out of the finger onto the slot in 0.5 s,
   // which then shows `final`, with the sparkle and the ding.
   void flyIn(const char* wearer, engine::Node* slot, const std::string& from, const std::string& final);
-  void holderSlots(const char* wearer, const char* slot, const char* prefix, int n, bool withEffect);
-  // Both hair slots: emptied for n <= 0, else these pictures behind and in
-  // front; the sparkle goes on the front hair.
-  void hairSlots(const char* wearer, int n, const std::string& back, const std::string& front, bool withEffect);
-  void dressSlot(const char* wearer, const char* listPrefix, const char* prefix, int n, bool withEffect);
-  void afterDrop(const char* wearer, const char* slot, const char* prefix, int n);
-  void toushi(const char* wearer, const char* prefix, int n);
+  // The stored item of a group of holder slots, put on at once; with the
+  // effect, the sparkle and the ding.
+  void wearHeld(WEAR_GROUP group, bool withEffect);
+  // The stored item of a texture slot: with the effect it flies in from its
+  // list picture (an empty prefix: from its own picture); else, and when it
+  // is taken off, it changes at once.
+  void wearFlying(WEAR_GROUP group, const std::string& listPrefix, bool withEffect);
+  void afterDrop(WEAR_GROUP group);
 
   DressToolView* tool = nullptr;
 };
