@@ -1,5 +1,7 @@
 #include "state/RuvoData.h"
 
+#include "engine/RenderTexture.h"
+
 #include "state/FreshLaunch.h"
 
 #include <cerrno>
@@ -70,6 +72,10 @@ bool RuvoData::assign(const std::string& name, const std::string& value) {
 }
 
 void RuvoData::resetToDefaults() {
+  // The record holds one reference to each snapshot it keeps.
+  for (engine::RenderTexture* shot : {SaveFace, SaveXiangLian}) {
+    if (shot) shot->release();
+  }
 #define RUVO_DATA_RESET(type, Name, def) Name = def;
   RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET)
 #undef RUVO_DATA_RESET
