@@ -1,6 +1,5 @@
 #include "economy/RuvoDialogView.h"
 
-#include <sstream>
 
 #include "audio/RuvoSoundManager.h"
 #include "engine/Director.h"
@@ -65,10 +64,3 @@ bool RuvoDialogView::addDialogFile(const std::string& file) {
   return true;
 }
 
-Node* RuvoDialogView::findUINode(const std::string& path) const {
-  Node* node = getUINode();
-  std::istringstream names(path);
-  std::string name;
-  while (node && std::getline(names, name, '/')) node = node->childByName(name);
-  return node;
-}

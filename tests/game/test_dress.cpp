@@ -35,9 +35,7 @@ protected:
   }
 
   void enter() {
-    RuvoScreenManager::getInstance()->changeScene(SCENE_DRESS);
-    step(1.2);
-    view = dynamic_cast<DressView*>(RuvoMainLayer::getInstance()->getUINode());
+    view = goTo<DressView>(SCENE_DRESS);
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, view->getUINode());
     ASSERT_NE(nullptr, view->getList());
