@@ -1,6 +1,5 @@
 #include "economy/RuvoDialogView.h"
 
-
 #include "audio/RuvoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -63,4 +62,3 @@ bool RuvoDialogView::addDialogFile(const std::string& file) {
   addChild(ui);
   return true;
 }
-

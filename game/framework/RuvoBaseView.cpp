@@ -47,7 +47,8 @@ void RuvoBaseView::onTouchEnded(Touch*) {}
 void RuvoBaseView::onTouchCancelled(Touch*) {}
 
 Node* RuvoBaseView::part(const char* name, bool required) const {
-  Node* node = UINode;
+  // An empty name names no node (not the UI node itself).
+  Node* node = *name ? UINode : nullptr;
   std::istringstream names(name);
   for (std::string step; node && std::getline(names, step, '/');) node = node->childByName(step);
   if (!node && required && UINode) {
