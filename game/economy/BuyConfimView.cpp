@@ -6,7 +6,7 @@ void BuyConfimView::onRun() {
   addDialogFile("ministore/buyconfim.csb");
 }
 
-std::vector<Node*> BuyConfimView::getButtons() { return {findUINode("yes"), findUINode("no")}; }
+std::vector<Node*> BuyConfimView::getButtons() { return {part("yes"), part("no")}; }
 
 void BuyConfimView::onButton(const std::string& name) {
   if (name == "yes" && confirmAction) {

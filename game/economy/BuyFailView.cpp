@@ -8,7 +8,7 @@ void BuyFailView::onRun() {
   addDialogFile("ministore/buyfail.csb");
 }
 
-std::vector<Node*> BuyFailView::getButtons() { return {findUINode("close"), findUINode("minigame")}; }
+std::vector<Node*> BuyFailView::getButtons() { return {part("close"), part("minigame")}; }
 
 void BuyFailView::onButton(const std::string& name) {
   if (name == "minigame") RuvoEconomy::onOpenGameChooser();

@@ -17,9 +17,9 @@ void BuyView::onRun() {
 void BuyView::addCoinNum(int price) {
   setCoinNum(price);
   const int balance = RuvoData::getInstance()->getCoinNum();
-  if (auto* num = dynamic_cast<Label*>(findUINode("buy/num"))) num->setText(std::to_string(balance));
-  if (auto* max = dynamic_cast<Label*>(findUINode("buy/max"))) max->setText(std::to_string(price));
-  if (auto* bar = dynamic_cast<ProgressBar*>(findUINode("buy/progress"))) {
+  if (auto* num = dynamic_cast<Label*>(part("buy/num"))) num->setText(std::to_string(balance));
+  if (auto* max = dynamic_cast<Label*>(part("buy/max"))) max->setText(std::to_string(price));
+  if (auto* bar = dynamic_cast<ProgressBar*>(part("buy/progress"))) {
     // Every price is positive; a price of nothing is paid in full.
     float percent = price > 0 ? static_cast<float>(balance) / static_cast<float>(price) * 100.0f : 100.0f;
     bar->setPercent(percent > 100.0f ? 100.0f : percent);
@@ -27,7 +27,7 @@ void BuyView::addCoinNum(int price) {
 }
 
 std::vector<Node*> BuyView::getButtons() {
-  return {findUINode("buy/buy"), findUINode("buy/minigame"), findUINode("buy/close")};
+  return {part("buy/buy"), part("buy/minigame"), part("buy/close")};
 }
 
 void BuyView::onButton(const std::string& name) {

@@ -1,7 +1,5 @@
 #include "economy/RuvoDialogView.h"
 
-#include <sstream>
-
 #include "audio/RuvoSoundManager.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -63,12 +61,4 @@ bool RuvoDialogView::addDialogFile(const std::string& file) {
   setUINode(ui);
   addChild(ui);
   return true;
-}
-
-Node* RuvoDialogView::findUINode(const std::string& path) const {
-  Node* node = getUINode();
-  std::istringstream names(path);
-  std::string name;
-  while (node && std::getline(names, name, '/')) node = node->childByName(name);
-  return node;
 }

@@ -30,8 +30,6 @@ protected:
   // scale as the UI node. False (the loader has logged why) when the file
   // cannot be loaded.
   bool addDialogFile(const std::string& file);
-  // The node at a path of names below the UI node ("buy/num"), or null.
-  engine::Node* findUINode(const std::string& path) const;
   // The buttons a touch may start on, in the order they are tested.
   virtual std::vector<engine::Node*> getButtons() { return {}; }
   // A touch that began on the button of that name has ended.

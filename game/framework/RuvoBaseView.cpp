@@ -1,5 +1,8 @@
 #include "framework/RuvoBaseView.h"
 
+#include <sstream>
+#include <string>
+
 #include "engine/Actions.h"
 #include "engine/ColorLayer.h"
 #include "engine/Director.h"
@@ -44,7 +47,10 @@ void RuvoBaseView::onTouchEnded(Touch*) {}
 void RuvoBaseView::onTouchCancelled(Touch*) {}
 
 Node* RuvoBaseView::part(const char* name, bool required) const {
-  Node* node = UINode ? UINode->childByName(name) : nullptr;
+  // An empty name names no node (not the UI node itself).
+  Node* node = *name ? UINode : nullptr;
+  std::istringstream names(name);
+  for (std::string step; node && std::getline(names, step, '/');) node = node->childByName(step);
   if (!node && required && UINode) {
     logf(partSource.tag, "\"%s\": no node \"%s\"; %s goes on without it", partSource.file, name,
          partSource.whole);

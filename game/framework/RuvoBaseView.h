@@ -50,7 +50,8 @@ public:
   // Set by a view before its first lookup (in its onRun).
   void setPartSource(const PartSource& source) { partSource = source; }
   // The UI node's child of that name, or null (also when there is no UI
-  // node). A required part that is missing gets one log line:
+  // node); "a/b" is the child "b" of the child "a". A required part that is
+  // missing gets one log line:
   //   TAG: "file": no node "name"; <whole> goes on without it
   // Views ask for their required parts once, when they are built, and
   // look them up quietly afterwards.

@@ -16,7 +16,10 @@
 #include "engine/Host.h"
 #include "engine/Lifetime.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Platform.h"
 #include "engine/Settings.h"
+#include "framework/RuvoMainLayer.h"
+#include "framework/RuvoScreenManager.h"
 #include "overlay/RuvoEffectLayer.h"
 
 class GameFixture : public ::testing::Test {
@@ -74,6 +77,26 @@ protected:
       engine::Director::instance().frame(kFrame);
       engine::Audio::instance().stopAllEffects();
     }
+  }
+
+  // Changes to the screen as a button would and waits out its loading
+  // sequence; the new screen's view as a T (null if it is not one).
+  template <class T = engine::Node>
+  T* goTo(CURRENTSCENE screen) {
+    RuvoScreenManager::getInstance()->changeScene(screen);
+    step(1.2);
+    return dynamic_cast<T*>(RuvoMainLayer::getInstance()->getUINode());
+  }
+
+  // A headless output of w x h pixels, for the tests that draw (snapshots,
+  // pictures); null when it cannot open. Only tests that need it open one:
+  // drawing every frame is slow.
+  static std::unique_ptr<engine::Platform> openHeadlessOutput(int w, int h) {
+    engine::PlatformConfig cfg;
+    cfg.width = w;
+    cfg.height = h;
+    cfg.headless = true;
+    return engine::Platform::open(cfg);
   }
 
   // Particle systems of that file now on the effect layer.

@@ -7,6 +7,7 @@
 #include "GameFixture.h"
 #include "framework/RuvoMainLayer.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
@@ -35,9 +36,7 @@ protected:
   }
 
   void enter() {
-    RuvoScreenManager::getInstance()->changeScene(SCENE_DRESS);
-    step(1.2);
-    view = dynamic_cast<DressView*>(RuvoMainLayer::getInstance()->getUINode());
+    view = goTo<DressView>(SCENE_DRESS);
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, view->getUINode());
     ASSERT_NE(nullptr, view->getList());
@@ -360,6 +359,22 @@ TEST_F(DressTest, EnteringAfterTheBabyMakeupOpensTheShow) {
   data->setMapDressFirst(false);  // the map has celebrated
   enter();
   EXPECT_FALSE(data->getMapDressFirst()) << "only the first entry celebrates";
+}
+
+// A tray part gone missing is reported when the tray is built, not again at
+// every switch between the mother and the baby.
+TEST_F(DressTest, ATrayWithoutItsFixedPageSwitchesQuietly) {
+  enter();
+  view->getTool()->getUINode()->removeChildByName("tool3");
+  LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    tap(worldPosition(tray("baby")));
+    step(1.2);
+    tap(worldPosition(tray("mom")));
+    step(1.2);
+  }
+  EXPECT_EQ(1, tray("mom")->opacity()) << "the switches still work";
+  EXPECT_EQ(0, log.lines()) << log.text();
 }
 
 // The tray: category buttons on two pages and under "tool3"; the baby's

@@ -87,11 +87,7 @@ protected:
 };
 
 TEST_F(EconomyScript, CoinsAndAVideoOpenTheBrushesTheyWereSpentOn) {
-  PlatformConfig config;
-  config.headless = true;
-  config.width = 680;
-  config.height = 1024;
-  std::unique_ptr<Platform> platform = Platform::open(config);
+  std::unique_ptr<Platform> platform = openHeadlessOutput(680, 1024);
   ASSERT_NE(nullptr, platform);
   writeLockTray();
   LockTray* tray = LockTray::create();

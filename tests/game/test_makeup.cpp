@@ -33,9 +33,7 @@ protected:
   }
 
   void enter(CURRENTSCENE screen) {
-    RuvoScreenManager::getInstance()->changeScene(screen);
-    step(1.2);
-    view = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
+    view = goTo<MakeUpScreen>(screen);
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, view->getFace());
     ASSERT_NE(nullptr, view->getToolView()->getUINode());

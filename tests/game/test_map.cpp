@@ -31,9 +31,7 @@ protected:
     recordSound();
   }
   void showMap() {
-    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
-    step(1.2);
-    map = dynamic_cast<MapView*>(RuvoMainLayer::getInstance()->getUINode());
+    map = goTo<MapView>(SCENE_MAP);
     ASSERT_NE(nullptr, map);
     ASSERT_NE(nullptr, map->getUINode());
   }

@@ -40,9 +40,7 @@ protected:
   }
 
   void showMap() {
-    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
-    step(1.2);
-    ASSERT_NE(nullptr, dynamic_cast<MapView*>(RuvoMainLayer::getInstance()->getUINode()));
+    ASSERT_NE(nullptr, goTo<MapView>(SCENE_MAP));
   }
 
   // The first node of that name in the running scene (depth first).
@@ -184,8 +182,7 @@ TEST_F(MiniGameTest, AChosenGameLiesOverTheScreenAndTheBarComesBackWhenItIsLeft)
 }
 
 TEST_F(MiniGameTest, AChooserOnTheDialogLayerOpensItsGameOverTheScreenBelow) {
-  RuvoScreenManager::getInstance()->changeScene(SCENE_HOME);
-  step(1.2);
+  goTo(SCENE_HOME);
   Node* screen = RuvoMainLayer::getInstance()->getUINode();
   ASSERT_NE(nullptr, screen);
   RuvoUiLayer::getInstance()->addChild(SelectGameView::create());

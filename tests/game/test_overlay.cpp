@@ -32,10 +32,6 @@ protected:
     bar = RuvoButtonLayer::getInstance();
     effects = RuvoEffectLayer::getInstance();
   }
-  void goTo(CURRENTSCENE scene) {
-    RuvoScreenManager::getInstance()->changeScene(scene);
-    step(1.2);
-  }
   int played(const std::string& file) const { return mixer->played(file); }
   static Vec2 centreOf(Node* node) {
     Size s = node->contentSize();

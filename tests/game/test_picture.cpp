@@ -25,11 +25,7 @@ protected:
 
   void open(int w, int h) {
     platform.reset();
-    engine::PlatformConfig cfg;
-    cfg.width = w;
-    cfg.height = h;
-    cfg.headless = true;
-    platform = engine::Platform::open(cfg);
+    platform = openHeadlessOutput(w, h);
     ASSERT_TRUE(platform);
     launch(static_cast<float>(w), static_cast<float>(h));
   }

@@ -28,19 +28,14 @@ protected:
   // opens it: drawing every frame is slow).
   std::unique_ptr<Platform> platform;
   void openOutput() {
-    PlatformConfig cfg;
-    cfg.width = 680;
-    cfg.height = 1024;
-    cfg.headless = true;
-    platform = Platform::open(cfg);
+    platform = openHeadlessOutput(680, 1024);
     ASSERT_TRUE(platform) << "headless output must open";
   }
 
   void SetUp() override {
     GameFixture::SetUp();
     step(0.5);
-    RuvoScreenManager::getInstance()->changeScene(SCENE_PLAY);
-    step(1.2);
+    goTo(SCENE_PLAY);
     view = PlayView::PlayViewInstance;
     ASSERT_NE(nullptr, view);
   }
@@ -51,7 +46,7 @@ protected:
   }
 
   Node* at(const char* path) const {
-    Node* n = view->node(path);
+    Node* n = view->part(path);
     EXPECT_NE(nullptr, n) << path;
     return n;
   }
@@ -92,7 +87,7 @@ protected:
   }
 
   Node* piece(int tag) const { return PlayToolView::PlayToolViewInstance->getUINode()->childByName("tool")->childByName("tool1")->childByTag(tag); }
-  Node* place(int tag) const { return view->node("xianglian/tishi")->childByTag(tag); }
+  Node* place(int tag) const { return view->part("xianglian/tishi")->childByTag(tag); }
   void placePiece(int piece_, int place_) {
     drag(centre(piece(piece_)), centre(place(place_)));
     step(0.3);
@@ -155,8 +150,8 @@ TEST_F(PlayTest, PiecesGoIntoAnyPlaceAndThePlacesCountOnce) {
 
   placePiece(3, 5);
   placePiece(6, 5);
-  auto* shellFive = dynamic_cast<Sprite*>(view->node("xianglian/beike")->childByTag(5));
-  auto* smallFive = dynamic_cast<Sprite*>(view->node("xianglian_")->childByTag(5));
+  auto* shellFive = dynamic_cast<Sprite*>(view->part("xianglian/beike")->childByTag(5));
+  auto* smallFive = dynamic_cast<Sprite*>(view->part("xianglian_")->childByTag(5));
   ASSERT_NE(nullptr, shellFive);
   ASSERT_NE(nullptr, smallFive);
   EXPECT_NE(std::string::npos, shellFive->texture()->path().find("2/xianglian6.png"));
@@ -200,7 +195,7 @@ TEST_F(PlayTest, TheDoneButtonWorksOnceAndTheWandMakesTheMagic) {
 
   recordSound();
   drag(centre(wand), centre(at("qinwen/daren/daren_gebo/mofabang")));
-  EXPECT_EQ(nullptr, view->node("mofabang")) << "the free wand went into the hand";
+  EXPECT_EQ(nullptr, view->part("mofabang")) << "the free wand went into the hand";
   EXPECT_EQ(255, at("qinwen/daren/daren_gebo/mofabang")->opacity());
   EXPECT_TRUE(bar->nextButton->visible()) << "the activity is done";
   ASSERT_EQ(1u, RuvoSoundManager::getInstance()->getLoopEffects().size());

@@ -52,11 +52,7 @@ protected:
 
   void SetUp() override {
     KitFixture::SetUp();
-    PlatformConfig cfg;
-    cfg.width = 680;
-    cfg.height = 1024;
-    cfg.headless = true;
-    platform = Platform::open(cfg);
+    platform = openHeadlessOutput(680, 1024);
     ASSERT_TRUE(platform) << "headless output must open";
   }
   void TearDown() override {
@@ -64,24 +60,20 @@ protected:
     KitFixture::TearDown();
   }
   RenderTexture* saved() const { return RuvoData::getInstance()->getSaveFace(); }
-  void go(CURRENTSCENE s) {
-    RuvoScreenManager::getInstance()->changeScene(s);
-    step(1.2);
-  }
 };
 
 TEST_F(SavedFaceTest, LeavingTheMotherMakeupScreenByAnyRouteKeepsOnlyTheLastFace) {
-  go(SCENE_MAKEUP);
+  goTo(SCENE_MAKEUP);
   EXPECT_EQ(nullptr, saved());
-  go(SCENE_MAP);
+  goTo(SCENE_MAP);
   ASSERT_NE(nullptr, saved()) << "leaving for the map";
   Strong<RenderTexture> first(saved());
   EXPECT_EQ(2, first->referenceCount()) << "the game state's and ours";
 
-  go(SCENE_BABY_MAKEUP);
+  goTo(SCENE_BABY_MAKEUP);
   EXPECT_EQ(first.get(), saved()) << "entering and leaving other screens takes no snapshot";
-  go(SCENE_MAKEUP);
-  go(SCENE_HOME);
+  goTo(SCENE_MAKEUP);
+  goTo(SCENE_HOME);
   ASSERT_NE(nullptr, saved());
   EXPECT_NE(first.get(), saved());
   EXPECT_EQ(1, first->referenceCount()) << "the first face was released";
@@ -159,7 +151,7 @@ namespace {
 // snapshot onto a slot where the face stood: the two pictures match. With
 // MAKEUP_SHOTS set to a folder, both are written there to be looked at.
 TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
-  go(SCENE_MAKEUP);
+  goTo(SCENE_MAKEUP);
   step(0.8);
   auto* view = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
   ASSERT_NE(nullptr, view);
@@ -184,7 +176,7 @@ TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
   platform->step(1.0 / 60.0);
   Strong<Image> before(platform->captureOutput());
   ASSERT_TRUE(before);
-  go(SCENE_MAP);  // the face and its screen are gone
+  goTo(SCENE_MAP);  // the face and its screen are gone
   ASSERT_NE(nullptr, saved());
 
   // The slot where the face stood, over nothing else.

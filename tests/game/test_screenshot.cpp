@@ -40,17 +40,12 @@ protected:
   void start(int w, int h) {
     launch(static_cast<float>(w), static_cast<float>(h));
     platform.reset();
-    PlatformConfig cfg;
-    cfg.width = w;
-    cfg.height = h;
-    cfg.headless = true;
-    platform = Platform::open(cfg);
+    platform = openHeadlessOutput(w, h);
     ASSERT_TRUE(platform) << "headless output must open";
     pictures = settingsDir + "/pictures";
     host->setPictureFolder(pictures);
     step(0.5);
-    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
-    step(1.2);
+    goTo(SCENE_MAP);
   }
   void TearDown() override {
     platform.reset();

@@ -413,7 +413,14 @@ TEST_F(ShellTest, AMissingRequiredPartIsLoggedOnceAndAnOptionalOneQuietly) {
   ui->addChild(a);
   view->setUINode(ui);
   view->addChild(ui);
+  Node* c = Node::create();
+  c->setName("c");
+  a->addChild(c);
   EXPECT_EQ(a, view->part("a", true));
+  EXPECT_EQ(c, view->part("a/c", true)) << "a path of names walks down from the UI node";
+  EXPECT_EQ(nullptr, view->part("c")) << "a bare name is a child of the UI node only";
+  EXPECT_EQ(nullptr, view->part("a/b"));
+  EXPECT_EQ(nullptr, view->part("")) << "an empty name is not the UI node";
   EXPECT_EQ(nullptr, view->part("b"));
   EXPECT_EQ(0, log.lines());
   EXPECT_EQ(nullptr, view->part("b", true));

@@ -28,12 +28,8 @@ protected:
   ShowView* view = nullptr;
   RuvoData* data = RuvoData::getInstance();
 
-  void go(CURRENTSCENE s) {
-    RuvoScreenManager::getInstance()->changeScene(s);
-    step(1.2);
-  }
   void enter() {
-    go(SCENE_SHOW);
+    goTo(SCENE_SHOW);
     view = dynamic_cast<ShowView*>(RuvoMainLayer::getInstance()->getUINode());
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, view->getMom());
@@ -130,13 +126,9 @@ TEST_F(ShowTest, TheFiguresWearWhatWasChosenAndOnlyThat) {
 TEST_F(ShowTest, TheSavedFaceIsStretchedOntoTheMothersFace) {
   launch(540, 700);
   // A renderer to draw the snapshot with.
-  PlatformConfig cfg;
-  cfg.width = 540;
-  cfg.height = 700;
-  cfg.headless = true;
-  std::unique_ptr<Platform> platform = Platform::open(cfg);
+  std::unique_ptr<Platform> platform = openHeadlessOutput(540, 700);
   ASSERT_TRUE(platform);
-  go(SCENE_MAKEUP);
+  goTo(SCENE_MAKEUP);
   auto* makeup = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
   ASSERT_NE(nullptr, makeup);
   Node* face = makeup->getFace();

@@ -2,7 +2,6 @@
 
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
-#include "engine/Log.h"
 #include "framework/RuvoReaderManager.h"
 #include "screens/dress/DressList.h"
 #include "screens/dress/DressView.h"
@@ -14,17 +13,14 @@ const char* const kTrayFile = "5_ui.csb";
 constexpr double kSlide = 0.5;
 }  // namespace
 
-Node* DressToolView::part(const char* name) const {
-  Node* node = UINode ? UINode->childByName(name) : nullptr;
-  if (!node && UINode) logf("DRESS", "\"%s\": no node \"%s\"", kTrayFile, name);
-  return node;
-}
-
 void DressToolView::onRun() {
   Node* tray = RuvoReaderManager::getNodeFromStudio(kTrayFile, ALIGN_BOTTOM_CENTER, SCALE_FULL_X);
   if (!tray) return;
   setUINode(tray);
   addChild(tray);
+  // Missing parts are reported here, once; the switches look them up quietly.
+  setPartSource({"DRESS", kTrayFile, "the tray"});
+  for (const char* name : {"tool", "tool3", "mom", "baby"}) part(name, true);
   setMaxPage(2);
   onInitPage(false);
   if (Node* mom = part("mom")) mom->setOpacity(1);

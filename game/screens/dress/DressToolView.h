@@ -36,7 +36,6 @@ private:
   void swapSwitches(engine::Node* tapped, engine::Node* other);
   void showBaby();
   void showMom();
-  engine::Node* part(const char* name) const;
 
   bool babyShown = false;
 };

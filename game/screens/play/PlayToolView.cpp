@@ -72,7 +72,7 @@ void PlayToolView::onToolDropEnded(Touch* touch) {
   Node* piece = getDropNode();
   if (!piece) return;
   PlayView* screen = PlayView::PlayViewInstance;
-  Node* markers = isPiece(piece) && screen ? screen->node("xianglian/tishi") : nullptr;
+  Node* markers = isPiece(piece) && screen ? screen->part("xianglian/tishi") : nullptr;
   Node* place = nullptr;
   if (markers) {
     for (Node* m : markers->children()) {
@@ -85,7 +85,7 @@ void PlayToolView::onToolDropEnded(Touch* touch) {
   const int k = place ? place->tag() : 0;
   Node* shellPiece = nullptr;
   if (k >= 1 && k <= kPieces) {
-    Node* shell = screen->node("xianglian/beike");
+    Node* shell = screen->part("xianglian/beike");
     shellPiece = shell ? shell->childByTag(k) : nullptr;
   }
   if (!shellPiece) {  // a miss: the picture flies back to its piece
@@ -100,7 +100,7 @@ void PlayToolView::onToolDropEnded(Touch* touch) {
       ScaleTo::create(0.1, 0.7f, 0.5f),
       ScaleTo::create(0.07, 0.6f, 0.6f),
   }));
-  if (Node* necklace = screen->node("xianglian_")) {
+  if (Node* necklace = screen->part("xianglian_")) {
     if (auto* small = dynamic_cast<Sprite*>(necklace->childByTag(k))) small->setPicture(piecePicture("2/xianglianxiao", t));
   }
   if (ParticleSystem* ps = ParticleSystem::create("dianji.plist")) {
@@ -137,14 +137,14 @@ void PlayToolView::onToolClick(Touch*) {
   if (Node* tool = UINode->childByName("tool")) tool->runAction(FadeTo::create(0.5, 1));
   PlayView* screen = PlayView::PlayViewInstance;
   if (!screen) return;
-  if (Node* backdrop = screen->node("xianglian/beike_bj")) backdrop->runAction(FadeTo::create(0.5, 1));
+  if (Node* backdrop = screen->part("xianglian/beike_bj")) backdrop->runAction(FadeTo::create(0.5, 1));
   for (const char* path : {"xianglian/beike", "xianglian/tishi", "xianglian/xianglian"}) {
-    if (Node* n = screen->node(path)) n->runAction(Spawn::create({ScaleTo::create(0.5, 0), FadeTo::create(0.5, 1)}));
+    if (Node* n = screen->part(path)) n->runAction(Spawn::create({ScaleTo::create(0.5, 0), FadeTo::create(0.5, 1)}));
   }
-  if (Node* necklace = screen->node("xianglian_")) {
+  if (Node* necklace = screen->part("xianglian_")) {
     necklace->runAction(Spawn::create({ScaleTo::create(0.5, 1), FadeTo::create(0.5, 255)}));
   }
-  Node* wand = screen->node("mofabang");
+  Node* wand = screen->part("mofabang");
   if (!wand) return;  // already in the hand
   wand->runAction(Sequence::create({
       Delay::create(0.5),
@@ -152,7 +152,7 @@ void PlayToolView::onToolClick(Touch*) {
       MoveTo::create(0.5, screen->getWandHome()),
       CallBack::create([this] {
         PlayView* s = PlayView::PlayViewInstance;
-        if (Node* hint = s ? s->node("tishi3") : nullptr) MoveHint(hint, hint->position(), kWandHintTarget);
+        if (Node* hint = s ? s->part("tishi3") : nullptr) MoveHint(hint, hint->position(), kWandHintTarget);
       }),
   }));
 }

@@ -1,6 +1,5 @@
 #include "screens/play/PlayView.h"
 
-#include <sstream>
 #include <string>
 
 #include "framework/RuvoBgLayer.h"
@@ -31,13 +30,6 @@ PlayView::~PlayView() {
   if (PlayViewInstance == this) PlayViewInstance = nullptr;
 }
 
-Node* PlayView::node(const char* path) const {
-  Node* n = UINode;
-  std::istringstream names(path);
-  for (std::string name; n && std::getline(names, name, '/');) n = n->childByName(name);
-  return n;
-}
-
 void PlayView::onRun() {
   Node* ui = RuvoReaderManager::getNodeFromStudio("2.csb", ALIGN_BOTTOM_CENTER, SCALE_SMALL);
   if (!ui) return;  // the loader has said why
@@ -65,31 +57,31 @@ void PlayView::fishInit() {
   if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(fish, -1);
   }
-  Node* bubble = node("xiangfa");
+  Node* bubble = part("xiangfa");
   if (bubble) bubble->setScale(0);
   for (const char* path : {"xianglian/beike_bj", "xianglian/xianglian", "xianglian/tishi", "xianglian/xiaoren",
                            "xianglian/xiaoren/xiaoren_gebo", "xianglian/beike", "xianglian_"}) {
-    if (Node* n = node(path)) n->setOpacity(kFaint);
+    if (Node* n = part(path)) n->setOpacity(kFaint);
   }
-  if (Node* necklace = node("xianglian_")) necklace->setScale(0);
+  if (Node* necklace = part("xianglian_")) necklace->setScale(0);
   for (const char* path : {"tishi3", "tishi4"}) {
-    if (Node* n = node(path)) n->setOpacity(kFaint);
+    if (Node* n = part(path)) n->setOpacity(kFaint);
   }
-  if (Node* wand = node("mofabang")) {
+  if (Node* wand = part("mofabang")) {
     wandHome = wand->position();
     wand->setPosition(kWandParkedX, wand->position().y);
     wand->setVisible(false);
   }
-  if (Node* held = node("qinwen/xiaohai/xiaoren_")) held->setVisible(false);
-  if (Node* handWand = node("qinwen/daren/daren_gebo/mofabang")) handWand->setOpacity(kFaint);
+  if (Node* held = part("qinwen/xiaohai/xiaoren_")) held->setVisible(false);
+  if (Node* handWand = part("qinwen/daren/daren_gebo/mofabang")) handWand->setOpacity(kFaint);
 
-  Node* baby = node("qinwen/xiaohai/xiaoren");
+  Node* baby = part("qinwen/xiaohai/xiaoren");
   if (!baby) return;
   babyHome = baby->position();
   baby->setPosition(kBabyParkedX, baby->position().y);
   baby->setVisible(false);
-  Node* hint = node("tishi4");
-  Node* target = node("qinqin_pengzhuang");
+  Node* hint = part("tishi4");
+  Node* target = part("qinqin_pengzhuang");
   baby->runAction(Sequence::create({
       Show::create(),
       MoveTo::create(1.5, babyHome),
@@ -116,39 +108,39 @@ bool PlayView::onTouchBegan(Touch* touch) {
   const Vec2 at = touch->location;
   lastTouch = at;
 
-  Node* baby = node("qinwen/xiaohai/xiaoren");
+  Node* baby = part("qinwen/xiaohai/xiaoren");
   if (baby && getIsClickNode(baby, at)) {
-    if (Node* hint = node("tishi4"); hint && hint->opacity() == 255) {
+    if (Node* hint = part("tishi4"); hint && hint->opacity() == 255) {
       hint->setOpacity(kFaint);
       hint->stopAllActions();
     }
     baby->setVisible(false);
-    Node* held = node("qinwen/xiaohai/xiaoren_");
+    Node* held = part("qinwen/xiaohai/xiaoren_");
     setClickNode(held);
     if (held) held->setVisible(true);
     return true;
   }
-  if (Node* hint = node("tishi"); hint && getIsClickNode(hint, at)) {
+  if (Node* hint = part("tishi"); hint && getIsClickNode(hint, at)) {
     hint->removeFromParent();
-    ClickHint(node("tishi2"));
-    if (Node* arm = node("xianglian/xiaoren/xiaoren_gebo")) arm->setOpacity(255);
-    if (Node* arm = node("xianglian/xiaoren/_xiaoren_gebo")) arm->setOpacity(kFaint);
+    ClickHint(part("tishi2"));
+    if (Node* arm = part("xianglian/xiaoren/xiaoren_gebo")) arm->setOpacity(255);
+    if (Node* arm = part("xianglian/xiaoren/_xiaoren_gebo")) arm->setOpacity(kFaint);
     return true;
   }
-  if (Node* hint = node("tishi2"); hint && getIsClickNode(hint, at)) {
+  if (Node* hint = part("tishi2"); hint && getIsClickNode(hint, at)) {
     hint->removeFromParent();
-    if (Node* backdrop = node("xianglian/beike_bj")) {
+    if (Node* backdrop = part("xianglian/beike_bj")) {
       backdrop->setOpacity(255);
       backdrop->setScale(RuvoScreenManager::getScreenBigScale());
     }
     for (const char* path : {"xianglian/xianglian", "xianglian/tishi", "xianglian/beike"}) {
-      if (Node* n = node(path)) n->setOpacity(255);
+      if (Node* n = part(path)) n->setOpacity(255);
     }
     if (PlayToolView* tray = PlayToolView::create()) addChild(tray);
     return true;
   }
-  if (Node* wand = node("mofabang"); wand && getIsClickNode(wand, at)) {
-    if (Node* hint = node("tishi3")) {
+  if (Node* wand = part("mofabang"); wand && getIsClickNode(wand, at)) {
+    if (Node* hint = part("tishi3")) {
       hint->stopAllActions();
       hint->removeFromParent();
     }
@@ -164,19 +156,19 @@ void PlayView::onTouchMoved(Touch* touch) {
   const Vec2 at = touch->location;
   // The kiss is felt at the top edge of the held baby.
   const Vec2 probe(at.x, at.y + held->contentSize().height * 0.5f * held->scaleY());
-  if (Node* bubble = node("xiangfa")) {
+  if (Node* bubble = part("xiangfa")) {
     bubble->stopAllActions();
     bubble->setVisible(false);
   }
-  Node* heldBaby = node("qinwen/xiaohai/xiaoren_");
-  Node* kissArea = node("qinqin_pengzhuang");
+  Node* heldBaby = part("qinwen/xiaohai/xiaoren_");
+  Node* kissArea = part("qinqin_pengzhuang");
   if (held == heldBaby && kissArea && getIsClickNode(kissArea, probe)) {
     setClickNode(nullptr);
     onKiss();
     return;
   }
-  Node* handWand = node("qinwen/daren/daren_gebo/mofabang");
-  if (held == node("mofabang") && handWand && getIsClickNode(handWand, at)) {
+  Node* handWand = part("qinwen/daren/daren_gebo/mofabang");
+  if (held == part("mofabang") && handWand && getIsClickNode(handWand, at)) {
     onWandInHand(held);
     return;
   }
@@ -188,9 +180,9 @@ void PlayView::onTouchMoved(Touch* touch) {
 }
 
 void PlayView::onKiss() {
-  Node* held = node("qinwen/xiaohai/xiaoren_");
-  Node* place = node("qinqin_pos");
-  Node* hearts = node("qinqin_plist");
+  Node* held = part("qinwen/xiaohai/xiaoren_");
+  Node* place = part("qinqin_pos");
+  Node* hearts = part("qinqin_plist");
   if (held && place) held->setPosition(place->position());
   if (hearts) {
     hearts->removeAllChildren();
@@ -199,7 +191,7 @@ void PlayView::onKiss() {
       hearts->addChild(ps);
     }
   }
-  Node* waiting = node("qinwen/xiaohai/xiaoren");
+  Node* waiting = part("qinwen/xiaohai/xiaoren");
   const Vec2 home = waiting ? waiting->position() : babyHome;
   runAction(Sequence::create({
       Delay::create(1.0),
@@ -211,19 +203,19 @@ void PlayView::onKiss() {
       CallBack::create([this, held, hearts, home] {
         if (hearts) hearts->removeAllChildren();
         held->setVisible(false);
-        Node* figure = node("xianglian/xiaoren");
+        Node* figure = part("xianglian/xiaoren");
         if (!figure) return;
         figure->setOpacity(255);
         figure->runAction(Sequence::create({
             MoveTo::create(0.5, home),
-            CallBack::create([this] { ClickHint(node("tishi")); }),
+            CallBack::create([this] { ClickHint(part("tishi")); }),
         }));
       }),
   }));
 }
 
 void PlayView::onWandInHand(Node* wand) {
-  Node* handWand = node("qinwen/daren/daren_gebo/mofabang");
+  Node* handWand = part("qinwen/daren/daren_gebo/mofabang");
   handWand->setOpacity(255);
   setClickNode(nullptr);
   wand->removeFromParent();
@@ -232,7 +224,7 @@ void PlayView::onWandInHand(Node* wand) {
     handWand->addChild(ps, 1);
   }
   RuvoSoundManager::getInstance()->onPlayLoopEffect("mofabang.mp3");
-  if (Node* arm = node("qinwen/daren/daren_gebo")) {
+  if (Node* arm = part("qinwen/daren/daren_gebo")) {
     arm->runAction(Repeat::create(Sequence::create({
                                       RotateTo::create(0.5, 10),
                                       RotateTo::create(0.5, -10),
@@ -248,7 +240,7 @@ void PlayView::onWandInHand(Node* wand) {
         handWand->removeAllChildren();
       }),
   }));
-  if (Node* figure = node("xianglian/xiaoren")) figure->setVisible(false);
+  if (Node* figure = part("xianglian/xiaoren")) figure->setVisible(false);
   if (Node* magic = RuvoReaderManager::getActionNodeFromStudio("mofa.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(magic);
     magic->stopAllActions();
@@ -264,8 +256,8 @@ void PlayView::onRelease() {
   Node* held = ClickNode;
   if (!held) return;
   if (held->name() == "xiaoren_") {
-    Node* hearts = node("qinqin_plist");
-    Node* waiting = node("qinwen/xiaohai/xiaoren");
+    Node* hearts = part("qinqin_plist");
+    Node* waiting = part("qinwen/xiaohai/xiaoren");
     held->runAction(Sequence::create({
         MoveTo::create(0.5, babyHome),
         CallBack::create([this, held, hearts, waiting] {

@@ -45,10 +45,6 @@ public:
   engine::Vec2 getWandHome() const { return wandHome; }
   engine::Vec2 getBabyHome() const { return babyHome; }
 
-  // A node of "2.csb" by its path of names below the UI node ("a/b"), or
-  // null.
-  engine::Node* node(const char* path) const;
-
 protected:
   ~PlayView() override;
 

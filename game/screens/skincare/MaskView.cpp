@@ -29,17 +29,6 @@ MaskView::~MaskView() {
   if (MaskViewInstance == this) MaskViewInstance = nullptr;
 }
 
-Node* MaskView::getFaceNode(const char* path) const {
-  Node* node = UINode;
-  std::string rest = path;
-  while (node && !rest.empty()) {
-    std::size_t slash = rest.find('/');
-    node = node->childByName(rest.substr(0, slash));
-    rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-  }
-  return node;
-}
-
 void MaskView::onRun() {
   Node* face = RuvoReaderManager::getNodeFromStudio(kFaceFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
   if (face) {

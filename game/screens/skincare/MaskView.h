@@ -56,7 +56,7 @@ public:
 
   // A node of the face by its path from the UI node ("lian/mianmo"), or
   // null.
-  engine::Node* getFaceNode(const char* path) const;
+  engine::Node* getFaceNode(const char* path) const { return part(path); }
 
 protected:
   ~MaskView() override;
