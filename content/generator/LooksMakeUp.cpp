@@ -274,8 +274,9 @@ void swatch(Canvas& c, const std::string& part, Rgba col, int style) {
     Eye eye{{m.x - 0.19f * rx, m.y + 1.6f * rx * 1.05f}, rx, rx * 1.05f, 1};
     brow(c, eye, style, col);
   } else if (part == "lashes") {
-    float rx = std::min(w * 0.3f, h * 0.36f);
-    Eye eye{{w * 0.42f, h * 0.72f}, rx, rx * 1.05f, 1};
+    // The top of an eye, cut off by the bottom edge, with the lashes fanning up.
+    float rx = std::min(w * 0.3f, h * 0.46f);
+    Eye eye{{w * 0.42f, h * 0.92f}, rx, rx * 1.05f, 1};
     Shape white = intersect(ellipse(eye.e, rx, eye.ry), roundRect(0, 0, w, eye.e.y + eye.ry * 0.55f, 0));
     c.fillOutlined(white, kWhite, hex(0x5a3446), std::max(1.f, rx * 0.06f));
     c.fill(intersect(white, circle({eye.e.x, eye.e.y + eye.ry * 0.1f}, eye.ry * 0.62f)), hex(0x6d4c41));
@@ -294,11 +295,11 @@ void swatch(Canvas& c, const std::string& part, Rgba col, int style) {
     c.fillSoft(ellipse({m.x - r * 0.3f, m.y - r * 0.35f}, r * 0.25f, r * 0.12f, -30), withAlpha(kWhite, 150), r * 0.1f);
   } else if (part == "liner") {
     c.fillOutlined(circle(m, r), hex(0xfffafc), hex(0xe0c8d4), r * 0.05f);
-    std::vector<Pt> line = quad({m.x - r * 0.72f, m.y + r * 0.3f}, {m.x, m.y + r * 0.55f}, {m.x + r * 0.7f, m.y - r * 0.45f}, 20);
+    std::vector<Pt> line = quad({m.x - r * 0.8f, m.y + r * 0.2f}, {m.x, m.y + r * 0.6f}, {m.x + r * 0.78f, m.y - r * 0.5f}, 20);
     std::vector<float> half;
     for (size_t i = 0; i < line.size(); ++i) {
       float t = float(i) / float(line.size() - 1);
-      half.push_back(r * (0.03f + 0.2f * std::sin(kPi * std::pow(t, 0.8f)) * (1 - 0.6f * t)));
+      half.push_back(r * (0.03f + 0.26f * std::sin(kPi * std::pow(t, 0.8f)) * (1 - 0.6f * t)));
     }
     c.fillSoft(ribbon(line, half), col, 1.0f);
   } else {  // lips
