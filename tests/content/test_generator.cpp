@@ -136,6 +136,29 @@ TEST_F(Looks, BadLooksAreRefusedWithAReasonAndDrawNothing) {
   }
 }
 
+// Where a paint picture's ink lies: its alpha-weighted centre, and how many
+// pixels fall off the head of the face layout.
+struct Spread {
+  double x = 0, y = 0, weight = 0;
+  int outside = 0;
+};
+Spread spreadOf(const gen::Canvas& canvas, const gen::FaceLayout& l) {
+  Spread s;
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      int a = canvas.at(x, y).a;
+      if (a == 0) continue;
+      s.x += x * a;
+      s.y += y * a;
+      s.weight += a;
+      float dx = (x + 0.5f - l.head.x) / l.headRx, dy = (y + 0.5f - l.head.y) / l.headRy;
+      if (dx * dx + dy * dy > 1.05f) ++s.outside;
+    }
+  }
+  if (s.weight > 0) s.x /= s.weight, s.y /= s.weight;
+  return s;
+}
+
 // Paint pictures are revealed where the player rubs: each part's makeup must
 // lie on the feature of the face picture of the same size, and nowhere off
 // the face.
@@ -159,23 +182,11 @@ TEST_F(Looks, MakeupLiesOnItsFeature) {
       std::string why;
       ASSERT_TRUE(gen::drawLook({{"kind", "makeup"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}}, 1, 3, canvas, &why))
           << why;
-      double sx = 0, sy = 0, sum = 0;
-      int outside = 0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          int a = canvas.at(x, y).a;
-          if (a == 0) continue;
-          sx += x * a;
-          sy += y * a;
-          sum += a;
-          float dx = (x + 0.5f - l.head.x) / l.headRx, dy = (y + 0.5f - l.head.y) / l.headRy;
-          if (dx * dx + dy * dy > 1.05f) ++outside;
-        }
-      }
-      ASSERT_GT(sum, 0) << "nothing drawn";
-      EXPECT_NEAR(sx / sum, c.centre.x, l.headRx * 0.1) << "off to the side";
-      EXPECT_NEAR(sy / sum, c.centre.y, l.headRy * 0.12) << "above or below its feature";
-      EXPECT_EQ(outside, 0) << "makeup off the face";
+      Spread s = spreadOf(canvas, l);
+      ASSERT_GT(s.weight, 0) << "nothing drawn";
+      EXPECT_NEAR(s.x, c.centre.x, l.headRx * 0.1) << "off to the side";
+      EXPECT_NEAR(s.y, c.centre.y, l.headRy * 0.12) << "above or below its feature";
+      EXPECT_EQ(s.outside, 0) << "makeup off the face";
     }
   }
 }
@@ -205,23 +216,11 @@ TEST_F(Looks, FacePaintLiesOnItsFeature) {
         ASSERT_TRUE(gen::drawLook({{"kind", "facepaint"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}, {"style", style}},
                                   style, 3, canvas, &why))
             << why;
-        double sx = 0, sy = 0, sum = 0;
-        int outside = 0;
-        for (int y = 0; y < h; ++y) {
-          for (int x = 0; x < w; ++x) {
-            int a = canvas.at(x, y).a;
-            if (a == 0) continue;
-            sx += x * a;
-            sy += y * a;
-            sum += a;
-            float dx = (x + 0.5f - l.head.x) / l.headRx, dy = (y + 0.5f - l.head.y) / l.headRy;
-            if (dx * dx + dy * dy > 1.05f) ++outside;
-          }
-        }
-        ASSERT_GT(sum, 0) << "nothing drawn";
-        EXPECT_NEAR(sx / sum, c.centre.x, l.headRx * 0.05) << "off to the side";
-        EXPECT_NEAR(sy / sum, c.centre.y, l.eyeRy * c.slack) << "above or below its feature";
-        EXPECT_EQ(outside, 0) << "makeup off the face";
+        Spread s = spreadOf(canvas, l);
+        ASSERT_GT(s.weight, 0) << "nothing drawn";
+        EXPECT_NEAR(s.x, c.centre.x, l.headRx * 0.05) << "off to the side";
+        EXPECT_NEAR(s.y, c.centre.y, l.eyeRy * c.slack) << "above or below its feature";
+        EXPECT_EQ(s.outside, 0) << "makeup off the face";
       }
     }
   }
