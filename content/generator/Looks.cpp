@@ -7,6 +7,7 @@
 
 #include "LooksDress.h"
 #include "LooksEconomy.h"
+#include "LooksMakeUp.h"
 #include "LooksMinigame.h"
 #include "LooksPlay.h"
 #include "LooksSkinCare.h"
@@ -753,9 +754,6 @@ FaceLayout faceLayout(int width, int height, bool baby) {
   return l;
 }
 
-namespace {
-
-// Lips filling a box centred on `m`, `width` wide.
 Shape lipsShape(Pt m, float width) {
   float hw = width * 0.5f, hh = width * 0.3f;
   std::vector<Pt> pts;
@@ -764,6 +762,8 @@ Shape lipsShape(Pt m, float width) {
   bezier(&pts, {m.x + hw, m.y}, {m.x, m.y + hh * 2.1f}, {m.x - hw, m.y}, 16);
   return polygon(pts);
 }
+
+namespace {
 
 void eye(Canvas& c, Pt at, float rx, float ry, bool open, Rgba iris, Rgba skin, bool lashesOut, float side) {
   float ow = std::max(1.f, rx * 0.1f);
@@ -1261,6 +1261,8 @@ const std::map<std::string, Kind>& kinds() {
       {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
       {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
       {"lockbadge", {[](Canvas& c, Opts& o) { drawLockBadge(c, o.str("way", "coin")); }, {{"way", "video"}}, 64, 64}},
+      {"facepaint", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawFacePaint(c, part, o.str("who", "mother") == "baby", o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 250, 290}},
+      {"makeupicon", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawMakeUpIcon(c, part, o.str("item", "swatch"), o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 80, 80}},
       {"spa", {[](Canvas& c, Opts& o) { std::string why; if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why); }, {{"item", "nozzle"}}, 120, 180}},
   };
   return k;

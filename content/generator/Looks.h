@@ -38,4 +38,8 @@ struct FaceLayout {
 };
 FaceLayout faceLayout(int width, int height, bool baby);
 
+// The lips of the face pictures, filling a box centred on `m`, `width` wide:
+// lipstick covers the same shape.
+Shape lipsShape(Pt m, float width);
+
 }  // namespace gen

@@ -99,7 +99,7 @@ TEST_F(Looks, EveryKindDrawsSomethingColourful) {
 }
 
 TEST_F(Looks, FamilyMembersDiffer) {
-  for (const char* kind : {"lips", "balloon", "dress", "fruit", "hair", "brush"}) {
+  for (const char* kind : {"lips", "balloon", "dress", "fruit", "hair", "brush", "facepaint", "makeupicon"}) {
     SCOPED_TRACE(kind);
     json look = {{"kind", kind}};
     gen::Canvas one(120, 120), two(120, 120);
@@ -122,6 +122,9 @@ TEST_F(Looks, BadLooksAreRefusedWithAReasonAndDrawNothing) {
       {{{"kind", "button"}, {"text", 5}}, "\"text\": expected a string"},
       {{{"kind", "makeup"}, {"part", "nose"}}, "\"nose\" is not one of"},
       {{{"kind", "makeup"}, {"part", 5}}, "\"part\": expected a string"},
+      {{{"kind", "facepaint"}, {"part", "nose"}}, "\"nose\" is not one of"},
+      {{{"kind", "facepaint"}, {"part", "brows"}, {"style", 5}}, "\"style\": expected 1 to 4"},
+      {{{"kind", "makeupicon"}, {"part", "lips"}, {"item", "box"}}, "\"box\" is not one of swatch, tip"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.look.dump());
@@ -131,6 +134,29 @@ TEST_F(Looks, BadLooksAreRefusedWithAReasonAndDrawNothing) {
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     EXPECT_EQ(canvas.opaquePixelCount(), 0);
   }
+}
+
+// Where a paint picture's ink lies: its alpha-weighted centre, and how many
+// pixels fall off the head of the face layout.
+struct Spread {
+  double x = 0, y = 0, weight = 0;
+  int outside = 0;
+};
+Spread spreadOf(const gen::Canvas& canvas, const gen::FaceLayout& l) {
+  Spread s;
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      int a = canvas.at(x, y).a;
+      if (a == 0) continue;
+      s.x += x * a;
+      s.y += y * a;
+      s.weight += a;
+      float dx = (x + 0.5f - l.head.x) / l.headRx, dy = (y + 0.5f - l.head.y) / l.headRy;
+      if (dx * dx + dy * dy > 1.05f) ++s.outside;
+    }
+  }
+  if (s.weight > 0) s.x /= s.weight, s.y /= s.weight;
+  return s;
 }
 
 // Paint pictures are revealed where the player rubs: each part's makeup must
@@ -156,23 +182,46 @@ TEST_F(Looks, MakeupLiesOnItsFeature) {
       std::string why;
       ASSERT_TRUE(gen::drawLook({{"kind", "makeup"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}}, 1, 3, canvas, &why))
           << why;
-      double sx = 0, sy = 0, sum = 0;
-      int outside = 0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          int a = canvas.at(x, y).a;
-          if (a == 0) continue;
-          sx += x * a;
-          sy += y * a;
-          sum += a;
-          float dx = (x + 0.5f - l.head.x) / l.headRx, dy = (y + 0.5f - l.head.y) / l.headRy;
-          if (dx * dx + dy * dy > 1.05f) ++outside;
-        }
+      Spread s = spreadOf(canvas, l);
+      ASSERT_GT(s.weight, 0) << "nothing drawn";
+      EXPECT_NEAR(s.x, c.centre.x, l.headRx * 0.1) << "off to the side";
+      EXPECT_NEAR(s.y, c.centre.y, l.headRy * 0.12) << "above or below its feature";
+      EXPECT_EQ(s.outside, 0) << "makeup off the face";
+    }
+  }
+}
+
+// The same for the paints of the makeup screens, in every style: brows over
+// the eyes, shadow on the lids, liner and lashes on the lash line.
+TEST_F(Looks, FacePaintLiesOnItsFeature) {
+  const int w = 440, h = 510;
+  for (bool baby : {false, true}) {
+    gen::FaceLayout l = gen::faceLayout(w, h, baby);
+    float midX = (l.leftEye.x + l.rightEye.x) / 2, cheekX = (l.leftCheek.x + l.rightCheek.x) / 2;
+    struct Case {
+      const char* part;
+      gen::Pt centre;
+      float slack;  // in eye radii, up and down
+    };
+    const std::vector<Case> cases = {
+        {"brows", {midX, l.leftEye.y - 1.45f * l.eyeRy}, 0.25f},   {"shadow", {midX, l.leftEye.y - 0.7f * l.eyeRy}, 0.35f},
+        {"liner", {midX, l.leftEye.y - 0.6f * l.eyeRy}, 0.35f},    {"lashes", {midX, l.leftEye.y - 0.75f * l.eyeRy}, 0.35f},
+        {"blush", {cheekX, l.leftCheek.y}, 0.3f},                  {"lips", l.mouth, 0.3f},
+    };
+    for (const auto& c : cases) {
+      for (int style = 1; style <= 4; ++style) {
+        SCOPED_TRACE(std::string(c.part) + " style " + std::to_string(style) + (baby ? " (baby)" : " (mother)"));
+        gen::Canvas canvas(w, h);
+        std::string why;
+        ASSERT_TRUE(gen::drawLook({{"kind", "facepaint"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}, {"style", style}},
+                                  style, 3, canvas, &why))
+            << why;
+        Spread s = spreadOf(canvas, l);
+        ASSERT_GT(s.weight, 0) << "nothing drawn";
+        EXPECT_NEAR(s.x, c.centre.x, l.headRx * 0.05) << "off to the side";
+        EXPECT_NEAR(s.y, c.centre.y, l.eyeRy * c.slack) << "above or below its feature";
+        EXPECT_EQ(s.outside, 0) << "makeup off the face";
       }
-      ASSERT_GT(sum, 0) << "nothing drawn";
-      EXPECT_NEAR(sx / sum, c.centre.x, l.headRx * 0.1) << "off to the side";
-      EXPECT_NEAR(sy / sum, c.centre.y, l.headRy * 0.12) << "above or below its feature";
-      EXPECT_EQ(outside, 0) << "makeup off the face";
     }
   }
 }
