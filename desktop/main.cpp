@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DemoScene.h"
+#include "Monkey.h"
 #include "Options.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
@@ -103,7 +104,9 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
-  if (!options.script.empty() && host) {
+  if (options.monkeySeed >= 0 && host) {
+    status = runMonkey({static_cast<uint64_t>(options.monkeySeed), options.monkeyEvents}, *platform, *host, std::cout);
+  } else if (!options.script.empty() && host) {
     status = runScript(options.script, *platform, *host, std::cout);
   } else {
     int frames = 0;

@@ -1,5 +1,6 @@
 #include "state/RuvoData.h"
 
+#include "engine/RenderTexture.h"
 #include "state/FreshLaunch.h"
 
 #include <cerrno>
@@ -70,6 +71,11 @@ bool RuvoData::assign(const std::string& name, const std::string& value) {
 }
 
 void RuvoData::resetToDefaults() {
+  // The snapshots are the one thing the record holds a reference to (the
+  // screen that takes one retains it for later screens).
+  for (engine::RenderTexture* shot : {SaveFace, SaveXiangLian}) {
+    if (shot) shot->release();
+  }
 #define RUVO_DATA_RESET(type, Name, def) Name = def;
   RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET)
 #undef RUVO_DATA_RESET
