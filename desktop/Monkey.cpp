@@ -60,6 +60,9 @@ const CURRENTSCENE kCheckedScreens[] = {SCENE_MAP,         SCENE_MASK,  SCENE_PL
 // Frames from a screen change to its view being on screen (the loading
 // sequence takes 1.1 s), with a few to spare.
 constexpr int kBuildFrames = 72;
+// One frame in this many is drawn (see Monkey::frames).
+constexpr long long kDrawEveryWhileMeasuring = 60;
+constexpr long long kDrawEvery = 600;
 
 // splitmix64: small, fast, and the same sequence on every platform.
 class Random {
@@ -183,6 +186,9 @@ public:
     ledger_.begin(currentMonkeyFacts());
     for (event_ = 1; event_ <= options_.events; ++event_) {
       if (!play(pick())) return failed();
+      // The desktop host keeps every call for the tests that read them; over
+      // a long run that record alone would look like a leak.
+      host_.clearCalls();
       if (!ledger_.afterEvent(currentMonkeyFacts(), &why_)) return failed();
       visited_.insert(RuvoScreenManager::getInstance()->getCurrentScene());
       if (!memoryFlat()) return failed();
@@ -192,9 +198,8 @@ public:
       }
     }
     event_ = options_.events;
-    // A last drawn frame, so a picture of the end can be written.
-    Director::instance().setDrawingEnabled(true);
-    platform_.step(kFrame);
+    // A picture of the end can be written.
+    drawnFrame();
     report("monkey: ");
     return 0;
   }
@@ -252,14 +257,20 @@ private:
     return true;
   }
 
-  // Frames of 1/60 s, drawn only when something waits for the drawing (a
-  // picture to write): drawing in software is most of a headless frame's
-  // cost and changes nothing else.
+  // Frames of 1/60 s. Drawing in software is most of a headless frame's cost
+  // and changes nothing else, so only some frames are drawn, and any frame
+  // something waits for (a picture to write). Until memory has been compared
+  // one frame a second: enough for every picture shown for a while to get
+  // its device copy, as in a window, so the two readings compare alike.
+  // After that one in ten seconds, which keeps the drawing code in the run.
   void frames(int n) {
     Director& director = Director::instance();
     for (int i = 0; i < n; ++i) {
       Renderer* renderer = director.renderer();
-      director.setDrawingEnabled(renderer && renderer->pendingCommands() > 0);
+      const long long every = memoryChecked() ? kDrawEvery : kDrawEveryWhileMeasuring;
+      director.setDrawingEnabled(drawNext_ || frames_ % every == 0 ||
+                                 (renderer && renderer->pendingCommands() > 0));
+      drawNext_ = false;
       platform_.step(kFrame);
       mixer_->tick();
       ++frames_;
@@ -267,6 +278,11 @@ private:
       if (view && view != lastView_) ++viewsBuilt_;
       lastView_ = view;
     }
+  }
+
+  void drawnFrame() {
+    drawNext_ = true;
+    frames(1);
   }
 
   void tap(Vec2 p) {
@@ -382,6 +398,14 @@ private:
     return true;
   }
 
+  bool memoryChecked() const {
+#ifdef MONKEY_UNDER_ASAN
+    return true;
+#else
+    return residentAt100_ != 0;
+#endif
+  }
+
   // Resident size after 100 views built within 5 % of that after 10, both
   // read in the same state: a relaunch (the snapshots a session keeps for
   // later screens are gone, what is saved comes back), the map built, the
@@ -402,6 +426,7 @@ private:
 
   bool settledResident(long* kilobytes) {
     if (!buildScreen(SCENE_MAP, *ScreenTable::find(SCENE_MAP))) return false;
+    drawnFrame();
     malloc_trim(0);
     *kilobytes = residentKilobytes();
     return true;
@@ -438,6 +463,7 @@ private:
   Random random_;
   MonkeyLedger ledger_;
   FrameClockMixer* mixer_ = nullptr;
+  bool drawNext_ = false;
   long long event_ = 0;
   std::string why_;
   std::set<int> visited_;

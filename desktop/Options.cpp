@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,8 +78,9 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
     } else if (arg == "--monkey" || arg == "--events") {
       if (!value(&v)) return false;
       char* end = nullptr;
+      errno = 0;
       long long n = std::strtoll(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || n < (arg == "--monkey" ? 0 : 1)) {
+      if (v.empty() || *end != '\0' || errno == ERANGE || n < (arg == "--monkey" ? 0 : 1)) {
         *error = arg + " wants a whole number " + (arg == "--monkey" ? ">= 0" : ">= 1") + ", got \"" + v + "\"";
         return false;
       }
