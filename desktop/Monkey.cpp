@@ -453,7 +453,7 @@ private:
     out_ << ", resident kB " << residentAt10_ << "/" << residentAt100_ << "/" << residentAtCheck_
          << " (after 10 views/100 views/last check)";
 #endif
-    out_ << "\n";
+    out_ << std::endl;  // long runs are followed as they go
   }
 
   MonkeyOptions options_;

@@ -11,8 +11,10 @@
 //   - every `checkEvery` events (and at the end) the map and every activity
 //     with a view can be built again through the screen manager, each with
 //     its view running and the bar as its row says;
+//   - no looping sound outlives its screen;
 //   - resident memory after 100 screen changes is within 5 % of what it was
-//     after 10 (not under the address sanitizer, whose quarantine grows by
+//     after 10, both read on a relaunch in the same process with the map
+//     built (not under the address sanitizer, whose quarantine grows by
 //     design).
 // It ends with one line:
 //   monkey: seed S, N events, screens visited 1 2 3 ..., coins C, ...
