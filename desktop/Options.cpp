@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,6 +77,16 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
       }
     } else if (arg == "--sound") {
       o.sound = true;
+    } else if (arg == "--monkey" || arg == "--events") {
+      if (!value(&v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      long long n = std::strtoll(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || errno == ERANGE || n < (arg == "--monkey" ? 0 : 1)) {
+        *error = arg + " wants a whole number " + (arg == "--monkey" ? ">= 0" : ">= 1") + ", got \"" + v + "\"";
+        return false;
+      }
+      (arg == "--monkey" ? o.monkeySeed : o.monkeyEvents) = n;
     } else if (arg == "--demo") {
       o.demo = true;
     } else if (arg == "--quiet") {
@@ -111,6 +122,8 @@ std::string usageText(const std::string& program) {
          "  --data-dir DIR        folder of the saved progress (default: the user's data folder)\n"
          "  --script FILE         play the player steps in FILE, then exit (status 1 on a failed step)\n"
          "  --host-log FILE       append every call into the host to FILE\n"
+         "  --monkey SEED         play at random with this seed (checking coins, progress, screens, memory)\n"
+         "  --events N            how many events --monkey plays (default 1000)\n"
          "  --demo                show the engine demo scene instead of the game\n"
          "  --quiet               no \"screen:\" and \"host:\" lines (nor the start-up notes) on stderr\n"
          "  keys in a window: Escape = back, F1 = host reports a reward video ready, F2 = video closed,\n"

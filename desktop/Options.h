@@ -16,6 +16,8 @@ struct Options {
   std::string hostLog;       // file for the desktop host's call lines, "" = none
   bool demo = false;         // the engine demo scene instead of the game
   bool quiet = false;        // no screen, host or start-up lines on stderr
+  long long monkeySeed = -1;     // >= 0: random play with this seed instead of a script
+  long long monkeyEvents = 1000; // events the random play makes
   bool help = false;
 
   static constexpr int kDefaultHeadlessFrames = 60;

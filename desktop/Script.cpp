@@ -133,14 +133,7 @@ public:
       return true;
     }
     if (cmd == "restart" && w.size() == 1) {
-      const std::string folder = Settings::instance().folder();
-      GameSetup setup;
-      setup.contentRoot = Files::instance().root();
-      setup.settingsFolder = folder;
-      RuvoMain::resetForTests();
-      // Forget what is in memory: the new launch reads what is on disk.
-      Settings::instance().reset();
-      if (!startGame(std::move(setup))) return fail(why, "the game did not start again");
+      if (!relaunchGame()) return fail(why, "the game did not start again");
       frames(1);
       return true;
     }
@@ -258,6 +251,17 @@ private:
   std::ostream& out_;
 };
 }  // namespace
+
+bool relaunchGame() {
+  const std::string folder = Settings::instance().folder();
+  GameSetup setup;
+  setup.contentRoot = Files::instance().root();
+  setup.settingsFolder = folder;
+  RuvoMain::resetForTests();
+  // Forget what is in memory: the new launch reads what is on disk.
+  Settings::instance().reset();
+  return startGame(std::move(setup));
+}
 
 Node* findNodeByPath(const std::string& path) {
   Node* scene = Director::instance().runningScene();

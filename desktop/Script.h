@@ -40,5 +40,10 @@ class Platform;
 // (naming the line), 2 when the file cannot be read.
 int runScript(const std::string& path, engine::Platform& platform, engine::DesktopHost& host, std::ostream& out);
 
+// Ends the game and launches it again as a new process would, on the same
+// settings folder, content and host (what was not saved is gone). Returns
+// what the launch returns.
+bool relaunchGame();
+
 // The node a path names in the running scene, or null.
 engine::Node* findNodeByPath(const std::string& path);

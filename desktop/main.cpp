@@ -10,6 +10,7 @@
 
 #include "DemoScene.h"
 #include "DesktopNotes.h"
+#include "Monkey.h"
 #include "Options.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
@@ -137,7 +138,9 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
-  if (!options.script.empty() && host) {
+  if (options.monkeySeed >= 0 && host) {
+    status = runMonkey({static_cast<uint64_t>(options.monkeySeed), options.monkeyEvents}, *platform, *host, std::cout);
+  } else if (!options.script.empty() && host) {
     status = runScript(options.script, *platform, *host, std::cout);
   } else {
     int frames = 0;

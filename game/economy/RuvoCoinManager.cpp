@@ -3,6 +3,7 @@
 #include "economy/BuyConfimView.h"
 #include "economy/BuyFailView.h"
 #include "economy/RuvoEconomy.h"
+#include "economy/RuvoLockManager.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "state/FreshLaunch.h"
@@ -31,7 +32,14 @@ void RuvoCoinManager::clearPurchase() {
 }
 
 bool RuvoCoinManager::dropIfItemGone() {
-  if (!pendingItem || pendingItem->running()) return false;
+  if (!pendingItem) return false;
+  if (pendingItem->running()) {
+    // Opened meanwhile another way (a reward video asked for it earlier).
+    if (RuvoLockManager::getInstance()->getItemIsLock(pendingItem.get())) return false;
+    logLine("ECONOMY", "the item to buy is open already; nothing is charged");
+    clearPurchase();
+    return true;
+  }
   logLine("ECONOMY", "the item to buy has left the screen; nothing is charged");
   clearPurchase();
   return true;

@@ -17,7 +17,8 @@ public:
   // is forgotten. Otherwise the confirmation, whose "yes" takes `price` off
   // the balance it finds then, saves, runs the pending purchase and forgets
   // it. A purchase whose item has left the scene (a screen change took it)
-  // is forgotten without a dialog and without a charge.
+  // is forgotten without a dialog and without a charge; so is one whose item
+  // was opened another way before the "yes".
   void onBuy(int price);
 
   // The pending purchase, replacing any earlier one: what to run once paid,
@@ -29,8 +30,8 @@ public:
 
 private:
   RuvoCoinManager() = default;
-  // When the pending purchase's item is no longer in the running scene:
-  // forgets the purchase (one log line) and returns true.
+  // When the pending purchase's item is no longer in the running scene, or
+  // is open already: forgets the purchase (one log line) and returns true.
   bool dropIfItemGone();
 
   std::function<void()> pendingAction;

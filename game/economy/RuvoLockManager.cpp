@@ -84,6 +84,12 @@ LOCK_TYPE RuvoLockManager::pairOf(Node* item) {
   return {item->name(), item->tag()};
 }
 
+bool RuvoLockManager::getItemIsLock(Node* item) const {
+  if (!item) return false;
+  const LOCK_TYPE pair = pairOf(item);
+  return getIsLock(pair.itemName, pair.itemNumber);
+}
+
 bool RuvoLockManager::getNodeIsLock(Node* node) { return node && getIsLock(node->name(), node->tag()); }
 
 void RuvoLockManager::addBadge(Node* item, float xFactor, float yFactor) {

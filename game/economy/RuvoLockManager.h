@@ -63,6 +63,8 @@ public:
   void onRewardVideoClose();
 
   bool getIsLock(const std::string& name, int number) const;
+  // Whether a list icon's or a tool's pair is still locked; false for null.
+  bool getItemIsLock(engine::Node* item) const;
   // The pairs still locked, in table order.
   const std::vector<LOCK_TYPE>& getLocks() const { return locks; }
   // The badges in the running scene, in the order they entered it (not

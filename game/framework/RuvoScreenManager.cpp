@@ -32,6 +32,7 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
     if (auto* view = dynamic_cast<SaveXiangLianSource*>(current)) view->onSaveXiangLian();
   }
   currentScene = scene;
+  ++changeCount;
   RuvoSDKManager::hideBanner();
   for (ScreenChangeListener* listener : changeListeners) listener->onScreenChangeBegan();
 
@@ -60,6 +61,13 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
       Delay::create(0.1),
       CallBack::create([loading] { loading->removeFromParent(); }),
   }));
+}
+
+Action* RuvoScreenManager::changeSceneAction(CURRENTSCENE scene) {
+  const unsigned madeAt = changeCount;
+  return CallBack::create([this, scene, madeAt] {
+    if (changeCount == madeAt) changeScene(scene);
+  });
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "framework/ScreenTable.h"
 
 namespace engine {
+class Action;
 class Node;
 }
 
@@ -33,12 +34,19 @@ public:
 
   // The only way to change screens.
   void changeScene(CURRENTSCENE scene);
+  // A call-back action for a change that waits for an animation (a button's
+  // bounce): it changes to `scene` only if no other change was made between
+  // its making and its run, so the later choice wins. Not yet owned.
+  engine::Action* changeSceneAction(CURRENTSCENE scene);
   // Builds the view of the current screen from its row.
   void loadingCallBack();
 
   CURRENTSCENE getCurrentScene() const { return currentScene; }
   // Back to before the first change (tests and the headless runner).
-  void resetForTests() { currentScene = static_cast<CURRENTSCENE>(0); }
+  void resetForTests() {
+    currentScene = static_cast<CURRENTSCENE>(0);
+    changeCount = 0;
+  }
 
   // Start-up wiring, replaced at every launch: the layers told about every
   // change, in this order (not owned; they live as long as the process),
@@ -49,6 +57,8 @@ public:
 private:
   RuvoScreenManager() = default;
   CURRENTSCENE currentScene = static_cast<CURRENTSCENE>(0);
+  // Changes made so far.
+  unsigned changeCount = 0;
   std::vector<ScreenChangeListener*> changeListeners;
   engine::Node* loadingLayer = nullptr;
 };

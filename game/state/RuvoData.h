@@ -100,7 +100,9 @@ public:
 
   // Back to the launch defaults (tests and the headless runner only), as
   // before the stored record is read: the saver is dropped too, so nothing
-  // is saved until the next read installs it again.
+  // is saved until the next read installs it again. The snapshots it holds
+  // (SaveFace, SaveXiangLian: retained by the screen that took them) are
+  // released.
   void resetToDefaults();
 
   // Called whenever a stored progress flag turns true (the persistence

@@ -37,6 +37,10 @@ TEST(DesktopOptions, AcceptedCommandLines) {
 
   ASSERT_TRUE(parse({"--check-content", "/some/dir"}, &o, &error)) << error;
   EXPECT_EQ("/some/dir", o.checkContent);
+
+  ASSERT_TRUE(parse({"--monkey", "0", "--events", "5000000000"}, &o, &error)) << error;
+  EXPECT_EQ(0, o.monkeySeed);
+  EXPECT_EQ(5000000000LL, o.monkeyEvents);
 }
 
 TEST(DesktopOptions, RejectedCommandLinesSayWhy) {
@@ -54,6 +58,10 @@ TEST(DesktopOptions, RejectedCommandLinesSayWhy) {
       {{"--frames", "12abc"}, "--frames"},
       {{"--shot"}, "needs a value"},
       {{"--headless", "extra"}, "extra"},
+      {{"--monkey", "-1"}, "--monkey"},
+      {{"--monkey", "99999999999999999999"}, "--monkey"},
+      {{"--events", "0"}, "--events"},
+      {{"--events", "10k"}, "--events"},
   };
   for (const Case& c : cases) {
     Options o;

@@ -456,6 +456,27 @@ TEST_F(EconomyTest, AConfirmationForAnItemThatLeftTheSceneChargesNothing) {
   EXPECT_FALSE(RuvoCoinManager::getInstance()->hasPurchase());
 }
 
+// Found by the monkey (seeds 11 and 13, near 1,000,000 events): the video
+// asked for an item closed while that item's purchase waited for its "yes";
+// the video opened it and the "yes" then charged 10 coins for nothing.
+TEST_F(EconomyTest, AConfirmationForAnItemAlreadyOpenedChargesNothing) {
+  relaunch(680, 1024);
+  Sprite* brush = tool("mianmoshua4", 141);
+  videoReady();
+  locks()->onClickNodeLock(brush);  // the video way: the video is asked for
+  frames(1);
+  // A screen change takes the spinner (and, in the game, brings the tool
+  // back on a new screen); the video is still waited for.
+  RuvoEconomy::getScreenChangeListener()->onScreenChangeBegan();
+  buyUpToConfirmation(brush, 30);  // the coin way, before the video closed
+  videoClosed();
+  run(0.3);
+  ASSERT_FALSE(locks()->getNodeIsLock(brush)) << "the video opened it";
+  answer("yes");
+  EXPECT_EQ(30, data()->getCoinNum());
+  EXPECT_FALSE(RuvoCoinManager::getInstance()->hasPurchase());
+}
+
 // The host lacks the reward-video method: no call-back will ever remove a
 // spinner, so there is none, nothing waits, and the coin way is offered.
 TEST_F(EconomyTest, WhenTheVideoCannotBeRequestedTheCoinWayIsOffered) {

@@ -178,4 +178,20 @@ TEST_F(MapTest, ACancelledTouchChoosesNothingAndTheNextTouchDoes) {
   EXPECT_EQ(SCENE_MASK, screen()) << "the map still takes a choice";
 }
 
+// Found by the monkey (seed 1, 30,000 events): a change made while a tapped
+// place still bounced was overridden 0.2 s later by the place's own change.
+TEST_F(MapTest, AChangeMadeWhileAPlaceBouncesWins) {
+  for (CURRENTSCENE later : {SCENE_HOME, SCENE_MAP}) {
+    SCOPED_TRACE("then screen " + std::to_string(later));
+    showMap();
+    tap(at("Spa"));
+    step(0.1);
+    RuvoScreenManager::getInstance()->changeScene(later);
+    step(1.5);
+    EXPECT_EQ(later, screen());
+    Node* view = RuvoMainLayer::getInstance()->getUINode();
+    EXPECT_EQ(later == SCENE_MAP, dynamic_cast<MapView*>(view) != nullptr) << "the later change built its view";
+  }
+}
+
 }  // namespace

@@ -81,6 +81,18 @@ TEST_F(SavedFaceTest, LeavingTheMotherMakeupScreenByAnyRouteKeepsOnlyTheLastFace
   EXPECT_EQ(1024, saved()->pixelHeight());
 }
 
+// Found by the monkey (seed 3, 25,000 events): every restart in the same
+// process kept the snapshots alive, one screen-sized picture more each time.
+TEST_F(SavedFaceTest, ARelaunchLetsGoOfTheSnapshot) {
+  goTo(SCENE_MAKEUP);
+  goTo(SCENE_MAP);
+  ASSERT_NE(nullptr, saved());
+  Strong<RenderTexture> face(saved());
+  relaunch(680, 1024);
+  EXPECT_EQ(nullptr, saved());
+  EXPECT_EQ(1, face->referenceCount()) << "only ours is left after the relaunch";
+}
+
 // Pixels of the output whose red stands far above green and blue.
 Rect redBox(Image* shot) {
   int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;

@@ -56,6 +56,18 @@ TEST_F(TitleTest, StartDeclinesTouchesForItsFirstTwoSeconds) {
   EXPECT_EQ(SCENE_MAP, RuvoScreenManager::getInstance()->getCurrentScene()) << "the map after the 0.2 s pop";
 }
 
+// The same fault as on the map (monkey seed 1): a change made while start
+// bounced was overridden by start's own change to the map.
+TEST_F(TitleTest, AChangeMadeWhileStartBouncesWins) {
+  run(2.6);
+  tap(centreOf("start"));
+  run(0.1);
+  RuvoScreenManager::getInstance()->changeScene(SCENE_HOME);
+  run(1.5);
+  EXPECT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
+  EXPECT_NE(nullptr, dynamic_cast<HomeView*>(RuvoMainLayer::getInstance()->getUINode()));
+}
+
 TEST_F(TitleTest, AfterStartEveryTouchIsDeclined) {
   run(2.6);
   tap(centreOf("start"));

@@ -111,6 +111,6 @@ void MapView::onSeleteScene() {
   node->runAction(Sequence::create({
       BackOut::create(ScaleTo::create(0.1, s * 1.1f)),
       BackOut::create(ScaleTo::create(0.1, s)),
-      CallBack::create([screen] { RuvoScreenManager::getInstance()->changeScene(screen); }),
+      RuvoScreenManager::getInstance()->changeSceneAction(screen),
   }));
 }

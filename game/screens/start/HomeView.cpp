@@ -126,6 +126,6 @@ void HomeView::onStart() {
   start->runAction(Sequence::create({
       BackOut::create(ScaleTo::create(0.1, startScale * 1.1f)),
       BackOut::create(ScaleTo::create(0.1, startScale)),
-      CallBack::create([] { RuvoScreenManager::getInstance()->changeScene(SCENE_MAP); }),
+      RuvoScreenManager::getInstance()->changeSceneAction(SCENE_MAP),
   }));
 }
