@@ -93,67 +93,6 @@ long residentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A mixer clocked by the monkey's frames instead of the wall clock: a sound
-// that does not loop ends 45 frames after it started. SDL's dummy driver
-// plays in real time, so at hundreds of frames a second its channels fill
-// up at moments the wall clock decides, and the same seed would not play
-// the same game.
-class FrameClockMixer : public AudioBackend {
-public:
-  bool open(ChannelEvents* events, std::string*) override {
-    events_ = events;
-    return true;
-  }
-  void close() override { stopAllChannels(); }
-  std::unique_ptr<AudioClip> loadMusic(const std::string&, std::string*) override {
-    return std::make_unique<AudioClip>();
-  }
-  std::unique_ptr<AudioClip> loadEffect(const std::string&, std::string*) override {
-    return std::make_unique<AudioClip>();
-  }
-  bool playMusic(AudioClip&, bool) override {
-    music_ = MusicState::Playing;
-    return true;
-  }
-  void stopMusic() override { music_ = MusicState::Stopped; }
-  void pauseMusic() override {
-    if (music_ == MusicState::Playing) music_ = MusicState::Paused;
-  }
-  void resumeMusic() override {
-    if (music_ == MusicState::Paused) music_ = MusicState::Playing;
-  }
-  MusicState musicState() const override { return music_; }
-  int playEffect(AudioClip&, bool loop, float, float, float) override {
-    for (int c = 0; c < kChannels; ++c) {
-      if (framesLeft_[c] != 0) continue;
-      framesLeft_[c] = loop ? -1 : kEffectFrames;
-      return c;
-    }
-    return -1;
-  }
-  void stopChannel(int channel) override {
-    if (channel < 0 || channel >= kChannels || framesLeft_[channel] == 0) return;
-    framesLeft_[channel] = 0;
-    if (events_) events_->finished(channel);
-  }
-  void stopAllChannels() override {
-    for (int c = 0; c < kChannels; ++c) stopChannel(c);
-  }
-  // One frame has passed.
-  void tick() {
-    for (int c = 0; c < kChannels; ++c) {
-      if (framesLeft_[c] > 0 && --framesLeft_[c] == 0 && events_) events_->finished(c);
-    }
-  }
-
-private:
-  static constexpr int kChannels = 32;
-  static constexpr int kEffectFrames = 45;
-  ChannelEvents* events_ = nullptr;
-  MusicState music_ = MusicState::Stopped;
-  int framesLeft_[kChannels] = {};  // -1: looping
-};
-
 enum class Event { TapNode, TapPoint, DragToNode, DragToPoint, Swipe, Cancel, Back, Bar, RewardReady,
                    RewardClosed, Wait, Restart };
 
@@ -174,9 +113,10 @@ public:
   Monkey(const MonkeyOptions& options, Platform& platform, DesktopHost& host, std::ostream& out)
       : options_(options), platform_(platform), host_(host), out_(out), random_(options.seed),
         ledger_(RuvoLockManager::kPrice) {
-    auto mixer = std::make_unique<FrameClockMixer>();
-    mixer_ = mixer.get();
-    Audio::instance().setBackend(std::move(mixer));
+    // No device: SDL's dummy driver plays in real time, so at hundreds of
+    // frames a second its channels would fill at moments the wall clock
+    // decides, and the same seed would not play the same game.
+    Audio::instance().setBackend(makeSilentBackend());
   }
   ~Monkey() { Audio::instance().setBackend(nullptr); }
 
@@ -272,7 +212,6 @@ private:
                                  (renderer && renderer->pendingCommands() > 0));
       drawNext_ = false;
       platform_.step(kFrame);
-      mixer_->tick();
       ++frames_;
       Node* view = RuvoMainLayer::getInstance()->getUINode();
       if (view && view != lastView_) ++viewsBuilt_;
@@ -462,7 +401,6 @@ private:
   std::ostream& out_;
   Random random_;
   MonkeyLedger ledger_;
-  FrameClockMixer* mixer_ = nullptr;
   bool drawNext_ = false;
   long long event_ = 0;
   std::string why_;
