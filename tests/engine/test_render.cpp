@@ -550,6 +550,7 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
     r.endFrame();
     return Strong<Image>(r.readPixels());
   };
+  int written = 0;  // pictures written straight into the headless output
   for (const Case& c : cases) {
     scene->removeAllChildren();
     c.build();
@@ -561,6 +562,7 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
     frame();
     cover->setVisible(false);
     frame();
+    written += r.picturesWritten();
     Strong<Image> fast(r.readPixels());
     r.setSoftwareShortcuts(false);
     Strong<Image> plain = drawAgain();
@@ -578,6 +580,7 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
                                                 str(plain->pixel(firstX, firstY))
                                           : "");
   }
+  EXPECT_GT(written, 0) << "the headless output is written directly";
 }
 
 // A stretched picture is copied once its size holds, follows new pixels, and

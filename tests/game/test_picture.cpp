@@ -54,6 +54,7 @@ protected:
     engine::Renderer& r = platform->renderer();
     ASSERT_TRUE(r.softwareShortcuts());
     EXPECT_GT(r.stretchedCopies(), 0u) << what << ": the shortcuts must have been taken";
+    EXPECT_GT(r.picturesWritten(), 0) << what << ": pictures must have been written straight into the output";
     engine::Strong<engine::Image> fast(r.readPixels());
     r.setSoftwareShortcuts(false);
     engine::Strong<engine::Image> plain(drawAgain());

@@ -21,7 +21,11 @@
 // drawn from a copy stretched once with the same filter; an opaque picture
 // drawn untinted is copied instead of blended; and the clear is skipped when
 // the first thing drawn is an opaque picture covering the whole output. A
-// picture drawn by a shortcut is a batch apart from its neighbours.
+// picture drawn by a shortcut is a batch apart from its neighbours. Where the
+// platform hands over the surface the software renderer draws into
+// (headless), an untinted picture drawn at its own size (or from its copy) is
+// written into that surface here, several pixels at a time, with the very
+// arithmetic of SDL's blit; it counts as one geometry call.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -32,6 +36,7 @@
 #include "engine/Geometry.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -169,6 +174,9 @@ public:
   uint64_t totalGeometryCalls() const { return totalCalls_; }
   // Triangles sent in the current / last frame.
   int trianglesDrawn() const { return frameTriangles_; }
+  // Pictures of those written into the output surface directly (see the
+  // top) in the current / last frame.
+  int picturesWritten() const { return frameWritten_; }
 
   SDL_Renderer* sdl() const { return sdl_; }
   // True when the device composes arbitrary blend functions; otherwise the
@@ -187,6 +195,10 @@ public:
   std::size_t stretchedCopyBytes() const;
   // Drops every copy (part of Director::purgeCaches).
   void dropStretchedCopies();
+  // The RGBA32 surface the software renderer draws into, when the caller
+  // made it (not owned; it must outlive the renderer or be unset with null).
+  // Pictures are then written into it directly, as described at the top.
+  void setOutputSurface(SDL_Surface* surface);
 
 private:
   struct Target {
@@ -200,6 +212,9 @@ private:
   // The software shortcuts for one upright picture; false when none applies
   // (the caller draws it the plain way).
   bool drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend);
+  // `pixels` (w x h RGBA32, `pitch` bytes a row) written into the output
+  // surface at `at`, copied or blended; false when it cannot be done here.
+  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool copy, bool coversOutput);
   void clearNow();
   void applyClip();
   float outputHeight() const;
@@ -227,11 +242,15 @@ private:
 
   int frameCalls_ = 0;
   int frameTriangles_ = 0;
+  int frameWritten_ = 0;
   uint64_t totalCalls_ = 0;
 
   bool software_ = false;
   bool shortcuts_ = true;
   bool clearPending_ = false;  // the frame's clear, not yet sent
+  SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
+  bool direct_ = false;             // this frame writes into surface_
+  int deviceClip_[4] = {0, 0, 0, 0};  // the clip SDL was given (x, y, w, h)
   Color4B pendingClear_;
   std::unique_ptr<SoftwareCopies> copies_;
 };

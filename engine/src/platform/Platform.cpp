@@ -107,6 +107,8 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     return nullptr;  // the destructor closes what was opened
   }
   p->renderer_ = std::make_unique<Renderer>(im.sdl);
+  // Freed after the renderer (see the destructor).
+  if (im.surface) p->renderer_->setOutputSurface(im.surface);
   if (im.window) {
     // The canvas has the asked size in pixels: on a high-density screen a
     // window unit holds more than one pixel.

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "render/Blend.h"
+#include "render/SoftwareBlit.h"
 #include "render/SoftwareCopies.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (software_) {
-    copies_ = std::make_unique<SoftwareCopies>(sdl_);
+    copies_ = std::make_unique<SoftwareCopies>(sdl_, false);
     static bool hooked = false;
     if (!hooked) {
       hooked = true;
@@ -74,6 +75,8 @@ float Renderer::outputHeight() const { return outputSize().height; }
 void Renderer::beginFrame() {
   frameCalls_ = 0;
   frameTriangles_ = 0;
+  frameWritten_ = 0;
+  direct_ = false;
   inFrame_ = true;
   if (!sdl_) return;
   // A frame always draws to the output, whatever a stray target left behind.
@@ -83,6 +86,18 @@ void Renderer::beginFrame() {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   if (softwareShortcuts()) {
+    // Written directly only while SDL maps the output one to one onto the
+    // surface (no logical size, scale or viewport in between).
+    if (surface_) {
+      SDL_Rect view;
+      float sx = 0, sy = 0;
+      int lw = 0, lh = 0;
+      SDL_RenderGetViewport(sdl_, &view);
+      SDL_RenderGetScale(sdl_, &sx, &sy);
+      SDL_RenderGetLogicalSize(sdl_, &lw, &lh);
+      direct_ = view.x == 0 && view.y == 0 && view.w == surface_->w && view.h == surface_->h && sx == 1 && sy == 1 &&
+                lw == 0 && lh == 0;
+    }
     // Sent just before the first drawing, unless that drawing covers it.
     copies_->beginFrame();
     clearPending_ = true;
@@ -258,7 +273,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
 
   const bool plainCopy = color == Color4B(255, 255, 255, 255) && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
-  SDL_Texture* copy = nullptr;
+  SoftwareCopies::Copy* copy = nullptr;
   SDL_Rect part{0, 0, 0, 0};
   if (r.w != texture->width() || r.h != texture->height()) {
     if (!texture->smooth()) return false;
@@ -281,11 +296,20 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   } else if (!plainCopy) {
     return false;
   }
-  if (clearPending_ && !batchOpen_ && plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
-      r.y + r.h >= out.height) {
-    // The first thing drawn replaces every pixel of the output.
-    clearPending_ = false;
+  // The first thing drawn replaces every pixel of the output.
+  const bool coversOutput = plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
+                            r.y + r.h >= out.height;
+  if (direct_ && color == Color4B(255, 255, 255, 255)) {
+    const bool written =
+        copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
+                                                    plainCopy, coversOutput)
+             : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
+                           coversOutput);
+    if (written) return true;
   }
+  SDL_Texture* handle = copy ? copies_->deviceTexture(*copy) : nullptr;
+  if (copy && !handle) return false;
+  if (clearPending_ && !batchOpen_ && coversOutput) clearPending_ = false;
   Vertex c[4] = {q[0], q[1], q[2], q[3]};
   if (copy) {
     const float x0 = static_cast<float>(part.x), x1 = static_cast<float>(part.x + part.w);
@@ -296,7 +320,37 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     c[3] = {{x1, yHigh}, color, {1, 0}};
   }
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
-  addTriangles(texture, use, c, 4, kQuad, 6, copy);
+  addTriangles(texture, use, c, 4, kQuad, 6, handle);
+  return true;
+}
+
+// What SDL's blit would do with the picture, done here: whatever was queued
+// for SDL is drawn first, so that the order of drawing holds.
+bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool copy,
+                           bool coversOutput) {
+  if (!copy && !softblit::blendMatchesSdl()) return false;
+  flush();
+  if (clearPending_ && coversOutput) {
+    clearPending_ = false;
+  } else {
+    clearNow();
+  }
+  SDL_RenderFlush(sdl_);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  const softblit::Pixels from{const_cast<uint8_t*>(pixels), pitch, w, h};
+  const softblit::Pixels to{static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h};
+  const SDL_Rect within = clipping() ? SDL_Rect{deviceClip_[0], deviceClip_[1], deviceClip_[2], deviceClip_[3]}
+                                     : SDL_Rect{0, 0, surface_->w, surface_->h};
+  if (copy) {
+    softblit::copy(from, to, SDL_Point{atX, atY}, within);
+  } else {
+    softblit::blend(from, to, SDL_Point{atX, atY}, within);
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  ++frameCalls_;
+  ++totalCalls_;
+  ++frameWritten_;
+  frameTriangles_ += 2;
   return true;
 }
 
@@ -366,6 +420,7 @@ void Renderer::applyClip() {
     // shows nothing, and no coordinate of it has to be converted.
     SDL_Rect none{0, 0, 0, 0};
     SDL_RenderSetClipRect(sdl_, &none);
+    std::fill(std::begin(deviceClip_), std::end(deviceClip_), 0);
     return;
   }
   float h = out.height;
@@ -375,6 +430,7 @@ void Renderer::applyClip() {
   int bottom = static_cast<int>(std::ceil(h - c.minY()));
   SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
   SDL_RenderSetClipRect(sdl_, &r);
+  deviceClip_[0] = r.x, deviceClip_[1] = r.y, deviceClip_[2] = r.w, deviceClip_[3] = r.h;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
@@ -515,6 +571,17 @@ void Renderer::setSoftwareShortcuts(bool on) {
 
 std::size_t Renderer::stretchedCopies() const { return copies_ ? copies_->copies() : 0; }
 std::size_t Renderer::stretchedCopyBytes() const { return copies_ ? copies_->bytes() : 0; }
+
+void Renderer::setOutputSurface(SDL_Surface* surface) {
+  if (!copies_) return;  // not a software renderer: nothing to write into
+  flush();
+  clearNow();
+  const bool usable = surface && surface->format && surface->format->format == SDL_PIXELFORMAT_RGBA32;
+  if (surface && !usable) logf("RENDER", "the output surface is not RGBA32: pictures are left to SDL");
+  surface_ = usable ? surface : nullptr;
+  direct_ = false;
+  copies_->setKeepPixels(surface_ != nullptr);
+}
 
 void Renderer::dropStretchedCopies() {
   if (!copies_) return;

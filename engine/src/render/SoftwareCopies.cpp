@@ -30,7 +30,12 @@ SoftwareCopies::Source& SoftwareCopies::sourceOf(const Texture& texture) {
   return s;
 }
 
-SDL_Texture* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown) {
+std::size_t SoftwareCopies::Copy::bytes() const {
+  const std::size_t each = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
+  return (pixels.empty() ? 0 : each) + (handle ? each : 0);
+}
+
+SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown) {
   Source& s = sourceOf(texture);
   auto it = std::find_if(s.copies.begin(), s.copies.end(), [&](const Copy& c) {
     return c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown);
@@ -41,20 +46,30 @@ SDL_Texture* SoftwareCopies::find(const Texture& texture, int w, int h, const SD
     seen.h = h;
     seen.shown = shown;
     seen.lastFrame = frame_;
-    s.copies.push_back(seen);
+    s.copies.push_back(std::move(seen));
     return nullptr;
   }
   Copy& c = *it;
   bool seenBefore = c.lastFrame < frame_;
   c.lastFrame = frame_;
-  if (c.handle || c.failed) return c.handle;
+  if (c.made) return &c;
+  if (c.failed) return nullptr;
   // The same size of the same pixels in an earlier frame: it holds.
   if (!seenBefore || s.sinceFrame >= frame_ || s.makes >= kMaxMakesPerPeriod) return nullptr;
   std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
   if (!makeRoom(need)) return nullptr;
   ++s.makes;
-  c.handle = make(texture, w, h, shown);
-  c.failed = c.handle == nullptr;
+  c.made = make(texture, c);
+  c.failed = !c.made;
+  bytes_ += c.bytes();
+  return c.made ? &c : nullptr;
+}
+
+SDL_Texture* SoftwareCopies::deviceTexture(Copy& c) {
+  if (c.handle || !c.made || c.pixels.empty()) return c.handle;
+  std::size_t need = static_cast<std::size_t>(c.shown.w) * static_cast<std::size_t>(c.shown.h) * 4;
+  if (!makeRoom(need)) return nullptr;
+  c.handle = upload(c);
   if (c.handle) bytes_ += need;
   return c.handle;
 }
@@ -81,52 +96,69 @@ bool SoftwareCopies::opaque(const Texture& texture) {
   return s.opaque == 1;
 }
 
-SDL_Texture* SoftwareCopies::make(const Texture& texture, int w, int h, const SDL_Rect& shown) {
+// Stretched with SDL's own filter into pixels of our own; a copy not kept
+// as pixels goes to a device texture at once.
+bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   const Image* image = texture.image();
-  if (!image || image->empty()) return nullptr;
-  const bool whole = shown.x == 0 && shown.y == 0 && shown.w == w && shown.h == h;
-  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, shown.w, shown.h);
+  if (!image || image->empty()) return false;
+  const SDL_Rect& shown = c.shown;
+  const bool whole = shown.x == 0 && shown.y == 0 && shown.w == c.w && shown.h == c.h;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->pixels()), image->width(),
                                                         image->height(), 32, image->stride(), SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), shown.w, shown.h, 32, shown.w * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
   // Only part shown: stretched whole first (each pixel depends on the whole
   // size), then that part kept.
-  SDL_Surface* full = whole ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  void* pixels = nullptr;
-  int pitch = 0;
-  bool ok = t && src && (whole || full) && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
-  if (ok) {
-    // Into the device texture's own pixels.
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels, shown.w, shown.h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    if (whole) {
-      ok = dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
-    } else {
-      ok = dst && SDL_SoftStretchLinear(src, nullptr, full, nullptr) == 0;
-      for (int y = 0; ok && y < shown.h; ++y) {
-        const uint8_t* from = static_cast<const uint8_t*>(full->pixels) +
-                              static_cast<std::size_t>(shown.y + y) * full->pitch + static_cast<std::size_t>(shown.x) * 4;
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch, from,
-                    static_cast<std::size_t>(shown.w) * 4);
-      }
+  SDL_Surface* full = whole ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = src && dst && (whole || full);
+  if (ok && whole) {
+    ok = SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+  } else if (ok) {
+    ok = SDL_SoftStretchLinear(src, nullptr, full, nullptr) == 0;
+    for (int y = 0; ok && y < shown.h; ++y) {
+      const uint8_t* from = static_cast<const uint8_t*>(full->pixels) +
+                            static_cast<std::size_t>(shown.y + y) * full->pitch + static_cast<std::size_t>(shown.x) * 4;
+      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * shown.w * 4, from,
+                  static_cast<std::size_t>(shown.w) * 4);
     }
-    SDL_FreeSurface(dst);
-    SDL_UnlockTexture(t);
   }
   if (full) SDL_FreeSurface(full);
+  if (dst) SDL_FreeSurface(dst);
   if (src) SDL_FreeSurface(src);
-  if (!ok) {
-    logf("RENDER", "cannot make a %dx%d stretched copy of \"%s\" (drawing it stretched each time): %s", w, h,
-         texture.path().c_str(), SDL_GetError());
-    if (t) SDL_DestroyTexture(t);
-    return nullptr;
+  if (ok) {
+    c.pixels = std::move(pixels);
+    if (!keepPixels_) {
+      c.handle = upload(c);
+      ok = c.handle != nullptr;
+      c.pixels = std::vector<uint8_t>();
+    }
   }
+  if (!ok) {
+    logf("RENDER", "cannot make a %dx%d stretched copy of \"%s\" (drawing it stretched each time): %s", c.w, c.h,
+         texture.path().c_str(), SDL_GetError());
+  }
+  return ok;
+}
+
+SDL_Texture* SoftwareCopies::upload(Copy& c) {
+  SDL_Texture* t =
+      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, c.shown.w, c.shown.h);
+  if (t && SDL_UpdateTexture(t, nullptr, c.pixels.data(), c.shown.w * 4) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  if (!t) logf("RENDER", "cannot make a %dx%d device texture for a stretched copy: %s", c.shown.w, c.shown.h,
+               SDL_GetError());
   return t;
 }
 
 void SoftwareCopies::drop(Copy& c) {
-  if (!c.handle) return;
-  SDL_DestroyTexture(c.handle);
+  bytes_ -= c.bytes();
+  if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
-  bytes_ -= static_cast<std::size_t>(c.shown.w) * static_cast<std::size_t>(c.shown.h) * 4;
+  c.pixels = std::vector<uint8_t>();
+  c.made = false;
 }
 
 bool SoftwareCopies::makeRoom(std::size_t need) {
@@ -136,7 +168,7 @@ bool SoftwareCopies::makeRoom(std::size_t need) {
     Copy* oldest = nullptr;
     for (auto& entry : sources_) {
       for (Copy& c : entry.second.copies) {
-        if (c.handle && c.lastFrame < frame_ && (!oldest || c.lastFrame < oldest->lastFrame)) oldest = &c;
+        if (c.made && c.lastFrame < frame_ && (!oldest || c.lastFrame < oldest->lastFrame)) oldest = &c;
       }
     }
     if (!oldest) return false;
@@ -163,6 +195,12 @@ void SoftwareCopies::sweep() {
   }
 }
 
+void SoftwareCopies::setKeepPixels(bool on) {
+  if (on == keepPixels_) return;
+  clear();
+  keepPixels_ = on;
+}
+
 void SoftwareCopies::clear() {
   for (auto& entry : sources_) {
     for (Copy& c : entry.second.copies) drop(c);
@@ -173,7 +211,7 @@ void SoftwareCopies::clear() {
 std::size_t SoftwareCopies::copies() const {
   std::size_t n = 0;
   for (const auto& entry : sources_) {
-    for (const Copy& c : entry.second.copies) n += c.handle ? 1 : 0;
+    for (const Copy& c : entry.second.copies) n += c.made ? 1 : 0;
   }
   return n;
 }

@@ -10,8 +10,13 @@
 // A copy of a picture reaching past both sides of the output (a background)
 // keeps only the part on it: it costs the window's size, not its own.
 //
+// A copy is held as pixels when the renderer writes them into its output
+// itself (keepPixels), else as a device texture; a kept copy gets a device
+// texture too the first time SDL has to draw it (tinted).
+//
 // Memory: a copy costs width x height x 4 bytes of what it shows (a
-// background filling a 1080 x 1920 window: 8.3 MB). All copies together stay
+// background filling a 1080 x 1920 window: 8.3 MB), twice that while it has
+// both forms. All copies together stay
 // within kMaxBytes; a copy not drawn for kKeepFrames frames is dropped, and
 // clear() (the director's cache purge) drops them all.
 #pragma once
@@ -34,9 +39,23 @@ public:
   // copied more often than this per kKeepFrames frames.
   static constexpr int kMaxMakesPerPeriod = 4;
 
-  // Copies are device textures of `sdl` (not owned; it must outlive this).
-  explicit SoftwareCopies(SDL_Renderer* sdl) : sdl_(sdl) {}
+  // A copy: the part `shown` of the texture stretched to w x h.
+  struct Copy {
+    int w = 0, h = 0;
+    SDL_Rect shown{0, 0, 0, 0};
+    std::vector<uint8_t> pixels;    // shown.w x shown.h RGBA32, rows packed (kept copies)
+    SDL_Texture* handle = nullptr;  // its device texture, once made
+    bool made = false;              // false: only seen so far
+    bool failed = false;
+    uint64_t lastFrame = 0;
+    std::size_t bytes() const;
+  };
+
+  // Device textures are made on `sdl` (not owned; it must outlive this).
+  SoftwareCopies(SDL_Renderer* sdl, bool keepPixels) : sdl_(sdl), keepPixels_(keepPixels) {}
   ~SoftwareCopies() { clear(); }
+  // Whether copies are kept as pixels from now on (drops those held).
+  void setKeepPixels(bool on);
   SoftwareCopies(const SoftwareCopies&) = delete;
   SoftwareCopies& operator=(const SoftwareCopies&) = delete;
 
@@ -46,8 +65,11 @@ public:
   // w x h, or null (draw the texture itself). A copy is made on the second
   // frame that asks for that size and part of the same pixels, so a size
   // that changes every frame never costs a copy. Not owned by the caller;
-  // valid until the next beginFrame().
-  SDL_Texture* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  // valid until the next find() or beginFrame().
+  Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  // The copy's device texture, made from its pixels the first time; null
+  // when it cannot be made. Valid until the next beginFrame().
+  SDL_Texture* deviceTexture(Copy& copy);
   // True when every pixel of the texture is opaque. Known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
@@ -57,13 +79,6 @@ public:
   std::size_t copies() const;
 
 private:
-  struct Copy {
-    int w = 0, h = 0;
-    SDL_Rect shown{0, 0, 0, 0};
-    SDL_Texture* handle = nullptr;  // null: only seen so far (or could not be made)
-    bool failed = false;
-    uint64_t lastFrame = 0;
-  };
   struct Source {
     uint64_t serial = 0, version = 0;
     uint64_t sinceFrame = 0;  // first frame these pixels were seen
@@ -73,12 +88,14 @@ private:
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);
-  SDL_Texture* make(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  bool make(const Texture& texture, Copy& c);
+  SDL_Texture* upload(Copy& c);
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
   void sweep();
 
   SDL_Renderer* sdl_;
+  bool keepPixels_;
   uint64_t frame_ = 1;
   std::size_t bytes_ = 0;
   std::unordered_map<const Texture*, Source> sources_;
