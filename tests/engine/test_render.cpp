@@ -2,6 +2,7 @@
 // orientation, render textures, batching, deferred commands, missing
 // pictures, sprites, clipping and blending.
 #include "RenderSupport.h"
+#include "engine/Actions.h"
 
 using namespace engine;
 using namespace render_test;
@@ -525,6 +526,12 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
          place(opaque.get(), 30.2f, 0.5f)->setScale(1.9f);
          place(seeThrough.get(), -4.5f, 30.5f)->setScale(1.6f);
          scene->addChild(unclip());
+       }},
+      {"pictures growing every frame, stretched anew each time (one partly off the output)",
+       [&] {
+         place(seeThrough.get(), 4.5f, 6.5f)->runAction(ScaleTo::create(1.0, 3.0f));
+         place(opaque.get(), 30.3f, 12.6f)->runAction(ScaleTo::create(1.0, 2.5f, 1.5f));
+         place(seeThrough.get(), 50.5f, 40.5f)->runAction(ScaleTo::create(1.0, 2.0f));
        }},
       {"pictures at their own size: opaque, tinted, see-through, at a fraction",
        [&] {

@@ -62,16 +62,16 @@ TEST(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
   EXPECT_TRUE(engine::softblit::blendMatchesSdl());
 }
 
-// Rows of every length from 1 to 11, starting at every byte offset a pixel
-// can have within 16: the pixels left over after whole groups are blended by
-// the same rule, and nothing past the row is touched.
+// Rows of every length from 1 to 19, starting at every pixel offset within
+// 16 bytes: whole groups of eight and of four and the pixels left over are
+// blended by the same rule, and nothing past the row is touched.
 TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
   uint32_t seed = 7;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<uint8_t>(seed >> 24);
   };
-  for (int count = 1; count <= 11; ++count) {
+  for (int count = 1; count <= 19; ++count) {
     for (int offset = 0; offset < 4; ++offset) {
       Surface src(count, 1), dst(count, 1);
       ASSERT_TRUE(src.s && dst.s);

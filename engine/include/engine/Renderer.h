@@ -35,6 +35,7 @@
 
 #include "engine/Geometry.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -215,6 +216,7 @@ private:
   // `pixels` (w x h RGBA32, `pitch` bytes a row) written into the output
   // surface at `at`, copied or blended; false when it cannot be done here.
   bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool copy, bool coversOutput);
+  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool copy, bool coversOutput);
   void clearNow();
   void applyClip();
   float outputHeight() const;
@@ -251,6 +253,7 @@ private:
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_
   int deviceClip_[4] = {0, 0, 0, 0};  // the clip SDL was given (x, y, w, h)
+  std::vector<uint8_t> stretched_;    // a picture stretched for this draw only
   Color4B pendingClear_;
   std::unique_ptr<SoftwareCopies> copies_;
 };

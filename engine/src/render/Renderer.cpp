@@ -271,8 +271,12 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   if (r.w < 1 || r.h < 1) return false;
   const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
 
-  const bool plainCopy = color == Color4B(255, 255, 255, 255) && copies_->opaque(*texture);
+  const bool untinted = color == Color4B(255, 255, 255, 255);
+  const bool plainCopy = untinted && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
+  // The first thing drawn replaces every pixel of the output.
+  const bool coversOutput = plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
+                            r.y + r.h >= out.height;
   SoftwareCopies::Copy* copy = nullptr;
   SDL_Rect part{0, 0, 0, 0};
   if (r.w != texture->width() || r.h != texture->height()) {
@@ -290,16 +294,13 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
     if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
     copy = copies_->find(*texture, r.w, r.h, shown);
-    if (!copy) return false;
+    if (!copy) return direct_ && untinted && writeStretched(*texture, r, plainCopy, coversOutput);
     // Its place, in values SDL truncates to exactly that rectangle.
     part = SDL_Rect{r.x + shown.x, r.y + shown.y, shown.w, shown.h};
   } else if (!plainCopy) {
     return false;
   }
-  // The first thing drawn replaces every pixel of the output.
-  const bool coversOutput = plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
-                            r.y + r.h >= out.height;
-  if (direct_ && color == Color4B(255, 255, 255, 255)) {
+  if (direct_ && untinted) {
     const bool written =
         copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
                                                     plainCopy, coversOutput)
@@ -322,6 +323,18 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   addTriangles(texture, use, c, 4, kQuad, 6, handle);
   return true;
+}
+
+// A size not copied (yet): stretched as SDL would, into pixels kept for the
+// next one, and written.
+bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool copy, bool coversOutput) {
+  const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
+  if (bytes > SoftwareCopies::kMaxBytes) return false;
+  if (stretched_.size() < bytes) stretched_.resize(bytes);
+  const Image* image = texture.image();
+  const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
+  if (!softblit::stretch(from, softblit::Pixels{stretched_.data(), r.w * 4, r.w, r.h})) return false;
+  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, copy, coversOutput);
 }
 
 // What SDL's blit would do with the picture, done here: whatever was queued
@@ -587,6 +600,7 @@ void Renderer::dropStretchedCopies() {
   if (!copies_) return;
   flush();  // a batch may name a copy
   copies_->clear();
+  stretched_ = std::vector<uint8_t>();
 }
 
 }  // namespace engine

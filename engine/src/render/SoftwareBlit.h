@@ -34,6 +34,10 @@ struct Pixels {
 void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 
+// All of `from` stretched over all of `to` with SDL's linear filter (the
+// one its renderer stretches pictures with); false when SDL refuses.
+bool stretch(const Pixels& from, const Pixels& to);
+
 // One row of `count` pixels blended (the kernel of blend()).
 void blendRow(const uint8_t* src, uint8_t* dst, int count);
 

@@ -6,6 +6,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "render/SoftwareBlit.h"
 
 namespace engine {
 
@@ -50,12 +51,13 @@ SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h,
     return nullptr;
   }
   Copy& c = *it;
-  bool seenBefore = c.lastFrame < frame_;
+  // Made once the size has held from one frame to the next: a size met
+  // again only now and then (a pulse passing through it) is not worth one.
+  bool heldSinceLastFrame = c.lastFrame + 1 == frame_;
   c.lastFrame = frame_;
   if (c.made) return &c;
   if (c.failed) return nullptr;
-  // The same size of the same pixels in an earlier frame: it holds.
-  if (!seenBefore || s.sinceFrame >= frame_ || s.makes >= kMaxMakesPerPeriod) return nullptr;
+  if (!heldSinceLastFrame || s.sinceFrame >= frame_ || s.makes >= kMaxMakesPerPeriod) return nullptr;
   std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
   if (!makeRoom(need)) return nullptr;
   ++s.makes;
@@ -104,28 +106,20 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   const SDL_Rect& shown = c.shown;
   const bool whole = shown.x == 0 && shown.y == 0 && shown.w == c.w && shown.h == c.h;
   std::vector<uint8_t> pixels(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->pixels()), image->width(),
-                                                        image->height(), 32, image->stride(), SDL_PIXELFORMAT_RGBA32);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), shown.w, shown.h, 32, shown.w * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-  // Only part shown: stretched whole first (each pixel depends on the whole
-  // size), then that part kept.
-  SDL_Surface* full = whole ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
-  bool ok = src && dst && (whole || full);
-  if (ok && whole) {
-    ok = SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
-  } else if (ok) {
-    ok = SDL_SoftStretchLinear(src, nullptr, full, nullptr) == 0;
+  const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
+  bool ok = true;
+  if (whole) {
+    ok = softblit::stretch(from, softblit::Pixels{pixels.data(), shown.w * 4, shown.w, shown.h});
+  } else {
+    // Only part shown: stretched whole first (each pixel depends on the
+    // whole size), then that part kept.
+    std::vector<uint8_t> full(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
+    ok = softblit::stretch(from, softblit::Pixels{full.data(), c.w * 4, c.w, c.h});
     for (int y = 0; ok && y < shown.h; ++y) {
-      const uint8_t* from = static_cast<const uint8_t*>(full->pixels) +
-                            static_cast<std::size_t>(shown.y + y) * full->pitch + static_cast<std::size_t>(shown.x) * 4;
-      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * shown.w * 4, from,
-                  static_cast<std::size_t>(shown.w) * 4);
+      const uint8_t* row = full.data() + (static_cast<std::size_t>(shown.y + y) * c.w + shown.x) * 4;
+      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * shown.w * 4, row, static_cast<std::size_t>(shown.w) * 4);
     }
   }
-  if (full) SDL_FreeSurface(full);
-  if (dst) SDL_FreeSurface(dst);
-  if (src) SDL_FreeSurface(src);
   if (ok) {
     c.pixels = std::move(pixels);
     if (!keepPixels_) {

@@ -63,8 +63,8 @@ public:
   void beginFrame();
   // The part `shown` (within 0, 0, w, h) of the whole `texture` stretched to
   // w x h, or null (draw the texture itself). A copy is made on the second
-  // frame that asks for that size and part of the same pixels, so a size
-  // that changes every frame never costs a copy. Not owned by the caller;
+  // of two frames in a row that ask for that size and part of the same
+  // pixels, so a size that changes every frame never costs a copy. Not owned by the caller;
   // valid until the next find() or beginFrame().
   Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
   // The copy's device texture, made from its pixels the first time; null
