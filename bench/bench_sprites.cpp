@@ -63,7 +63,9 @@ void runFrames(benchmark::State& state, bool drawing, int texturesInTurn) {
   for (int i = 0; i < count; ++i) {
     Sprite* s = Sprite::create(textures[i % texturesInTurn].get());
     s->setPosition(static_cast<float>((i * 37) % kW), static_cast<float>((i * 53) % kH));
-    s->setRotation(static_cast<float>(i % 90));
+    // Never upright: on the software renderer an upright opaque picture is
+    // copied apart from its neighbours, and this measures the batch.
+    s->setRotation(static_cast<float>(1 + i % 89));
     float dx = static_cast<float>(i % 7) * 10.f - 30.f;
     s->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.5, {dx, 40}), MoveBy::create(0.5, {-dx, -40})})));
     scene->addChild(s);
