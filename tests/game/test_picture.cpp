@@ -1,6 +1,6 @@
 // The software renderer's shortcuts change nothing on screen: the title and
 // the map, drawn at three window sizes with them and without them, pixel for
-// pixel.
+// pixel, and every activity at one size.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -85,6 +85,19 @@ TEST_F(PictureTest, TitleAndMapAreTheSameWithAndWithoutTheShortcuts) {
     settle(2.0);
     ASSERT_EQ(SCENE_MAP, RuvoScreenManager::getInstance()->getCurrentScene()) << at;
     expectSamePicture("map at " + at);
+  }
+}
+
+// Every other screen once, at the phone size: their lists, clips and
+// painted pictures go through the same shortcuts.
+TEST_F(PictureTest, EveryActivityIsTheSameWithAndWithoutTheShortcuts) {
+  open(540, 816);
+  settle(4.0);
+  for (CURRENTSCENE screen : {SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW}) {
+    RuvoScreenManager::getInstance()->changeScene(screen);
+    settle(2.0);
+    ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene());
+    expectSamePicture("screen " + std::to_string(screen));
   }
 }
 
