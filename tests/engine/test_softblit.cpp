@@ -63,8 +63,8 @@ TEST(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
 }
 
 // Rows of every length from 1 to 19, starting at every pixel offset within
-// 16 bytes: whole groups of eight and of four and the pixels left over are
-// blended by the same rule, and nothing past the row is touched.
+// 16 bytes: whole groups of four and the pixels left over are blended by the
+// same rule, and nothing past the row is touched.
 TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
   uint32_t seed = 7;
   auto next = [&seed] {

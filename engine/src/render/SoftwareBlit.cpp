@@ -9,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define SOFTBLIT_AVX2 1
-#endif
 
 namespace engine {
 namespace softblit {
@@ -52,61 +48,11 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
   return true;
 }
 
-#if defined(SOFTBLIT_AVX2)
-// Eight pixels at a time where the processor can: the same steps as the
-// four-pixel loop below, each 128-bit half on its own.
-__attribute__((target("avx2"))) int blendRowAvx2(const uint8_t* src, uint8_t* dst, int count) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi32(255);
-  const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i ones = _mm256_set1_epi16(255);
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
-    const __m256i a32 = _mm256_srli_epi32(s, 24);
-    const __m256i none = _mm256_cmpeq_epi32(a32, zero);
-    const __m256i whole = _mm256_cmpeq_epi32(a32, full);
-    if (_mm256_movemask_epi8(none) == -1) continue;
-    if (_mm256_movemask_epi8(whole) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), s);
-      continue;
-    }
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i * 4));
-    const __m256i sx = _mm256_or_si256(s, alphaByte);
-    __m256i aLo = _mm256_unpacklo_epi8(s, zero), aHi = _mm256_unpackhi_epi8(s, zero);
-    aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(aLo, 0xFF), 0xFF);
-    aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(aHi, 0xFF), 0xFF);
-    const __m256i kLo = _mm256_sub_epi16(ones, aLo), kHi = _mm256_sub_epi16(ones, aHi);
-    const __m256i lo =
-        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sx, zero), aLo), 8),
-                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo), 8));
-    const __m256i hi =
-        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sx, zero), aHi), 8),
-                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi), 8));
-    __m256i mixed = _mm256_packus_epi16(lo, hi);
-    mixed = _mm256_blendv_epi8(mixed, s, whole);
-    mixed = _mm256_blendv_epi8(mixed, d, none);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), mixed);
-  }
-  return i;
-}
-
-bool haveAvx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
-#endif
 
 }  // namespace
 
 void blendRow(const uint8_t* src, uint8_t* dst, int count) {
   int i = 0;
-#if defined(SOFTBLIT_AVX2)
-  if (haveAvx2()) i = blendRowAvx2(src, dst, count);
-#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi32(255);
