@@ -214,9 +214,12 @@ private:
   // (the caller draws it the plain way).
   bool drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend);
   // `pixels` (w x h RGBA32, `pitch` bytes a row) written into the output
-  // surface at `at`, copied or blended; false when it cannot be done here.
-  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool copy, bool coversOutput);
-  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool copy, bool coversOutput);
+  // surface at (atX, atY): copied when opaque, else blended; false when it
+  // cannot be done here. `coversOutput`: it replaces every pixel (the
+  // frame's clear is then not needed).
+  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput);
+  // The texture stretched over the rectangle `r` now, then written.
+  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput);
   void clearNow();
   void applyClip();
   float outputHeight() const;

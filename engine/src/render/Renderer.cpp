@@ -327,21 +327,21 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
 
 // A size not copied (yet): stretched as SDL would, into pixels kept for the
 // next one, and written.
-bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool copy, bool coversOutput) {
+bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput) {
   const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   if (bytes > SoftwareCopies::kMaxBytes) return false;
   if (stretched_.size() < bytes) stretched_.resize(bytes);
   const Image* image = texture.image();
   const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
   if (!softblit::stretch(from, softblit::Pixels{stretched_.data(), r.w * 4, r.w, r.h})) return false;
-  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, copy, coversOutput);
+  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput);
 }
 
 // What SDL's blit would do with the picture, done here: whatever was queued
 // for SDL is drawn first, so that the order of drawing holds.
-bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool copy,
+bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque,
                            bool coversOutput) {
-  if (!copy && !softblit::blendMatchesSdl()) return false;
+  if (!opaque && !softblit::blendMatchesSdl()) return false;
   flush();
   if (clearPending_ && coversOutput) {
     clearPending_ = false;
@@ -354,7 +354,7 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   const softblit::Pixels to{static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h};
   const SDL_Rect within = clipping() ? SDL_Rect{deviceClip_[0], deviceClip_[1], deviceClip_[2], deviceClip_[3]}
                                      : SDL_Rect{0, 0, surface_->w, surface_->h};
-  if (copy) {
+  if (opaque) {
     softblit::copy(from, to, SDL_Point{atX, atY}, within);
   } else {
     softblit::blend(from, to, SDL_Point{atX, atY}, within);

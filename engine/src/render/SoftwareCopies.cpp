@@ -68,11 +68,17 @@ SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h,
 }
 
 SDL_Texture* SoftwareCopies::deviceTexture(Copy& c) {
-  if (c.handle || !c.made || c.pixels.empty()) return c.handle;
+  if (c.handle || !c.made || c.pixels.empty() || c.noDevice) return c.handle;
   std::size_t need = static_cast<std::size_t>(c.shown.w) * static_cast<std::size_t>(c.shown.h) * 4;
   if (!makeRoom(need)) return nullptr;
   c.handle = upload(c);
-  if (c.handle) bytes_ += need;
+  if (c.handle) {
+    bytes_ += need;
+  } else {
+    c.noDevice = true;
+    logf("RENDER", "cannot make a %dx%d device texture for a stretched copy (drawing it stretched each time): %s",
+         c.shown.w, c.shown.h, SDL_GetError());
+  }
   return c.handle;
 }
 
@@ -142,8 +148,6 @@ SDL_Texture* SoftwareCopies::upload(Copy& c) {
     SDL_DestroyTexture(t);
     t = nullptr;
   }
-  if (!t) logf("RENDER", "cannot make a %dx%d device texture for a stretched copy: %s", c.shown.w, c.shown.h,
-               SDL_GetError());
   return t;
 }
 
@@ -153,6 +157,7 @@ void SoftwareCopies::drop(Copy& c) {
   c.handle = nullptr;
   c.pixels = std::vector<uint8_t>();
   c.made = false;
+  c.noDevice = false;
 }
 
 bool SoftwareCopies::makeRoom(std::size_t need) {

@@ -47,6 +47,7 @@ public:
     SDL_Texture* handle = nullptr;  // its device texture, once made
     bool made = false;              // false: only seen so far
     bool failed = false;
+    bool noDevice = false;          // its device texture could not be made
     uint64_t lastFrame = 0;
     std::size_t bytes() const;
   };
@@ -89,7 +90,7 @@ private:
   };
   Source& sourceOf(const Texture& texture);
   bool make(const Texture& texture, Copy& c);
-  SDL_Texture* upload(Copy& c);
+  SDL_Texture* upload(Copy& c);  // null (not logged) when SDL refuses
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
   void sweep();
