@@ -84,6 +84,15 @@ private:
   uint64_t state_;
 };
 
+// What the program holds from the allocator: every block handed out and
+// not given back (large ones are mapped apart). Resident size also counts the
+// allocator's own free memory, which fragmentation keeps from the system and
+// which no leak is made of.
+long heldKilobytes() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 long residentKilobytes() {
   long pages = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -313,7 +322,7 @@ private:
       if (!row || !row->makeView) continue;
       if (!buildScreen(screen, *row)) return false;
     }
-    if (!settledResident(&residentAtCheck_)) return false;
+    if (!settled(&atCheck_)) return false;
     // The map plays no loop: one still running was left by a screen that
     // has gone, and would sound for ever.
     const auto& loops = RuvoSoundManager::getInstance()->getLoopEffects();
@@ -341,33 +350,40 @@ private:
 #ifdef MONKEY_UNDER_ASAN
     return true;
 #else
-    return residentAt100_ != 0;
+    return at100_.held != 0;
 #endif
   }
 
-  // Resident size after 100 views built within 5 % of that after 10, both
+  // Memory held after 100 views built within 5 % of that after 10, both
   // read in the same state: a relaunch (the snapshots a session keeps for
   // later screens are gone, what is saved comes back), the map built, the
-  // allocator's free memory handed back. What grows then is held by nobody
-  // the game knows of.
+  // caches purged. What grows then is held by nobody the game knows of.
   bool memoryFlat() {
 #ifndef MONKEY_UNDER_ASAN
-    if (viewsBuilt_ >= 10 && residentAt10_ == 0 && !(restart() && settledResident(&residentAt10_))) return false;
-    if (viewsBuilt_ >= 100 && residentAt100_ == 0) {
-      if (!(restart() && settledResident(&residentAt100_))) return false;
-      if (residentAt100_ * 100 > residentAt10_ * 105)
-        return fail("resident memory grew from " + std::to_string(residentAt10_) + " kB after 10 screens to " +
-                    std::to_string(residentAt100_) + " kB after 100");
+    if (viewsBuilt_ >= 10 && at10_.held == 0 && !(restart() && settled(&at10_))) return false;
+    if (viewsBuilt_ >= 100 && at100_.held == 0) {
+      if (!(restart() && settled(&at100_))) return false;
+      if (at100_.held * 100 > at10_.held * 105)
+        return fail("memory held grew from " + std::to_string(at10_.held) + " kB after 10 screens to " +
+                    std::to_string(at100_.held) + " kB after 100");
     }
 #endif
     return true;
   }
 
-  bool settledResident(long* kilobytes) {
+  struct Memory {
+    long held = 0, resident = 0;
+  };
+
+  bool settled(Memory* memory) {
     if (!buildScreen(SCENE_MAP, *ScreenTable::find(SCENE_MAP))) return false;
     drawnFrame();
+    // What only a cache holds (a picture the last screen change left there)
+    // goes: whether it was still there depends on timing, not on a leak.
+    Director::instance().purgeCaches();
     malloc_trim(0);
-    *kilobytes = residentKilobytes();
+    memory->held = heldKilobytes();
+    memory->resident = residentKilobytes();
     return true;
   }
 
@@ -389,7 +405,8 @@ private:
          << ledger_.spent() << "), locks left " << RuvoLockManager::getInstance()->getLocks().size()
          << ", restarts " << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_;
 #ifndef MONKEY_UNDER_ASAN
-    out_ << ", resident kB " << residentAt10_ << "/" << residentAt100_ << "/" << residentAtCheck_
+    out_ << ", memory held kB " << at10_.held << "/" << at100_.held << "/" << atCheck_.held << ", resident kB "
+         << at10_.resident << "/" << at100_.resident << "/" << atCheck_.resident
          << " (after 10 views/100 views/last check)";
 #endif
     out_ << std::endl;  // long runs are followed as they go
@@ -409,9 +426,7 @@ private:
   long long frames_ = 0;
   long long viewsBuilt_ = 0;
   Node* lastView_ = nullptr;
-  long residentAt10_ = 0;
-  long residentAt100_ = 0;
-  long residentAtCheck_ = 0;
+  Memory at10_, at100_, atCheck_;
 };
 }  // namespace
 
