@@ -1,6 +1,5 @@
 #include "render/SoftwareBlit.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,7 +46,6 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
   out->h = hit.h;
   return true;
 }
-
 
 }  // namespace
 
