@@ -255,7 +255,6 @@ private:
   bool clearPending_ = false;  // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_
-  int deviceClip_[4] = {0, 0, 0, 0};  // the clip SDL was given (x, y, w, h)
   std::vector<uint8_t> stretched_;    // a picture stretched for this draw only
   Color4B pendingClear_;
   std::unique_ptr<SoftwareCopies> copies_;

@@ -352,8 +352,9 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   const softblit::Pixels from{const_cast<uint8_t*>(pixels), pitch, w, h};
   const softblit::Pixels to{static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h};
-  const SDL_Rect within = clipping() ? SDL_Rect{deviceClip_[0], deviceClip_[1], deviceClip_[2], deviceClip_[3]}
-                                     : SDL_Rect{0, 0, surface_->w, surface_->h};
+  // The clip as SDL holds it (what its blit would be limited to).
+  SDL_Rect within{0, 0, surface_->w, surface_->h};
+  if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
   if (opaque) {
     softblit::copy(from, to, SDL_Point{atX, atY}, within);
   } else {
@@ -433,7 +434,6 @@ void Renderer::applyClip() {
     // shows nothing, and no coordinate of it has to be converted.
     SDL_Rect none{0, 0, 0, 0};
     SDL_RenderSetClipRect(sdl_, &none);
-    std::fill(std::begin(deviceClip_), std::end(deviceClip_), 0);
     return;
   }
   float h = out.height;
@@ -443,7 +443,6 @@ void Renderer::applyClip() {
   int bottom = static_cast<int>(std::ceil(h - c.minY()));
   SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
   SDL_RenderSetClipRect(sdl_, &r);
-  deviceClip_[0] = r.x, deviceClip_[1] = r.y, deviceClip_[2] = r.w, deviceClip_[3] = r.h;
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
