@@ -84,21 +84,29 @@ public:
       out_ << "  at " << p.x << "," << p.y << "\n";
       return true;
     }
-    if (cmd == "drag" && w.size() == 4) {
-      Vec2 a, b;
+    if (cmd == "drag" && w.size() >= 4) {
+      // Through every target in turn, the time shared evenly between the
+      // legs: a rub is a drag with several legs.
+      std::vector<Vec2> points(w.size() - 2);
       int n;
-      if (!target(w[1], &a, why) || !target(w[2], &b, why)) return false;
-      if (!parseFrames(w[3], &n)) return fail(why, "wants seconds");
-      Input& in = Director::instance().input();
-      in.touchDown(a);
-      frames(1);
-      n = std::max(1, n);
-      for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n);
-        in.touchMove(a + (b - a) * t);
-        frames(1);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!target(w[i + 1], &points[i], why)) return false;
       }
-      in.touchUp(b);
+      if (!parseFrames(w.back(), &n)) return fail(why, "wants seconds");
+      Input& in = Director::instance().input();
+      in.touchDown(points.front());
+      frames(1);
+      int legs = static_cast<int>(points.size()) - 1;
+      int perLeg = std::max(1, n / legs);
+      for (int leg = 0; leg < legs; ++leg) {
+        Vec2 a = points[leg], b = points[leg + 1];
+        for (int i = 1; i <= perLeg; ++i) {
+          float t = static_cast<float>(i) / static_cast<float>(perLeg);
+          in.touchMove(a + (b - a) * t);
+          frames(1);
+        }
+      }
+      in.touchUp(points.back());
       frames(1);
       return true;
     }

@@ -754,6 +754,12 @@ FaceLayout faceLayout(int width, int height, bool baby) {
   return l;
 }
 
+Shape fringeShape(const FaceLayout& l) {
+  return intersect(grow(ellipse(l.head, l.headRx, l.headRy), l.headRx * 0.04f),
+                   unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
+                         ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
+}
+
 Shape lipsShape(Pt m, float width) {
   float hw = width * 0.5f, hh = width * 0.3f;
   std::vector<Pt> pts;
@@ -823,9 +829,7 @@ void hairFront(Canvas& c, const FaceLayout& l, bool baby, Rgba hair) {
                    hair, inkFor(hair), 0);
     return;
   }
-  Shape cap = intersect(grow(head, l.headRx * 0.04f),
-                        unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
-                              ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
+  Shape cap = fringeShape(l);
   c.fillOutlined(cap, hair, inkFor(hair), l.headRx * 0.03f);
   c.fill(intersect(cap, arc({l.head.x - l.headRx * 0.1f, l.head.y - l.headRy * 0.7f}, l.headRx * 0.4f, 200, 290, l.headRx * 0.04f)),
          withAlpha(tone(hair, 0.4f), 200));

@@ -115,7 +115,7 @@ protected:
   }
   static int copies() {
     int n = 0;
-    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag ? 1 : 0;
+    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 };
