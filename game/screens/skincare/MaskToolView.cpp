@@ -396,6 +396,9 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
   if (!tool) return;
   const std::string name = tool->name();
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  // The copy follows the finger first: what it does is judged where it is
+  // now seen.
+  onDropMove(touch);
 
   if (name == "ximianpu" || name == "hufumian") {
     draw->onDrawMoved(paintPoint(touch, name));
@@ -479,9 +482,8 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
     draw->onDrawMoved(tip);
     if (getIsClickNode(face("lian/yanshuang"), tip)) onPlayEffect("shua.mp3");
   } else if (placedSlicePicture(name)) {
-    if (placeSlice()) return;
+    placeSlice();
   }
-  onDropMove(touch);
 }
 
 void MaskToolView::fadeLayerClean(Node* layer, const char* canvas) {
