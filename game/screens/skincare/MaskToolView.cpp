@@ -645,8 +645,20 @@ void MaskToolView::onEnter() {
         }
         Node* target = face("lian");
         if (!puff || !target || getDropingView() || getCurrentPage() != 1) return;
-        RuvoEffectLayer::getInstance()->addMoveHead(puff, target);
+        RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
+        effects->addMoveHead(puff, target);
         hintShown = true;
+        // The hand carries a faint puff at its fingertip, so what is to be
+        // dragged is plain (the hand is drawn turned round, fingertip down
+        // in its own picture).
+        Sprite* hand = effects->getMoveHead();
+        Sprite* ghost = hand ? Sprite::create("1/2/daoju8.png") : nullptr;
+        if (!ghost || hand->scaleX() == 0) return;
+        ghost->setRotation(180);
+        ghost->setScale(puff->scaleX() * UINode->scaleX() / hand->scaleX());
+        ghost->setOpacity(170);
+        ghost->setPosition(hand->contentSize().width * 0.5f, 0);
+        hand->addChild(ghost, -1);
       }),
   });
   wait->setTag(kHintTag);
