@@ -236,7 +236,8 @@ void faceMask(Canvas& c, Rgba tint, Dice& dice) {
 }
 
 // The sheet mask as it lies on the face: a wet white sheet over the skin,
-// holes for the eyes and the mouth, a soft fold line across the brow.
+// holes for the eyes and the mouth, a wet sheen across the cheeks and a
+// crease over each eye.
 void sheetWorn(Canvas& c) {
   FaceLayout l = faceLayout(c.width(), c.height(), false);
   Shape sheet = maskShape(l);
