@@ -63,6 +63,7 @@ void wireGame() {
   screens->setLoadingLayer(RuvoEffectLayer::getInstance());
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
+  RuvoBgLayer::setBackToMap([] { RuvoButtonLayer::getInstance()->onMap(); });
   RuvoEconomy::install();
   RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }

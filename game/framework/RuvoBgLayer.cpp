@@ -4,7 +4,9 @@
 
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoScreenManager.h"
 #include "framework/ScreenFit.h"
+#include "framework/ScreenTable.h"
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
 
@@ -52,8 +54,22 @@ void RuvoBgLayer::onEnter() {
   Layer::onEnter();
 }
 
+namespace {
+std::function<void()>& backToMap() {
+  static std::function<void()> toMap;
+  return toMap;
+}
+}  // namespace
+
+void RuvoBgLayer::setBackToMap(std::function<void()> toMap) { backToMap() = std::move(toMap); }
+
 void RuvoBgLayer::onKeyReleased(Key key) {
   if (key != Key::Back) return;
+  const ScreenRow* row = ScreenTable::find(RuvoScreenManager::getInstance()->getCurrentScene());
+  if (row && row->bar.shown && row->bar.map && backToMap()) {
+    backToMap()();
+    return;
+  }
   RuvoData* data = RuvoData::getInstance();
   if (data->getIsCommon()) {
     RuvoSDKManager::showExit();

@@ -1,5 +1,6 @@
 // Root layer 1: the current screen's background, and the hardware back key.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Input.h"
@@ -19,9 +20,15 @@ public:
   void onEnter() override;
   // Empty and out of the scene (the way back to a fresh launch).
   void resetForTests();
-  // The first back press of a run shows the host's common page, every later
-  // one the host's exit dialog.
+  // On a screen whose bar shows the map button (every activity) the back key
+  // does what that button does. Elsewhere (the logo, the title, the map) the
+  // first back press of a run shows the host's common page, every later one
+  // the host's exit dialog.
   virtual void onKeyReleased(engine::Key key);
+
+  // What the map button does; the bar lives above this folder, so start-up
+  // installs it. Empty: the back key always goes to the host.
+  static void setBackToMap(std::function<void()> toMap);
 
 private:
   // Kept only to avoid a second registration when the layer leaves without
