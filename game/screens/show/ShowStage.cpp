@@ -59,10 +59,8 @@ void ShowCameraButton::onRun() {
   button = camera;
   // Back in sight once the dialog has gone.
   schedule("camera", [this](float) {
-    if (!dialog) return;
-    const auto& open = RuvoEffectLayer::getInstance()->children();
-    if (std::find(open.begin(), open.end(), dialog) != open.end()) return;
-    dialog = nullptr;
+    if (!dialog || dialog->parent()) return;
+    dialog.reset();
     if (button) button->setVisible(true);
   }, 0.2f);
 }
@@ -88,7 +86,7 @@ void ShowCameraButton::onCamera() {
   button->stopAllActions();
   button->setScale(buttonScale);
   button->setVisible(false);
-  dialog = RuvoEffectLayer::getInstance()->addPrintScreen();
+  dialog.reset(RuvoEffectLayer::getInstance()->addPrintScreen());
   if (!dialog) {
     button->setVisible(true);  // no dialog could be made: nothing to wait for
     return;

@@ -34,6 +34,8 @@ public:
 
 private:
   engine::Node* button = nullptr;
-  engine::Node* dialog = nullptr;  // not owned: the effect layer holds it
+  // Held until it has left the effect layer (its address may be reused by
+  // the stars the moment it is freed).
+  engine::Strong<engine::Node> dialog;
   float buttonScale = 1.0f;
 };
