@@ -6,6 +6,7 @@
 // own camera.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "GameFixture.h"
@@ -79,6 +80,8 @@ struct FigureCase {
   const char* sound;
   bool turns;  // a tap also mirrors it (the show screen)
 };
+
+void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name; }
 
 class FigureAnswerTest : public TouchAnswerTest, public ::testing::WithParamInterface<FigureCase> {};
 
@@ -215,7 +218,10 @@ TEST_P(BackKeyTest, TheBackKeyInAnActivityGoesToTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(Activities, BackKeyTest,
                          ::testing::Values(SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS,
-                                           SCENE_SHOW));
+                                           SCENE_SHOW),
+                         [](const ::testing::TestParamInfo<CURRENTSCENE>& info) {
+                           return "Screen" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(TouchAnswerTest, TheBackKeyOnTheTitleAndTheMapKeepsTheHostsPageAndExitDialog) {
   goTo(SCENE_HOME);
