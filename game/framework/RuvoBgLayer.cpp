@@ -4,9 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
 #include "framework/ScreenFit.h"
-#include "framework/ScreenTable.h"
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
 
@@ -55,21 +53,17 @@ void RuvoBgLayer::onEnter() {
 }
 
 namespace {
-std::function<void()>& backToMap() {
-  static std::function<void()> toMap;
-  return toMap;
+std::function<bool()>& gameBack() {
+  static std::function<bool()> handler;
+  return handler;
 }
 }  // namespace
 
-void RuvoBgLayer::setBackToMap(std::function<void()> toMap) { backToMap() = std::move(toMap); }
+void RuvoBgLayer::setGameBack(std::function<bool()> handler) { gameBack() = std::move(handler); }
 
 void RuvoBgLayer::onKeyReleased(Key key) {
   if (key != Key::Back) return;
-  const ScreenRow* row = ScreenTable::find(RuvoScreenManager::getInstance()->getCurrentScene());
-  if (row && row->bar.shown && row->bar.map && backToMap()) {
-    backToMap()();
-    return;
-  }
+  if (gameBack() && gameBack()()) return;
   RuvoData* data = RuvoData::getInstance();
   if (data->getIsCommon()) {
     RuvoSDKManager::showExit();

@@ -20,15 +20,16 @@ public:
   void onEnter() override;
   // Empty and out of the scene (the way back to a fresh launch).
   void resetForTests();
-  // On a screen whose bar shows the map button (every activity) the back key
-  // does what that button does. Elsewhere (the logo, the title, the map) the
+  // The game's own step back first (setGameBack); when it takes none, the
   // first back press of a run shows the host's common page, every later one
   // the host's exit dialog.
   virtual void onKeyReleased(engine::Key key);
 
-  // What the map button does; the bar lives above this folder, so start-up
-  // installs it. Empty: the back key always goes to the host.
-  static void setBackToMap(std::function<void()> toMap);
+  // Asked first at every back press; true when the game stepped back itself
+  // (out of a mini-game, from an activity to the map). What it does lives
+  // above this folder, so start-up installs it. Empty: the key always goes
+  // to the host.
+  static void setGameBack(std::function<bool()> handler);
 
 private:
   // Kept only to avoid a second registration when the layer leaves without

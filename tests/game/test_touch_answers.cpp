@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "minigames/JieShuiGuoView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "screens/common/FigureTouch.h"
 #include "screens/map/MapView.h"
@@ -233,6 +234,33 @@ TEST_F(TouchAnswerTest, TheBackKeyOnTheTitleAndTheMapKeepsTheHostsPageAndExitDia
   step(1.2);
   EXPECT_EQ(1, host->callCount("showExit"));
   EXPECT_EQ(SCENE_MAP, RuvoScreenManager::getInstance()->getCurrentScene());
+}
+
+TEST_F(TouchAnswerTest, TheBackKeyInAMiniGameLeavesItForTheScreenBelow) {
+  struct Case {
+    CURRENTSCENE under;
+    bool paused;
+  };
+  for (const Case& c : {Case{SCENE_MAP, false}, Case{SCENE_MAP, true}, Case{SCENE_DRESS, false}}) {
+    SCOPED_TRACE(testing::Message() << "over screen " << c.under << (c.paused ? ", paused" : ""));
+    goTo(c.under);
+    MiniGameBaseView* game = JieShuiGuoView::create();
+    ASSERT_NE(nullptr, game);
+    RuvoMainLayer::getInstance()->addChild(game);
+    frames(2);
+    if (c.paused) game->onPause();
+    const int coins = RuvoData::getInstance()->getCoinNum();
+    back();
+    step(1.2);
+    for (Node* child : RuvoMainLayer::getInstance()->children()) {
+      EXPECT_EQ(nullptr, dynamic_cast<MiniGameBaseView*>(child)) << "the game is gone";
+    }
+    EXPECT_EQ(c.under, RuvoScreenManager::getInstance()->getCurrentScene()) << "one step back, no further";
+    EXPECT_TRUE(RuvoButtonLayer::getInstance()->visible()) << "the bar is back";
+    EXPECT_EQ(coins, RuvoData::getInstance()->getCoinNum());
+    EXPECT_EQ(0, host->callCount("showCommon"));
+    EXPECT_EQ(0, host->callCount("showExit"));
+  }
 }
 
 // ---------------------------------------------------------------- show screen
