@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "minigames/MiniGameView.h"
+#include "minigames/SelectGameView.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
 
@@ -111,6 +112,10 @@ void MapView::onLockedPlace(int index) {
 }
 
 void MapView::onPointAt(Node* place) {
+  // The mini-game chooser lies over the map: no hand on top of it.
+  for (Node* child : children()) {
+    if (dynamic_cast<SelectGameView*>(child)) return;
+  }
   Sprite* hand = RuvoEffectLayer::makePointHead(place);
   if (!hand) return;
   if (pointHand) pointHand->removeFromParent();

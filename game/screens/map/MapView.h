@@ -68,15 +68,17 @@ public:
 
   static constexpr double kUnlockSeconds = 0.8;
   static constexpr int kWiggleTag = 7401;
-  // Over the map and its mini-game button.
-  static constexpr int kHandZ = 50;
+  // Over the map and its mini-game button, under the chooser that button
+  // opens (it comes later, at the same z).
+  static constexpr int kHandZ = 0;
 
   // The pointing hand, or null (a child of the map, so a mini-game laid over
   // the map covers it).
   engine::Node* getPointHand() const { return pointHand; }
 
 private:
-  // The hand moves to that place (null: nothing changes).
+  // The hand moves to that place (null, or the chooser open: nothing
+  // changes).
   void onPointAt(engine::Node* place);
 
   bool justOpened = false;  // a lock shrinks away on this visit
