@@ -170,20 +170,28 @@ private:
     return true;
   }
   bool drag(const Words& w, std::string* why) {
-    Vec2 a, b;
+    // Through every target in turn, the time shared evenly between the
+    // legs: a rub is a drag with several legs.
+    std::vector<Vec2> points(w.size() - 2);
     int n;
-    if (!target(w[1], &a, why) || !target(w[2], &b, why)) return false;
-    if (!parseFrames(w[3], &n)) return fail(why, "wants seconds");
-    Input& in = Director::instance().input();
-    in.touchDown(a);
-    frames(1);
-    n = std::max(1, n);
-    for (int i = 1; i <= n; ++i) {
-      float t = static_cast<float>(i) / static_cast<float>(n);
-      in.touchMove(a + (b - a) * t);
-      frames(1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (!target(w[i + 1], &points[i], why)) return false;
     }
-    in.touchUp(b);
+    if (!parseFrames(w.back(), &n)) return fail(why, "wants seconds");
+    Input& in = Director::instance().input();
+    in.touchDown(points.front());
+    frames(1);
+    const int legs = static_cast<int>(points.size()) - 1;
+    const int perLeg = std::max(1, n / legs);
+    for (int leg = 0; leg < legs; ++leg) {
+      const Vec2 a = points[leg], b = points[leg + 1];
+      for (int i = 1; i <= perLeg; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(perLeg);
+        in.touchMove(a + (b - a) * t);
+        frames(1);
+      }
+    }
+    in.touchUp(points.back());
     frames(1);
     return true;
   }
@@ -434,7 +442,10 @@ const std::vector<Command>& Runner::commands() {
   static const std::vector<Command> table = {
       {"wait", "SECONDS", "step 1/60 s frames for that long", 2, 2, &Runner::wait},
       {"tap", "TARGET", "touch down and up at the target, one frame", 2, 2, &Runner::tap},
-      {"drag", "TARGET TARGET SECONDS", "down at the first, move each frame, up at the second", 4, 4, &Runner::drag},
+      {"drag", "TARGET TARGET... SECONDS",
+       "down at the first, move each frame through the others in turn (the time shared evenly between the legs), "
+       "up at the last",
+       4, 1000, &Runner::drag},
       {"touch down", "TARGET", "a finger down (one frame); then touch move and touch up", 3, 3, &Runner::touch},
       {"touch move", "TARGET", "the finger that is down moves there (one frame)", 3, 3, &Runner::touch},
       {"touch up", "[TARGET]", "the finger lifts, where it is or at the target (one frame)", 2, 3, &Runner::touch},
