@@ -105,9 +105,10 @@ struct BrowStyle {
   float ctrlX, ctrlY;  // the bend of the centre line, in eye radii
   float head, tail;    // half widths at the inner end and the tail, in eye radii
 };
-// Soft arch, straight and bold, high arch, thin and round.
-const BrowStyle kBrows[] = {{0.45f, -1.8f, 0.17f, 0.04f}, {0.3f, -1.42f, 0.2f, 0.09f},
-                            {0.85f, -2.05f, 0.16f, 0.035f}, {0.2f, -1.75f, 0.095f, 0.035f}};
+// Soft arch, straight and bold, high peak, thin and round: each unlike the
+// ones next to it, and the two a new player has (1 and 3) far apart.
+const BrowStyle kBrows[] = {{0.45f, -1.8f, 0.17f, 0.04f}, {0.3f, -1.3f, 0.27f, 0.15f},
+                            {1.05f, -2.45f, 0.21f, 0.045f}, {0.2f, -1.75f, 0.085f, 0.03f}};
 
 void brow(Canvas& c, const Eye& eye, int style, Rgba col) {
   const BrowStyle& s = kBrows[(style - 1) % 4];
