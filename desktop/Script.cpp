@@ -84,21 +84,27 @@ public:
       out_ << "  at " << p.x << "," << p.y << "\n";
       return true;
     }
-    if (cmd == "drag" && w.size() == 4) {
-      Vec2 a, b;
+    if (cmd == "drag" && w.size() >= 4) {
+      std::vector<Vec2> points(w.size() - 2);
       int n;
-      if (!target(w[1], &a, why) || !target(w[2], &b, why)) return false;
-      if (!parseFrames(w[3], &n)) return fail(why, "wants seconds");
+      for (size_t k = 0; k < points.size(); ++k) {
+        if (!target(w[k + 1], &points[k], why)) return false;
+      }
+      if (!parseFrames(w.back(), &n)) return fail(why, "wants seconds");
       Input& in = Director::instance().input();
-      in.touchDown(a);
+      in.touchDown(points[0]);
       frames(1);
-      n = std::max(1, n);
+      // The time is shared evenly by the legs from one point to the next.
+      size_t legs = points.size() - 1;
+      n = std::max(static_cast<int>(legs), n);
       for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n);
-        in.touchMove(a + (b - a) * t);
+        float t = static_cast<float>(i) / static_cast<float>(n) * static_cast<float>(legs);
+        size_t leg = std::min(legs - 1, static_cast<size_t>(t));
+        Vec2 a = points[leg], b = points[leg + 1];
+        in.touchMove(a + (b - a) * (t - static_cast<float>(leg)));
         frames(1);
       }
-      in.touchUp(b);
+      in.touchUp(points.back());
       frames(1);
       return true;
     }

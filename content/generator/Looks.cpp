@@ -888,6 +888,40 @@ void drawFace(Canvas& c, Opts& o) {
   }
 }
 
+// The neck and shoulders under a close-up face, dressed in a top with a
+// round neckline (the baby in a little romper with a collar). The neck rises
+// to the top edge, where the face picture's chin covers it.
+void drawBust(Canvas& c, Opts& o) {
+  bool baby = o.str("who", "mother") == "baby";
+  float w = float(c.width()), h = float(c.height());
+  Rgba skin = o.colour("skin", kSkin), ink = hex(0x9a5a48);
+  Rgba top = o.colour("color", baby ? hex(0x81d4fa) : hex(0xf48fb1));
+  float ow = std::max(1.5f, w * 0.006f);
+  float neckW = w * (baby ? 0.24f : 0.19f), shoulder = h * (baby ? 0.2f : 0.3f);
+  Shape neck = roundRect(w * 0.5f - neckW * 0.5f, -h * 0.2f, neckW, shoulder + h * 0.4f, neckW * 0.3f);
+  Shape body = roundRect(w * 0.04f, shoulder, w * 0.92f, h * 1.2f, w * (baby ? 0.3f : 0.22f));
+  c.fillOutlined(unite(neck, body), skin, ink, ow);
+  // The chin's shadow on the neck.
+  c.fillSoft(intersect(neck, ellipse({w * 0.5f, 0}, neckW * 0.7f, h * 0.14f)), withAlpha(tone(skin, -0.2f), 150), h * 0.06f);
+  Pt dip{w * 0.5f, shoulder};
+  Shape neckline = ellipse(dip, neckW * (baby ? 0.95f : 1.35f), h * (baby ? 0.16f : 0.26f));
+  Shape cloth = subtract(body, neckline);
+  c.fillOutlined(cloth, top, inkFor(top), ow);
+  c.fill(intersect(cloth, roundRect(0, shoulder, w, h * 0.08f, 0)), withAlpha(tone(top, 0.35f), 150));
+  if (baby) {  // a round collar and two buttons
+    for (int side = -1; side <= 1; side += 2)
+      c.fillOutlined(intersect(subtract(ellipse({dip.x + side * neckW * 0.45f, dip.y + h * 0.1f}, neckW * 0.55f, h * 0.13f), neckline), body),
+                     kWhite, inkFor(top), ow);
+    for (int k = 0; k < 2; ++k) c.fillOutlined(circle({dip.x, dip.y + h * (0.36f + k * 0.18f)}, w * 0.018f), kWhite, inkFor(top), ow * 0.6f);
+  } else {  // a trim along the neckline and little puffed sleeves
+    c.fill(intersect(subtract(grow(neckline, w * 0.014f), neckline), body), kWhite);
+    for (int side = -1; side <= 1; side += 2)
+      c.fillOutlined(intersect(ellipse({w * 0.5f + side * w * 0.38f, shoulder + h * 0.22f}, w * 0.13f, h * 0.22f, side * 20.f), body),
+                     tone(top, 0.1f), inkFor(top), ow);
+    c.fill(heart({dip.x, dip.y + h * 0.5f}, w * 0.06f), withAlpha(kWhite, 200));
+  }
+}
+
 // Paint pictures: the made-up look of one part of the face, transparent
 // everywhere else, drawn on the same layout as the face picture of that size.
 void drawMakeup(Canvas& c, Opts& o) {
@@ -1344,6 +1378,7 @@ const std::map<std::string, Kind>& kinds() {
       {"glow", {drawGlow, {{"shape", "sparkle"}, {"color", "#fff59d"}}, 64, 64}},
       {"fish", {drawFish, Json::object(), 150, 100}},
       {"face", {drawFace, {{"who", "mother"}}, 250, 290}},
+      {"bust", {drawBust, {{"who", "mother"}}, 280, 150}},
       {"eyes", {drawEyes, {{"state", "open"}}, 160, 62}},
       {"lips", {drawLips, Json::object(), 140, 90}},
       {"makeup", {drawMakeup, {{"part", "mask"}}, 250, 290}},

@@ -5,6 +5,9 @@
 namespace {
 using D = RuvoData;
 constexpr int kBrush = 25;
+// The blush brush is a big soft one: one rub over a cheek covers its blush,
+// so the blush never ends in a straight cut where a narrower stroke stopped.
+constexpr int kBlushBrush = 40;
 }  // namespace
 
 const MakeUpTool* MakeUpLook::tool(const std::string& name) const {
@@ -53,7 +56,7 @@ const MakeUpLook& motherMakeUp() {
           {"jiemao4", "3/3/daoju19_.png", false, "3/3/jiemaoshua4_y", {-5.97f, 122.97f}, true,
            "3/1/yanjiemao4_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 11, &D::getJieMao4},
           {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {15.8f, 64.88f}, false,
-           "3/1/saihong", "saihong", "3/1/saihong0.png", kBrush, 12, &D::getSaiHong},
+           "3/1/saihong", "saihong", "3/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
           {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
            "3/1/kouhong", "kouhong", "1/1/shenti2.png", 10, 13, &D::getKouHong},
       },
@@ -98,7 +101,7 @@ const MakeUpLook& babyMakeUp() {
           {"jiemao3", "3/3/daoju19_.png", false, "3/3/jiemaoshua3_y", {-5.97f, 122.97f}, true,
            "4/1/yanjiemao3_", "yanjiemao", "4/1/yanjiemao0.png", kBrush, 10, &D::getJieMao3},
           {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {15.8f, 64.88f}, false,
-           "4/1/saihong", "saihong", "4/1/saihong0.png", kBrush, 12, &D::getSaiHong},
+           "4/1/saihong", "saihong", "4/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
           {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
            "4/1/zui", "zui", "4/1/zui1.png", kBrush, 13, &D::getKouHong},
       },
