@@ -1041,6 +1041,15 @@ void drawBrush(Canvas& c, Opts& o) {
       c.fillOutlined(bar(ax.at(0.46f), ax.at(1), hw * 0.55f, hw * 0.27f), hex(0x90a4ae), hex(0x455a64), ow * 0.7f);
       return;
     }
+    if (o.str("style", "brush") == "kabuki") {  // a fat blush brush: short handle, a big soft dome round the tip
+      c.fillOutlined(bar(ax.at(0), ax.at(0.5f), hw * 2.2f, hw), handle, inkFor(handle), ow);
+      c.fill(bar(ax.at(0.05f, -hw * 0.5f), ax.at(0.46f, -hw * 0.5f), hw * 0.5f, hw * 0.25f), withAlpha(tone(handle, 0.4f), 180));
+      c.fillOutlined(bar(ax.at(0.47f), ax.at(0.62f), hw * 2.8f, hw * 0.4f), hex(0xffd54f), hex(0xb28704), ow);
+      Shape dome = ellipse(ax.at(0.84f), hw * 2.6f, ax.len * 0.22f, ax.degrees);
+      c.fillOutlined(dome, tip, inkFor(tip), ow);
+      c.fill(intersect(dome, ellipse(ax.at(0.8f, -hw * 1.1f), hw * 0.7f, ax.len * 0.12f, ax.degrees)), withAlpha(tone(tip, 0.45f), 190));
+      return;
+    }
     // A make-up brush: handle, metal ferrule, then the bristles out to the tip.
     Shape h = bar(ax.at(0), ax.at(0.56f), hw * 1.5f, hw * 0.7f);
     c.fillOutlined(h, handle, inkFor(handle), ow);

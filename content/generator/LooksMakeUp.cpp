@@ -22,11 +22,12 @@ const Rgba kShadowShades[] = {hex(0x9c4dcc), hex(0x1e88e5), hex(0xf9a825), hex(0
 const Rgba kLashShades[] = {hex(0x1d1d2b), hex(0x3e2723), hex(0x303f9f), hex(0x6a1b9a), hex(0x004d40), hex(0x880e4f),
                             hex(0x263238), hex(0x4a148c), hex(0x0d47a1), hex(0x1b5e20), hex(0xb71c1c), hex(0x37474f)};
 // Blushes and lipsticks: twelve each, no two alike even laid thin on the
-// skin (every pair at least 70 apart in summed red, green and blue).
-const Rgba kBlushShades[] = {hex(0xff6f91), hex(0xffab40), hex(0xb388ff), hex(0xd81b60), hex(0xffc1a8), hex(0xf06fd8),
+// skin (every pair at least 70 apart in summed red, green and blue). The
+// blush a game starts with (number 5) is a clear pink.
+const Rgba kBlushShades[] = {hex(0xffc1a8), hex(0xffab40), hex(0xb388ff), hex(0xd81b60), hex(0xff6f91), hex(0xf06fd8),
                              hex(0xff5252), hex(0xffe0f0), hex(0xd9577a), hex(0xce93d8), hex(0xff8a65), hex(0xa0522d)};
-// Number 1 is close to bare lips: it is also the baby's mouth before any lipstick.
-const Rgba kLipShades[] = {hex(0xe8747c), hex(0xd50000), hex(0xff80ab), hex(0x880e4f), hex(0xff6f00), hex(0xba68c8),
+// Number 1, the lipstick a game starts with, is a clear rose, unlike bare lips.
+const Rgba kLipShades[] = {hex(0xff4f81), hex(0xd50000), hex(0xff80ab), hex(0x880e4f), hex(0xff6f00), hex(0xba68c8),
                            hex(0xa1665e), hex(0xf50057), hex(0xffb3c6), hex(0x6a1b9a), hex(0xe53935), hex(0xc2185b)};
 
 const char* const kParts[] = {"brows", "liner", "shadow", "lashes", "blush", "lips"};

@@ -367,7 +367,8 @@ TEST_F(MakeUpTest, EveryToolsSwatchSitsOnTheEndOfItsPicture) {
         }
       }
       EXPECT_LT(nearest, 14) << "the swatch floats apart from the tool";
-      EXPECT_LT(furthest, (tip - centre).length() + 4) << "the tool reaches past its tip";
+      // (bristles may reach a little round the colour they carry)
+      EXPECT_LT(furthest, (tip - centre).length() + 9) << "the tool reaches past its tip";
       Node* flag = tool(t.name)->childByName("flag");
       ASSERT_NE(nullptr, flag);
       EXPECT_EQ(t.swatchPosition, flag->position());

@@ -55,7 +55,7 @@ const MakeUpLook& motherMakeUp() {
            "3/1/yanjiemao3_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 10, &D::getJieMao3},
           {"jiemao4", "3/3/daoju19_.png", false, "3/3/jiemaoshua4_y", {-5.97f, 122.97f}, true,
            "3/1/yanjiemao4_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 11, &D::getJieMao4},
-          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {15.8f, 64.88f}, false,
+          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {23.7f, 97.3f}, false,
            "3/1/saihong", "saihong", "3/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
           {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
            "3/1/kouhong", "kouhong", "1/1/shenti2.png", 10, 13, &D::getKouHong},
@@ -100,10 +100,10 @@ const MakeUpLook& babyMakeUp() {
            "4/1/yanjiemao2_", "yanjiemao", "4/1/yanjiemao0.png", kBrush, 9, &D::getJieMao2},
           {"jiemao3", "3/3/daoju19_.png", false, "3/3/jiemaoshua3_y", {-5.97f, 122.97f}, true,
            "4/1/yanjiemao3_", "yanjiemao", "4/1/yanjiemao0.png", kBrush, 10, &D::getJieMao3},
-          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {15.8f, 64.88f}, false,
+          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {23.7f, 97.3f}, false,
            "4/1/saihong", "saihong", "4/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
           {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
-           "4/1/zui", "zui", "4/1/zui1.png", kBrush, 13, &D::getKouHong},
+           "4/1/zui", "zui", "4/1/zui0.png", kBrush, 13, &D::getKouHong},
       },
       {
           {1, 8, "4/2/tongkong_ui", "babytongkong", &D::setYanJing, nullptr},
@@ -119,7 +119,7 @@ const MakeUpLook& babyMakeUp() {
           {"saihongshua", 12},
       },
       {"jiemaohe1", "jiemaohe2", "jiemaohe3", "saihonghe", "konghonghe"},
-      {"4/1/yanjiemao0.png", "4/1/saihong0.png", "4/1/zui1.png"},
+      {"4/1/yanjiemao0.png", "4/1/saihong0.png", "4/1/zui0.png"},
       &D::getMapMomMakeup, &D::getMapBabyMakeup, &D::setMapBabyMakeup, &D::setMapBabyMakeupFirst,
   };
   return look;
