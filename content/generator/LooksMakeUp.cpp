@@ -278,10 +278,10 @@ void swatch(Canvas& c, const std::string& part, Rgba col, int style) {
     Eye eye{{m.x - 0.19f * rx, m.y + 1.6f * rx * 1.05f}, rx, rx * 1.05f, 1};
     brow(c, eye, style, col);
   } else if (part == "lashes") {
-    // The top of an eye, cut off by the bottom edge, with the lashes fanning up.
-    float rx = std::min(w * 0.3f, h * 0.46f);
-    Eye eye{{w * 0.42f, h * 0.92f}, rx, rx * 1.05f, 1};
-    Shape white = intersect(ellipse(eye.e, rx, eye.ry), roundRect(0, 0, w, eye.e.y + eye.ry * 0.55f, 0));
+    // A whole eye with the lashes fanning out, lower lashes included.
+    float rx = std::min(w * 0.27f, h * 0.37f);
+    Eye eye{{w * 0.45f, h * 0.6f}, rx, rx * 1.05f, 1};
+    Shape white = ellipse(eye.e, rx, eye.ry);
     c.fillOutlined(white, kWhite, hex(0x5a3446), std::max(1.f, rx * 0.06f));
     c.fill(intersect(white, circle({eye.e.x, eye.e.y + eye.ry * 0.1f}, eye.ry * 0.62f)), hex(0x6d4c41));
     c.fill(intersect(white, circle({eye.e.x, eye.e.y + eye.ry * 0.14f}, eye.ry * 0.32f)), hex(0x1d1d2b));
