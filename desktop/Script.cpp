@@ -86,24 +86,26 @@ public:
       return true;
     }
     if (cmd == "drag" && w.size() >= 4) {
+      // Through every target in turn, the time shared evenly between the
+      // legs: a rub is a drag with several legs.
       std::vector<Vec2> points(w.size() - 2);
       int n;
-      for (size_t k = 0; k < points.size(); ++k) {
-        if (!target(w[k + 1], &points[k], why)) return false;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!target(w[i + 1], &points[i], why)) return false;
       }
       if (!parseFrames(w.back(), &n)) return fail(why, "wants seconds");
       Input& in = Director::instance().input();
-      in.touchDown(points[0]);
+      in.touchDown(points.front());
       frames(1);
-      // The time is shared evenly by the legs from one point to the next.
-      size_t legs = points.size() - 1;
-      n = std::max(static_cast<int>(legs), n);
-      for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n) * static_cast<float>(legs);
-        size_t leg = std::min(legs - 1, static_cast<size_t>(t));
+      int legs = static_cast<int>(points.size()) - 1;
+      int perLeg = std::max(1, n / legs);
+      for (int leg = 0; leg < legs; ++leg) {
         Vec2 a = points[leg], b = points[leg + 1];
-        in.touchMove(a + (b - a) * (t - static_cast<float>(leg)));
-        frames(1);
+        for (int i = 1; i <= perLeg; ++i) {
+          float t = static_cast<float>(i) / static_cast<float>(perLeg);
+          in.touchMove(a + (b - a) * t);
+          frames(1);
+        }
       }
       in.touchUp(points.back());
       frames(1);

@@ -1,8 +1,8 @@
 // Scripts that play the game as a player would, one command a line:
 //   wait SECONDS                 step 1/60 s frames for that long
 //   tap TARGET                   touch down and up at the target, one frame
-//   drag TARGET TARGET... SECONDS  down at the first, move each frame through the others
-//                                in turn (straight between them), up at the last
+//   drag TARGET TARGET... SECONDS  down at the first, move each frame through the others in turn
+//                                (the time shared evenly between the legs), up at the last
 //   back                         press and release the back key
 //   shot FILE                    write the screen to FILE (.png or .jpg)
 //   expect visible PATH | expect hidden PATH | expect opacity PATH N

@@ -8,6 +8,7 @@
 #include "framework/RuvoReaderManager.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
+#include "screens/common/FigureTouch.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
 
@@ -39,6 +40,10 @@ void MakeUpScreen::onRun() {
   // The eye colour chosen on an earlier visit (or on the other makeup
   // screen), not the one the scene file shows.
   addYanJing(false);
+  if (Node* face = getFace()) {
+    FigureTouch::addTo(this, {{face, face->childByName("yanjing"), face->childByName("biyan"),
+                               &look == &motherMakeUp() ? kMotherGiggle : kBabyGiggle}});
+  }
   if ((toolView = createTray())) addChild(toolView);
   if ((listView = createList())) {
     addChild(listView);
