@@ -111,10 +111,6 @@ int main(int argc, char** argv) {
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
-    if (notes) {
-      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
-             << "\n";
-    }
     host->setEcho(notes);
     if (toast) {
       host->setCallObserver([&toast](const engine::HostCall& call) {
@@ -125,6 +121,11 @@ int main(int argc, char** argv) {
     setup.host = std::move(desktopHost);
     if (notes) setup.screenWatcher = &screenLine;
     startGame(std::move(setup));
+    // A folder another copy holds has said so in its own line.
+    if (notes && settings.writable()) {
+      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
+             << "\n";
+    }
   }
   if (!options.headless) {
     engine::Platform* window = platform.get();

@@ -7,7 +7,6 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Lifetime.h"
-#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
@@ -91,7 +90,6 @@ void AppDelegate::onBackground() { Director::instance().stopLoop(); }
 void AppDelegate::onForeground() { Director::instance().startLoop(); }
 
 AppDelegate* ruvoInitHook() {
-  logLine("main", "native library loaded");
   static AppDelegate* delegate = new AppDelegate();
   return delegate;
 }
