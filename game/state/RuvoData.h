@@ -3,7 +3,8 @@
 // shared by the host bridge and the dialogs.
 //
 // Every property has a virtual constant getter and a virtual setter, in the
-// order of the list below. Setters store what they are given, unchecked. The
+// order of the list below. Setters store what they are given, unchecked,
+// except the coin balance, which is kept within 0 ... kMaxCoinNum. The
 // map's stored progress flags (marked S below) have the record saved the
 // moment one of them turns true, so quitting right after an activity keeps
 // it.
@@ -17,8 +18,9 @@ class RenderTexture;
 }  // namespace engine
 
 // X(type, Name, default) in declaration order; S(type, Name, default) for the
-// progress flags that are stored.
-#define RUVO_DATA_PROPERTIES(X, S)                     \
+// progress flags that are stored; C(type, Name, default) for the coin
+// balance, which its setter keeps within 0 ... kMaxCoinNum.
+#define RUVO_DATA_PROPERTIES(X, S, C)                  \
   X(bool, FirstHome, false)                            \
   X(int, MeiMao1, 1)                                   \
   X(int, MeiMao2, 1)                                   \
@@ -62,7 +64,7 @@ class RenderTexture;
   X(bool, MapDressFirst, false)                        \
   X(bool, MapShow, false)                              \
   X(bool, MapShowFirst, false)                         \
-  X(int, CoinNum, 0)                                   \
+  C(int, CoinNum, 0)                                   \
   X(bool, BannerVisible, false)                        \
   X(engine::Node*, RewardVideoStepView, nullptr)       \
   X(int, RewardVideoStepNum, 0)                        \
@@ -74,9 +76,17 @@ public:
   // The single instance, created with the defaults on first use.
   static RuvoData* getInstance();
 
+  // The most coins a balance holds: six digits on the counters.
+  static constexpr int kMaxCoinNum = 999999;
+  // The nearest balance 0 ... kMaxCoinNum to `coins`.
+  static int keepCoinNum(long long coins);
+
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
   virtual type get##Name() const { return Name; } \
   virtual void set##Name(type value) { Name = value; }
+#define RUVO_DATA_KEPT_ACCESSORS(type, Name, def)   \
+  virtual type get##Name() const { return Name; }  \
+  virtual void set##Name(type value) { Name = keepCoinNum(value); }
 #define RUVO_DATA_SAVED_ACCESSORS(type, Name, def) \
   virtual type get##Name() const { return Name; }  \
   virtual void set##Name(type value) {             \
@@ -84,9 +94,14 @@ public:
     Name = value;                                  \
     if (reached) onProgressReached();              \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS, RUVO_DATA_KEPT_ACCESSORS)
+#undef RUVO_DATA_KEPT_ACCESSORS
 #undef RUVO_DATA_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
+
+  // Adds `delta` coins (earned > 0, spent < 0) without overflowing: the
+  // balance stays within 0 ... kMaxCoinNum.
+  void addCoinNum(int delta) { setCoinNum(keepCoinNum(static_cast<long long>(getCoinNum()) + delta)); }
 
   // A property by name as text ("true"/"false", a number, or "null"/"set"
   // for pointers); false when no property has that name. The headless
@@ -120,7 +135,7 @@ private:
   }
 
 #define RUVO_DATA_FIELD(type, Name, def) type Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD)
 #undef RUVO_DATA_FIELD
   std::function<void()> progressSaver_;
 };
