@@ -37,9 +37,11 @@
 //
 // Main thread only.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/FolderLock.h"
 
@@ -75,6 +77,8 @@ public:
   bool getBool(const std::string& key, bool fallback = false);
   int getInt(const std::string& key, int fallback = 0);
   bool has(const std::string& key);
+  // The keys held that begin with `prefix`, sorted.
+  std::vector<std::string> keysStartingWith(const std::string& prefix);
 
   // Stores the value and writes the store through. Returns true when it is
   // on disk; false (one log line naming the file and the reason) when it
@@ -105,6 +109,21 @@ public:
   Batch batch() { return Batch(*this); }
 
   Source loadedFrom();
+
+  // Companion files: other files the game keeps in the store's folder (a
+  // picture the player made), replaced as durably as the values are.
+  // `write` writes the new content to the path it is given (a temporary
+  // name beside the file, with the same extension: "face.tmp.png"); that file is then flushed, renamed over `name`
+  // and the folder flushed, so a crash leaves the old file or the new one,
+  // never a part. False, with one log line, when there is no usable folder,
+  // `name` is not a plain file name, `write` fails or a step fails (the old
+  // file is then untouched).
+  bool replaceFile(const std::string& name, const std::function<bool(const std::string& tempPath)>& write);
+  // The full path of companion file `name`, or "" when there is no folder or
+  // the name is not a plain file name (empty, ".", "..", or holding a '/').
+  std::string companionPath(const std::string& name);
+  // Removes companion file `name`; true when it is gone.
+  bool removeFile(const std::string& name);
 
   // False when another copy of the game holds the folder: nothing set here
   // reaches the disk (and every set returns false, without a further line).
