@@ -738,7 +738,9 @@ TEST_F(MiniGameTest, AStoredBalanceOutOfRangeIsReadAsTheNearestBound) {
     launch(680, 1024);
     EXPECT_EQ(c.read, coins());
     EXPECT_EQ(c.lines, log.lines()) << log.text();
-    if (c.lines) EXPECT_TRUE(log.contains(std::to_string(c.stored))) << log.text();
+    if (c.lines) {
+      EXPECT_TRUE(log.contains(std::to_string(c.stored))) << log.text();
+    }
     showMap();
     EXPECT_EQ(std::to_string(c.read), text(find("num")));
   }
