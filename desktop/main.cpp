@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << usageText("game");
+    std::cout << usageText("game") << "\n" << scriptUsage();
     return 0;
   }
 #ifdef MB_PROJECT_ROOT

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/BackKey.h"
 #include "app/ScreenRows.h"
 #include "economy/RuvoEconomy.h"
 #include "engine/Director.h"
@@ -64,6 +65,7 @@ void wireGame() {
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
   RuvoButtonLayer::setAfreshFactory([]() -> engine::Node* { return AfreshView::create(); });
+  RuvoBgLayer::setGameBack(onGameBackKey);
   RuvoEconomy::install();
   RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }
