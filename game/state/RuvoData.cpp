@@ -42,10 +42,6 @@ bool fromText(const std::string& text, T* out) {
 }
 }  // namespace
 
-int RuvoData::keepCoinNum(long long coins) {
-  return coins < 0 ? 0 : coins > kMaxCoinNum ? kMaxCoinNum : static_cast<int>(coins);
-}
-
 RuvoData* RuvoData::getInstance() {
   static RuvoData* instance = FreshLaunch::track(new RuvoData(), &RuvoData::resetToDefaults);
   return instance;

@@ -4,7 +4,8 @@
 //
 // Every property has a virtual constant getter and a virtual setter, in the
 // order of the list below. Setters store what they are given, unchecked,
-// except the coin balance, which is kept within 0 ... kMaxCoinNum. The
+// except the coin balance, which is kept within 0 ... Wallet::kMaxCoins
+// (the game changes it only through the Wallet). The
 // map's stored progress flags (marked S below) have the record saved the
 // moment one of them turns true, so quitting right after an activity keeps
 // it.
@@ -12,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "state/Wallet.h"
 
 namespace engine {
 class Node;
@@ -22,7 +25,7 @@ class RenderTexture;
 // progress flags that are stored; L(int, Name, default) for the looks the
 // child chose (colours, worn items), which are kept across launches too;
 // C(type, Name, default) for the coin balance, which its setter keeps within
-// 0 ... kMaxCoinNum.
+// 0 ... Wallet::kMaxCoins.
 #define RUVO_DATA_PROPERTIES(X, S, L, C)               \
   X(bool, FirstHome, false)                            \
   L(int, MeiMao1, 1)                                   \
@@ -79,17 +82,12 @@ public:
   // The single instance, created with the defaults on first use.
   static RuvoData* getInstance();
 
-  // The most coins a balance holds: six digits on the counters.
-  static constexpr int kMaxCoinNum = 999999;
-  // The nearest balance 0 ... kMaxCoinNum to `coins`.
-  static int keepCoinNum(long long coins);
-
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
   virtual type get##Name() const { return Name; } \
   virtual void set##Name(type value) { Name = value; }
 #define RUVO_DATA_KEPT_ACCESSORS(type, Name, def)   \
   virtual type get##Name() const { return Name; }  \
-  virtual void set##Name(type value) { Name = keepCoinNum(value); }
+  virtual void set##Name(type value) { Name = Wallet::keep(value); }
 #define RUVO_DATA_SAVED_ACCESSORS(type, Name, def) \
   virtual type get##Name() const { return Name; }  \
   virtual void set##Name(type value) {             \
@@ -101,10 +99,6 @@ public:
 #undef RUVO_DATA_KEPT_ACCESSORS
 #undef RUVO_DATA_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
-
-  // Adds `delta` coins (earned > 0, spent < 0) without overflowing: the
-  // balance stays within 0 ... kMaxCoinNum.
-  void addCoinNum(int delta) { setCoinNum(keepCoinNum(static_cast<long long>(getCoinNum()) + delta)); }
 
   // A property by name as text ("true"/"false", a number, or "null"/"set"
   // for pointers); false when no property has that name. The headless

@@ -12,6 +12,7 @@
 #include "engine/Texture.h"
 #include "state/FreshLaunch.h"
 #include "state/RuvoData.h"
+#include "state/Wallet.h"
 
 using engine::Settings;
 using namespace engine;
@@ -108,13 +109,7 @@ void RuvoLocalManager::onReadLocal() {
   data->setMapMakeup(store.getBool("mapStep2", false));
   data->setMapDress(store.getBool("mapStep3", false));
   data->setRewardVideoStepNum(store.getInt("rewardVideoStepNum", 0));
-  const int coins = store.getInt("coin", 0);
-  if (coins != RuvoData::keepCoinNum(coins)) {
-    engine::logLine("DATA", "the stored coin balance " + std::to_string(coins) + " is outside 0.." +
-                        std::to_string(RuvoData::kMaxCoinNum) + ": read as " +
-                        std::to_string(RuvoData::keepCoinNum(coins)));
-  }
-  data->setCoinNum(coins);
+  Wallet::load(store.getInt("coin", 0));
   data->setMapPlay(store.getBool("mapPlay", false));
   data->setMapMomMakeup(store.getBool("mapMomMakeup", false));
   data->setMapBabyMakeup(store.getBool("mapBabyMakeup", false));
@@ -204,7 +199,7 @@ void RuvoLocalManager::onStartAfresh(bool everything) {
   keptFace_ = keptNecklace_ = nullptr;
   if (everything) {
     forgetBought();
-    data->setCoinNum(0);
+    Wallet::empty();
     data->setRewardVideoStepNum(0);
     data->setMapMask(false);
     data->setMapPlay(false);
