@@ -321,6 +321,9 @@ TEST_F(DressTest, ReentryRestoresOnlySomeSlots) {
   data->setShouChi(5);
   data->setBabyTouShi(4);
   DressView* before = view;
+  // Held, so the new view cannot be made at the old one's freed address and
+  // pass for it.
+  engine::Strong<DressView> keepOld(before);
   RuvoScreenManager::getInstance()->changeScene(SCENE_DRESS);
   // Checked in the frame that builds the screen, before any flyer could land.
   for (int i = 0; i < 120 && (!view || view == before); ++i) {
