@@ -679,12 +679,19 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
     ok = played({{look.value("program", 0), line.c_str()}}, step, seconds, false, 0.4f, 0, &out, reason);
   }
   if (!ok) return false;
-  static const std::vector<std::string> shaped = {"click", "bonk", "brush", "smear", "shutter", "snip", "dryer",
-                                                  "coin",  "honk", "whack", "boom", "kiss"};
-  if (std::find(shaped.begin(), shaped.end(), kind) != shaped.end()) {
-    fitLength(out, seconds);
-    softEnds(out);
-    normalise(out, 0.85f);
+  // The shaped sounds' peaks, set by ear against the instruments' (dense
+  // square waves and steady hiss sound louder than their peak says).
+  static const std::map<std::string, float> peaks = {
+      {"click", 0.85f}, {"bonk", 0.85f}, {"brush", 0.85f}, {"smear", 0.85f}, {"shutter", 0.85f}, {"snip", 0.85f},
+      {"dryer", 0.6f},  {"coin", 0.5f},  {"honk", 0.5f},   {"whack", 0.85f}, {"boom", 0.85f},    {"kiss", 0.85f},
+      {"shower", 0.7f}, {"steam", 0.6f}};
+  auto peak = peaks.find(kind);
+  if (peak != peaks.end()) {
+    if (kind != "shower" && kind != "steam") {  // loops keep their seamless ends
+      fitLength(out, seconds);
+      softEnds(out);
+    }
+    normalise(out, peak->second);
   }
   for (float& v : out) v = std::max(-1.f, std::min(1.f, v));
   return true;
