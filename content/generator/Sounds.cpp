@@ -305,6 +305,25 @@ std::vector<float> dryer(float seconds, unsigned seed) {
   return v;
 }
 
+// `count` short tones laid at random over the first `seconds` of `v`: each
+// starts at a pitch in low .. low + range, rises by `rise` times its pitch
+// per second and dies away in `decay` seconds (0: swells and fades over its
+// `length` instead).
+void scatter(std::vector<float>& v, float seconds, int count, Noise& when, float low, float range, float length,
+             float rise, float decay, float gain, float gainRange) {
+  for (int k = 0; k < count; ++k) {
+    float at = when.uniform() * seconds, pitch = low + range * when.uniform();
+    std::vector<float> tone(size_t(samplesFor(length)));
+    float phase = 0;
+    for (size_t i = 0; i < tone.size(); ++i) {
+      float t = float(i) / kSoundRate;
+      phase += 2 * kPi * pitch * (1 + rise * t) / kSoundRate;
+      tone[i] = std::sin(phase) * (decay > 0 ? std::exp(-t / decay) : std::sin(kPi * t / length));
+    }
+    mixInto(v, tone, gain + gainRange * when.uniform(), at);
+  }
+}
+
 // Running water from a shower head, with drops pattering: steady, to loop.
 std::vector<float> shower(float seconds, unsigned seed) {
   const float fade = 0.15f;
@@ -315,17 +334,7 @@ std::vector<float> shower(float seconds, unsigned seed) {
     f.run(noise.next(), 3200, 0.5f);
     v[i] = 0.35f * f.band;
   }
-  for (int d = 0; d < int(seconds * 14); ++d) {
-    float at = when.uniform() * seconds, pitch = 1400 + 1600 * when.uniform();
-    std::vector<float> drop(size_t(samplesFor(0.04f)));
-    float phase = 0;
-    for (size_t i = 0; i < drop.size(); ++i) {
-      float t = float(i) / kSoundRate;
-      phase += 2 * kPi * pitch * (1 + 25 * t) / kSoundRate;
-      drop[i] = std::sin(phase) * std::exp(-t / 0.008f);
-    }
-    mixInto(v, drop, 0.25f + 0.2f * when.uniform(), at);
-  }
+  scatter(v, seconds, int(seconds * 14), when, 1400, 1600, 0.04f, 25, 0.008f, 0.25f, 0.2f);  // drops
   closeLoop(v, seconds, fade);
   return v;
 }
@@ -341,17 +350,7 @@ std::vector<float> steam(float seconds, unsigned seed) {
     f.run(noise.next(), 4500, 0.6f);
     v[i] = 0.4f * f.high * (1 + 0.25f * std::sin(2 * kPi * t / seconds));
   }
-  for (int b = 0; b < int(seconds * 3); ++b) {
-    float at = when.uniform() * seconds, pitch = 180 + 160 * when.uniform();
-    std::vector<float> bubble(size_t(samplesFor(0.06f)));
-    float phase = 0;
-    for (size_t i = 0; i < bubble.size(); ++i) {
-      float t = float(i) / kSoundRate;
-      phase += 2 * kPi * pitch * (1 + 12 * t) / kSoundRate;
-      bubble[i] = std::sin(phase) * std::sin(kPi * t / 0.06f);
-    }
-    mixInto(v, bubble, 0.5f, at);
-  }
+  scatter(v, seconds, int(seconds * 3), when, 180, 160, 0.06f, 12, 0, 0.5f, 0);  // bubbles
   closeLoop(v, seconds, fade);
   return v;
 }
@@ -447,15 +446,7 @@ std::vector<float> boom(float seconds, unsigned seed) {
 std::vector<float> glitter(float seconds, unsigned seed) {
   std::vector<float> v(size_t(samplesFor(seconds)), 0.f);
   Noise when(seed);
-  for (int g = 0; g < int(seconds * 30); ++g) {
-    float at = when.uniform() * seconds, pitch = 3000 + 4000 * when.uniform();
-    std::vector<float> grain(size_t(samplesFor(0.03f)));
-    for (size_t i = 0; i < grain.size(); ++i) {
-      float t = float(i) / kSoundRate;
-      grain[i] = std::sin(2 * kPi * pitch * t) * std::exp(-t / 0.008f);
-    }
-    mixInto(v, grain, 0.3f + 0.4f * when.uniform(), at);
-  }
+  scatter(v, seconds, int(seconds * 30), when, 3000, 4000, 0.03f, 0, 0.008f, 0.3f, 0.4f);
   // Grains that ran past the end come round to the start.
   size_t n = size_t(samplesFor(seconds));
   for (size_t i = n; i < v.size(); ++i) v[i - n] += v[i];
@@ -530,11 +521,10 @@ bool shell(float seconds, std::vector<float>* out, std::string* reason) {
                 out, reason);
 }
 
-bool heart(float seconds, unsigned seed, std::vector<float>* out, std::string* reason) {
+bool heart(float seconds, std::vector<float>* out, std::string* reason) {
   if (!played({{kMusicBoxGm, "E6s A6q"}, {kGlockGm, "rs A6q", 60}}, 0.06f, seconds, false, 0.45f, 0, out, reason))
     return false;
   mixInto(*out, bubblePop(520, 0.12f), 0.4f);
-  (void)seed;
   fitLength(*out, seconds);
   return true;
 }
@@ -666,7 +656,7 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
   else if (kind == "tada") ok = tada(seconds, look.value("key", 0), &out, reason);
   else if (kind == "ticktock") ok = tickTock(seconds, &out, reason);
   else if (kind == "shell") ok = shell(seconds, &out, reason);
-  else if (kind == "heart") ok = heart(seconds, seed, &out, reason);
+  else if (kind == "heart") ok = heart(seconds, &out, reason);
   else if (kind == "stars") ok = stars(seconds, seed, &out, reason);
   else if (kind == "magic") ok = magic(seconds, seed, &out, reason);
   else if (kind == "notes") {
