@@ -19,6 +19,7 @@
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/GrownUpGate.h"
 #include "state/RuvoData.h"
 
 using namespace engine;
@@ -143,11 +144,35 @@ public:
       srand48(n);
       return true;
     }
+    if (cmd == "gate" && w.size() == 2 && (w[1] == "pass" || w[1] == "fail")) return answerGate(w[1] == "pass", why);
     if (cmd == "expect" && w.size() >= 2) return expect(w, why);
     return fail(why, "unknown command or wrong number of words");
   }
 
 private:
+  // Taps the open gate's keys as a grown-up would: the asked numbers, or
+  // (fail) the same numbers with the first one wrong, which must leave the
+  // gate open with a new question.
+  bool answerGate(bool pass, std::string* why) {
+    GrownUpGate* gate = GrownUpGate::current();
+    if (!gate) return fail(why, "no grown-ups' gate is open");
+    std::vector<int> digits = gate->question();
+    if (!pass && !digits.empty()) digits[0] = (digits[0] + 1) % 10;
+    Input& in = Director::instance().input();
+    for (int d : digits) {
+      Node* key = gate->key(d);
+      if (!key) return fail(why, "the gate has no key " + std::to_string(d));
+      const Size size = key->contentSize();
+      const Vec2 p = key->toWorld(Vec2(size.width * 0.5f, size.height * 0.5f));
+      in.touchDown(p);
+      in.touchUp(p);
+      frames(1);
+    }
+    if (pass && GrownUpGate::current()) return fail(why, "the gate is still open after the right answer");
+    if (!pass && GrownUpGate::current() != gate) return fail(why, "the gate closed after a wrong answer");
+    return true;
+  }
+
   void frames(int n) {
     for (int i = 0; i < n; ++i) platform_.step(kFrame);
   }

@@ -13,6 +13,8 @@
 //   expect locked NAME N | expect unlocked NAME N   the lock registry's state of item N of NAME
 //   expect text PATH TEXT        a bitmap-font label shows exactly TEXT (one word)
 //   host reward-ready | host reward-closed
+//   gate pass | gate fail        answer the open grown-ups' gate rightly (it closes and what it guards
+//                                happens) or wrongly (it stays open with a new question)
 //   screen N                     change to screen N (1..9) as a button would, loading sequence included
 //   set data NAME VALUE          set a bool or int game-state property by name (as expect data reads it)
 //   restart                      end the game and launch it again as a new process would, on the same

@@ -6,6 +6,7 @@
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
+#include "overlay/GrownUpGate.h"
 #include "overlay/RuvoEffectLayer.h"
 
 using namespace engine;
@@ -110,8 +111,8 @@ void HomeView::onTouchEnded(Touch*) {
   if (!recorded) return;
   const std::string& name = recorded->name();
   if (name == "start") onStart();
-  else if (name == "common") RuvoSDKManager::onCommon();
-  else if (name == "moregame") RuvoSDKManager::onMore();
+  else if (name == "common") GrownUpGate::ask([] { RuvoSDKManager::onCommon(); });
+  else if (name == "moregame") GrownUpGate::ask([] { RuvoSDKManager::onMore(); });
 }
 
 void HomeView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
