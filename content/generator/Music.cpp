@@ -19,18 +19,17 @@ namespace {
 
 // ---------------------------------------------------------------- rendering
 
-void fluidLog(int level, const char* message, void*) {
-  engine::logf("CONTENT", "sound font synthesiser%s: %s", level <= FLUID_ERR ? " error" : "", message);
-}
+void fluidLog(int, const char* message, void*) { engine::logf("CONTENT", "sound font synthesiser: %s", message); }
 
-// The synthesiser's own chatter (its warnings about unused settings, say)
-// stays out of the build's output; errors come through our log.
+// The synthesiser's own chatter stays out of the build's output: what goes
+// wrong is said once, in the reason the caller reports. Only its panics
+// come through.
 void quietSynthLog() {
   static bool done = false;
   if (done) return;
   done = true;
   fluid_set_log_function(FLUID_PANIC, fluidLog, nullptr);
-  fluid_set_log_function(FLUID_ERR, fluidLog, nullptr);
+  fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
   fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
   fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
   fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
@@ -79,8 +78,11 @@ bool renderScore(const Score& score, float peak, std::vector<float>* samples, st
     *reason = "the synthesiser cannot start";
     return false;
   }
+  // A font that failed once is not tried again for every sound.
+  static bool fontFailed = false;
   const std::string font = soundFontPath();
-  if (fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+  if (fontFailed || fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+    fontFailed = true;
     *reason = "cannot load the sound font \"" + font + "\" (install timgm6mb-soundfont)";
     return false;
   }

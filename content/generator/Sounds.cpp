@@ -664,9 +664,14 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
       *reason = "notes need a \"line\" of note data";
       return false;
     }
-    const float step = 15.f / float(look.value("bpm", 120));
+    const int program = look.value("program", 0), bpm = look.value("bpm", 120);
+    if (program < 0 || program > 127 || bpm < 20 || bpm > 400) {
+      *reason = "notes need a \"program\" 0..127 and a \"bpm\" 20..400";
+      return false;
+    }
+    const float step = 15.f / float(bpm);
     const std::string line = look["line"].get<std::string>();
-    ok = played({{look.value("program", 0), line.c_str()}}, step, seconds, false, 0.4f, 0, &out, reason);
+    ok = played({{program, line.c_str()}}, step, seconds, false, 0.4f, 0, &out, reason);
   }
   if (!ok) return false;
   // The shaped sounds' peaks, set by ear against the instruments' (dense

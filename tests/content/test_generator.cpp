@@ -403,6 +403,24 @@ TEST(Music, NoteDataThatDoesNotAddUpIsRefusedWithTheBarNamed) {
   EXPECT_EQ(3, notes[2].channel);
 }
 
+TEST(Music, BadSoundLooksAreRefusedWithAReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"kind": "music", "piece": "polka"})", "no piece \"polka\""},
+      {R"({"kind": "music"})", "music needs a \"piece\""},
+      {R"({"kind": "notes"})", "\"line\""},
+      {R"({"kind": "notes", "line": "C4q Z4q"})", "bad note \"Z4q\""},
+      {R"({"kind": "notes", "line": "C4q", "program": 300})", "\"program\" 0..127"},
+      {R"({"kind": "whistle"})", "must be one of"},
+  };
+  for (const auto& [look, reason] : cases) {
+    SCOPED_TRACE(look);
+    std::vector<float> samples;
+    std::string why;
+    EXPECT_FALSE(gen::synthesise(json::parse(look), 1, &samples, &why));
+    EXPECT_NE(std::string::npos, why.find(reason)) << why;
+  }
+}
+
 // Effects that must sound like what they are, checked where a measure can
 // tell: a pop is short and bright, a boom is long and dark, loops run on.
 TEST_F(Sounds, EffectsHaveTheShapeOfWhatTheyAre) {
