@@ -373,7 +373,7 @@ std::vector<float> kiss(float seconds, unsigned seed) {
       float saw = 2 * (phase - std::floor(phase)) - 1;
       f1.run(saw, 450 + 500 * k, 5.f);
       f2.run(saw, 1100 + 500 * k, 6.f);
-      s += 0.6f * (f1.band + 0.6f * f2.band) * std::sin(kPi * k) * (1 - k);
+      s += 1.6f * (f1.band + 0.6f * f2.band) * std::sin(kPi * k) * (1 - k);
     }
     v[i] = s;
   }
