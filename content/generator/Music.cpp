@@ -73,6 +73,8 @@ bool renderScore(const Score& score, float peak, std::vector<float>* samples, st
   fluid_settings_setnum(s.settings, "synth.reverb.width", 1.0);
   fluid_settings_setnum(s.settings, "synth.reverb.level", std::min(1.f, std::max(0.f, score.reverb)));
   fluid_settings_setint(s.settings, "synth.threadsafe-api", 0);
+  // Only the samples of the instruments a sound plays are read from the font.
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
   s.synth = new_fluid_synth(s.settings);
   if (!s.synth) {
     *reason = "the synthesiser cannot start";

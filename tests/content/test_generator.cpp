@@ -403,6 +403,27 @@ TEST(Music, NoteDataThatDoesNotAddUpIsRefusedWithTheBarNamed) {
   EXPECT_EQ(3, notes[2].channel);
 }
 
+// The same score always gives the same sound, whatever was rendered before
+// it (a synthesiser kept from sound to sound would carry its notes' timing,
+// its voices and its echo over to the next).
+TEST(Music, ARenderDoesNotDependOnTheOneBeforeIt) {
+  std::string why;
+  gen::Score plink, loud;
+  plink.instruments = {{0, 12, 110, 64}};
+  ASSERT_GT(gen::parseLine("C6q E6q G6h", 0.1, 0, 0, 100, 0, 0, &plink.notes, &why), 0) << why;
+  plink.reverb = 0.5f;
+  loud.instruments = {{0, 0, 127, 64}, {gen::kDrumChannel, 0, 127, 64}};
+  ASSERT_GT(gen::parseLine("C3+G3+C4+E4w", 0.5, 0, 0, 127, 0, 0, &loud.notes, &why), 0) << why;
+  ASSERT_GT(gen::parseLine("C#3w", 0.5, 0, gen::kDrumChannel, 127, 0, 0, &loud.notes, &why), 0) << why;
+  loud.seconds = 2;  // ends with everything still ringing
+  loud.reverb = 1;
+  std::vector<float> first, between, again;
+  ASSERT_TRUE(gen::renderScore(plink, 0.9f, &first, &why)) << why;
+  ASSERT_TRUE(gen::renderScore(loud, 0.9f, &between, &why)) << why;
+  ASSERT_TRUE(gen::renderScore(plink, 0.9f, &again, &why)) << why;
+  EXPECT_TRUE(first == again);
+}
+
 TEST(Music, BadSoundLooksAreRefusedWithAReason) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"kind": "music", "piece": "polka"})", "no piece \"polka\""},
