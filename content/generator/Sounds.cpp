@@ -355,28 +355,51 @@ std::vector<float> steam(float seconds, unsigned seed) {
   return v;
 }
 
+// A voiced sound through two vowel resonances, from a pitch-gliding source,
+// swelling and fading over `seconds`.
+std::vector<float> voiced(float seconds, float f0, float glide, float formant1, float formant2, float breath,
+                          unsigned seed) {
+  std::vector<float> v(size_t(samplesFor(seconds)));
+  Noise noise(seed);
+  Filter f1, f2;
+  float phase = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    float k = float(i) / float(v.size());
+    phase += f0 * (1 + glide * k) / kSoundRate;
+    float source = 2 * (phase - std::floor(phase)) - 1 + breath * noise.next() * (1 - k);
+    f1.run(source, formant1, 5.f);
+    f2.run(source, formant2, 7.f);
+    v[i] = (f1.band + 0.7f * f2.band) * std::sin(kPi * k);
+  }
+  return v;
+}
+
+// A giggle: "hee-hee-hee", each syllable a little lower and softer.
+std::vector<float> giggle(float seconds, float f0, unsigned seed) {
+  std::vector<float> v(size_t(samplesFor(seconds)), 0.f);
+  const int syllables = 4;
+  const float each = seconds / syllables;
+  for (int k = 0; k < syllables; ++k) {
+    float pitch = f0 * (1.15f - 0.08f * float(k));
+    mixInto(v, voiced(each * 0.7f, pitch, -0.12f, 380, 2300, 0.6f, seed + unsigned(k)), 1.f - 0.15f * float(k),
+            each * float(k));
+  }
+  return v;
+}
+
 // A kiss: the lips' smack, then a little voiced "mwa".
 std::vector<float> kiss(float seconds, unsigned seed) {
   std::vector<float> v(size_t(samplesFor(seconds)), 0.f);
   Noise noise(seed);
-  Filter smack, f1, f2;
-  float phase = 0;
-  const float voice = std::min(0.22f, seconds - 0.03f);
+  Filter smack;
   for (size_t i = 0; i < v.size(); ++i) {
     float t = float(i) / kSoundRate;
     smack.run(noise.next(), 1900, 2.f);
-    float s = 3 * smack.band * std::exp(-std::max(0.f, t - 0.004f) / 0.004f) * std::min(1.f, t / 0.002f);
-    float tv = t - 0.02f;
-    if (tv > 0 && tv < voice) {
-      float k = tv / voice;
-      phase += (320 + 160 * k) / kSoundRate;
-      float saw = 2 * (phase - std::floor(phase)) - 1;
-      f1.run(saw, 450 + 500 * k, 5.f);
-      f2.run(saw, 1100 + 500 * k, 6.f);
-      s += 1.6f * (f1.band + 0.6f * f2.band) * std::sin(kPi * k) * (1 - k);
-    }
-    v[i] = s;
+    v[i] = 3 * smack.band * std::exp(-std::max(0.f, t - 0.004f) / 0.004f) * std::min(1.f, t / 0.002f);
   }
+  // Then "mwa", rising.
+  mixInto(v, voiced(std::min(0.22f, seconds - 0.03f), 320, 0.5f, 700, 1350, 0, seed + 1), 1.2f, 0.02f);
+  fitLength(v, seconds);
   return v;
 }
 
@@ -562,7 +585,7 @@ const std::vector<std::string>& kinds() {
   static const std::vector<std::string> k = {
       "chirp", "drop",  "ding",  "pop",    "twinkle", "swish", "buzz",  "tune",  "music", "notes", "click",
       "bonk",  "brush", "smear", "shutter", "snip",   "dryer", "shower", "steam", "kiss",  "coin",  "honk",
-      "whack", "boom",  "chime", "fanfare", "tada",   "ticktock", "shell", "heart", "stars", "magic"};
+      "whack", "boom",  "chime", "fanfare", "tada",   "ticktock", "shell", "heart", "stars", "magic", "giggle"};
   return k;
 }
 
@@ -572,7 +595,7 @@ float defaultSeconds(const std::string& kind) {
       {"click", 0.12f}, {"bonk", 0.28f},  {"brush", 0.3f},  {"smear", 0.5f},   {"shutter", 0.22f}, {"snip", 0.25f},
       {"dryer", 0.8f},  {"shower", 1.0f}, {"steam", 1.5f},  {"kiss", 0.3f},    {"coin", 0.4f},     {"honk", 0.36f},
       {"whack", 0.25f}, {"boom", 0.8f},   {"chime", 0.8f},  {"fanfare", 1.6f}, {"tada", 1.1f},     {"ticktock", 1.0f},
-      {"shell", 0.8f},  {"heart", 0.5f},  {"stars", 1.6f},  {"magic", 2.0f},   {"notes", 0.6f}};
+      {"shell", 0.8f},  {"heart", 0.5f},  {"stars", 1.6f},  {"magic", 2.0f},   {"notes", 0.6f}, {"giggle", 0.45f}};
   auto it = s.find(kind);
   return it == s.end() ? 0.32f : it->second;
 }
@@ -644,6 +667,7 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
   else if (kind == "honk") out = honk(seconds);
   else if (kind == "whack") out = thump(seconds, seed);
   else if (kind == "boom") out = boom(seconds, seed);
+  else if (kind == "giggle") out = giggle(seconds, look.contains("freq") ? freq : 330, seed);
   else if (kind == "kiss") {
     out = kiss(std::min(seconds, 0.3f), seed);
     if (look.value("sparkle", false)) {
@@ -679,7 +703,7 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
   static const std::map<std::string, float> peaks = {
       {"click", 0.85f}, {"bonk", 0.85f}, {"brush", 0.85f}, {"smear", 0.85f}, {"shutter", 0.85f}, {"snip", 0.85f},
       {"dryer", 0.6f},  {"coin", 0.5f},  {"honk", 0.5f},   {"whack", 0.85f}, {"boom", 0.85f},    {"kiss", 0.85f},
-      {"shower", 0.7f}, {"steam", 0.6f}};
+      {"shower", 0.7f}, {"steam", 0.6f}, {"giggle", 0.8f}};
   auto peak = peaks.find(kind);
   if (peak != peaks.end()) {
     if (kind != "shower" && kind != "steam") {  // loops keep their seamless ends

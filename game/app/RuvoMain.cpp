@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "app/BackKey.h"
 #include "app/ScreenRows.h"
 #include "economy/RuvoEconomy.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Lifetime.h"
-#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
@@ -65,6 +65,7 @@ void wireGame() {
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
   RuvoButtonLayer::setAfreshFactory([]() -> engine::Node* { return AfreshView::create(); });
+  RuvoBgLayer::setGameBack(onGameBackKey);
   RuvoEconomy::install();
   RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }
@@ -97,7 +98,6 @@ void AppDelegate::onBackground() {
 void AppDelegate::onForeground() { Director::instance().startLoop(); }
 
 AppDelegate* ruvoInitHook() {
-  logLine("main", "native library loaded");
   static AppDelegate* delegate = new AppDelegate();
   return delegate;
 }
