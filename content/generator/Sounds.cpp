@@ -604,8 +604,10 @@ float defaultSeconds(const std::string& kind) {
 
 std::vector<std::string> soundKinds() { return kinds(); }
 
+// 56 kbit/s is the lowest rate at this sample rate whose frames hold the
+// information frame (below, the encoder leaves it out).
 int bitrateOf(const Json& look) {
-  return look.is_object() && look.value("kind", std::string()) == "music" ? 48 : 64;
+  return look.is_object() && look.value("kind", std::string()) == "music" ? 56 : 64;
 }
 
 bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, std::string* reason) {
@@ -729,7 +731,10 @@ bool encodeMp3(const std::vector<float>& samples, std::vector<uint8_t>* mp3, std
   lame_set_mode(gf, MONO);
   lame_set_brate(gf, kbps);
   lame_set_quality(gf, 5);
-  lame_set_bWriteVbrTag(gf, 0);
+  // The stream opens with an information frame that tells the decoder how
+  // many samples of the encoder's start-up delay and end padding to drop:
+  // an effect starts at once, and a loop comes round without a gap.
+  lame_set_bWriteVbrTag(gf, 1);
   if (lame_init_params(gf) < 0) {
     lame_close(gf);
     *reason = "the MP3 encoder refuses its settings";
@@ -740,12 +745,21 @@ bool encodeMp3(const std::vector<float>& samples, std::vector<uint8_t>* mp3, std
   std::vector<uint8_t> buf(samples.size() * 5 / 4 + 7200 + 8192);
   int n = lame_encode_buffer(gf, pcm.data(), pcm.data(), int(pcm.size()), buf.data(), int(buf.size()));
   int m = n >= 0 ? lame_encode_flush(gf, buf.data() + n, int(buf.size()) - n) : -1;
+  // The frame's place at the start of the stream was left blank for it.
+  uint8_t tag[4096];
+  const size_t tagSize = n >= 0 && m >= 0 ? lame_get_lametag_frame(gf, tag, sizeof tag) : 0;
   lame_close(gf);
   if (n < 0 || m < 0) {
     *reason = "the MP3 encoder failed (" + std::to_string(n < 0 ? n : m) + ")";
     return false;
   }
+  if (tagSize == 0 || tagSize > sizeof tag || tagSize > size_t(n + m)) {
+    *reason = "the MP3 encoder wrote no information frame (its frames are too small at " + std::to_string(kbps) +
+              " kbit/s)";
+    return false;
+  }
   buf.resize(size_t(n + m));
+  std::copy(tag, tag + tagSize, buf.begin());
   *mp3 = std::move(buf);
   return true;
 }

@@ -25,8 +25,10 @@ bool synthesise(const content::Json& look, unsigned seed, std::vector<float>* sa
 // it is by far the most of the pack's sound.
 int bitrateOf(const content::Json& look);
 
-// MP3 (MPEG-2 layer III, mono) of the samples. Returns false on an encoder
-// failure.
+// MP3 (MPEG-2 layer III, mono) of the samples, opening with an information
+// frame that gives decoders the exact length (no start-up delay, no gap when
+// a sound loops). Returns false on an encoder failure or a bit rate too low
+// for that frame (below 56 kbit/s).
 bool encodeMp3(const std::vector<float>& samples, std::vector<uint8_t>* mp3, std::string* reason, int kbps = 64);
 
 // The sound kinds, for documentation and tests.

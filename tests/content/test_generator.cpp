@@ -302,7 +302,9 @@ TEST_F(Sounds, EverySoundDecodesToItsLengthAndNoTwoAreAlike) {
       EXPECT_GE(length, 60) << "a minute or more before the music repeats";
       EXPECT_LT(length, 90);
     } else if (f.look.contains("seconds")) {
-      EXPECT_NEAR(length, f.look["seconds"].get<double>(), 0.12);
+      // To the sample, give or take rounding: the decoder drops the
+      // encoder's delay and padding.
+      EXPECT_NEAR(length, f.look["seconds"].get<double>(), 0.002);
     } else {
       EXPECT_GT(length, 0.05);  // each kind has its own short default
       EXPECT_LT(length, 10);
@@ -442,6 +444,18 @@ TEST(Music, BadSoundLooksAreRefusedWithAReason) {
   }
 }
 
+// The information frame that gives the exact length needs room: at 32 kbit/s
+// the encoder would leave it out, and the sound would start late.
+TEST(Music, ABitRateTooLowForTheLengthFrameIsRefused) {
+  std::vector<float> tone(gen::kSoundRate / 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
+  std::vector<uint8_t> mp3;
+  std::string why;
+  EXPECT_TRUE(gen::encodeMp3(tone, &mp3, &why, 56)) << why;
+  EXPECT_FALSE(gen::encodeMp3(tone, &mp3, &why, 32));
+  EXPECT_NE(std::string::npos, why.find("information frame")) << why;
+}
+
 // Effects that must sound like what they are, checked where a measure can
 // tell: a pop is short and bright, a boom is long and dark, loops run on.
 TEST_F(Sounds, EffectsHaveTheShapeOfWhatTheyAre) {
@@ -467,6 +481,11 @@ TEST_F(Sounds, EffectsHaveTheShapeOfWhatTheyAre) {
     EXPECT_GT(rmsDb(v, 0, 0.15), whole - 10) << "a loop does not fade in";
     EXPECT_GT(rmsDb(v, length - 0.15, length), whole - 10) << "nor out";
   }
+  // A button's click is heard the moment it is pressed.
+  std::vector<float> click = decode("sound/click_btn.mp3");
+  size_t first = 0;
+  while (first < click.size() && std::fabs(click[first]) < 0.01f) ++first;
+  EXPECT_LT(first, size_t(gen::kSoundRate / 200)) << "within 5 ms";
   // A kiss, a click and a pop are over in a moment; the fanfare takes its time.
   EXPECT_LT(seconds(decode("sound/click_btn.mp3")), 0.25);
   EXPECT_LT(seconds(decode("sound/qinqin.mp3")), 0.45);
