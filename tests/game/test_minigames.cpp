@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GameKind{"FruitCatching",
                                [] { return static_cast<MiniGameBaseView*>(JieShuiGuoView::create()); },
                                "minigame/jieshuiguo/guoguan.mp3"}),
-    [](const ::testing::TestParamInfo<GameKind>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GameKind>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- whack-a-mole
 
