@@ -237,6 +237,20 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
                                    s * 0.075f));
     }
     out(subtract(wheel, circle(at, s * 0.11f)));
+  } else if (name == "speaker" || name == "speakeroff") {
+    // A loudspeaker; sounding, or silent with a cross where its waves were.
+    out(unite(roundRect(at.x - s * 0.4f, at.y - s * 0.14f, s * 0.2f, s * 0.28f, s * 0.04f),
+              grow(polygon({{at.x - s * 0.24f, at.y - s * 0.14f}, {at.x + s * 0.02f, at.y - s * 0.34f},
+                            {at.x + s * 0.02f, at.y + s * 0.34f}, {at.x - s * 0.24f, at.y + s * 0.14f}}),
+                   s * 0.03f)));
+    if (name == "speaker") {
+      c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.18f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
+      c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.34f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
+    } else {
+      c.fillOutlined(unite(capsule({at.x + s * 0.14f, at.y - s * 0.16f}, {at.x + s * 0.42f, at.y + s * 0.16f}, s * 0.06f),
+                           capsule({at.x + s * 0.42f, at.y - s * 0.16f}, {at.x + s * 0.14f, at.y + s * 0.16f}, s * 0.06f)),
+                     hex(0xe53935), ink, ow * 0.8f);
+    }
   } else if (name == "muted") {
     // The music note struck through.
     icon(c, "music", at, s, fill, ink);
