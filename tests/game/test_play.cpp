@@ -138,6 +138,22 @@ TEST_F(PlayTest, ABabyLetGoAnywhereButTheKissSwimsHomeAndCanBeTakenAgain) {
   EXPECT_FALSE(baby->visible()) << "the kiss happens once per visit";
 }
 
+// A kiss while the baby is still swimming in: after the kiss the baby goes
+// to where it would have rested, not to where it was caught mid-swim.
+TEST_F(PlayTest, AKissDuringTheEntranceSendsTheBabyWhereItWillRest) {
+  Node* baby = at("qinwen/xiaohai/xiaoren");
+  ASSERT_NE(view->getBabyHome(), baby->position()) << "still swimming";
+  Node* area = at("qinqin_pengzhuang");
+  drag(centre(baby), centre(area) - Vec2(0, baby->contentSize().height * 0.5f), 4);
+  ASSERT_FALSE(at("qinwen/xiaohai/xiaoren_")->visible() && view->getClickNode()) << "the kiss was taken";
+  ASSERT_EQ(1u, at("qinqin_plist")->children().size()) << "hearts";
+  step(4.0);
+  Node* figure = at("xianglian/xiaoren");
+  EXPECT_EQ(255, figure->opacity());
+  EXPECT_NEAR(view->getBabyHome().x, figure->position().x, 0.01f);
+  EXPECT_NEAR(view->getBabyHome().y, figure->position().y, 0.01f);
+}
+
 TEST_F(PlayTest, PiecesGoIntoAnyPlaceAndThePlacesCountOnce) {
   kissAndOpenShell();
   PlayToolView* tray = PlayToolView::PlayToolViewInstance;

@@ -191,8 +191,9 @@ void PlayView::onKiss() {
       hearts->addChild(ps);
     }
   }
-  Node* waiting = part("qinwen/xiaohai/xiaoren");
-  const Vec2 home = waiting ? waiting->position() : babyHome;
+  // Where the waiting baby rests once its entrance is over, even when the
+  // kiss comes while it is still swimming in.
+  const Vec2 home = babyHome;
   runAction(Sequence::create({
       Delay::create(1.0),
       CallBack::create([] { RuvoSoundManager::getInstance()->onPlayEffect("qinwen.mp3"); }),

@@ -35,7 +35,8 @@ void ShowView::onRun() {
     addChild(fish, -1);
   }
   if (Node* bubbles = RuvoReaderManager::getActionNodeFromStudio("yu.csb", ALIGN_CENTER, SCALE_BIG, true)) {
-    if (main) main->addChild(bubbles);
+    // Behind the figures: the little fish never swims over a face.
+    if (main) main->addChild(bubbles, -1);
   }
   part("Mom", true);
   part("xiaohai", true);
@@ -64,11 +65,12 @@ void ShowView::onRun() {
 }
 
 namespace {
-// The stored item, only when one is chosen: a slot never chosen (or taken
-// off) keeps the scene file's look here.
+// The stored item. Taken off (0 or less) shows nothing here too, as on the
+// dress-up screen and in the saved picture; only hair, whose item 0 is the
+// figure's own, keeps the scene file's look.
 void wearStored(const Node* ui, WEAR_GROUP group) {
   int n = wornItem(group);
-  if (n > 0) wearAtOnce(ui, kMainFile, group, n);
+  if (n > 0 || !noneIsOwnLook(group)) wearAtOnce(ui, kMainFile, group, n);
 }
 }  // namespace
 
