@@ -220,6 +220,14 @@ TEST_F(PlayTest, TheDoneButtonWorksOnceAndTheWandMakesTheMagic) {
   step(3.1);
   EXPECT_TRUE(RuvoSoundManager::getInstance()->getLoopEffects().empty()) << "the sparkle's sound stops after 3 s";
   EXPECT_TRUE(at("qinwen/daren/daren_gebo/mofabang")->children().empty());
+  // Nothing vanishes with the magic, and nothing of the tray stays behind.
+  Node* baby = at("xianglian/xiaoren");
+  EXPECT_TRUE(baby->visible() && baby->opacity() == 255) << "the baby watches the magic";
+  for (const char* name : {"tool", "bg"}) {
+    Node* n = PlayToolView::PlayToolViewInstance->getUINode()->childByName(name);
+    ASSERT_NE(nullptr, n) << name;
+    EXPECT_GE(1, n->opacity()) << name << " faded with the tray";
+  }
 }
 
 TEST_F(PlayTest, LeavingStopsTheWandAndForgetsTheViewsAndAHalfNecklaceIsNotSaved) {

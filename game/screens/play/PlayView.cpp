@@ -241,7 +241,7 @@ void PlayView::onWandInHand(Node* wand) {
         handWand->removeAllChildren();
       }),
   }));
-  if (Node* figure = part("xianglian/xiaoren")) figure->setVisible(false);
+  // The baby stays by her mother to watch the magic.
   if (Node* magic = RuvoReaderManager::getActionNodeFromStudio("mofa.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(magic);
     magic->stopAllActions();
