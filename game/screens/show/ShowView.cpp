@@ -34,9 +34,11 @@ void ShowView::onRun() {
   if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(fish, -1);
   }
+  // Behind the figures, fitted to the window as the background is (inside
+  // the scene's own scaling the little fish would land on a face on some
+  // windows).
   if (Node* bubbles = RuvoReaderManager::getActionNodeFromStudio("yu.csb", ALIGN_CENTER, SCALE_BIG, true)) {
-    // Behind the figures: the little fish never swims over a face.
-    if (main) main->addChild(bubbles, -1);
+    addChild(bubbles, -1);
   }
   part("Mom", true);
   part("xiaohai", true);
