@@ -13,6 +13,12 @@ const Rgba kWhite = hex(0xffffff);
 
 Rgba ink(Rgba c) { return tone(c, -0.55f); }
 
+void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
+  for (float y = clip.y0; y < clip.y1; y += step)
+    for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
+      c.fill(intersect(circle({x, y}, r), clip), col);
+}
+
 void sparkle(Canvas& c, Pt at, float r) {
   c.fill(star(at, r, r * 0.3f, 4, 0), withAlpha(kWhite, 230));
 }
@@ -268,55 +274,154 @@ void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, i
     c.fillOutlined(ellipse({head.x, head.y - headRy * 0.92f}, headRx * 0.3f, headRx * 0.09f), hex(0xff6fa8), hex(0xc2185b), lw);
 }
 
-void drawTiara(Canvas& c, Rgba gem) {
-  float w = float(c.width()), h = float(c.height());
-  std::vector<Pt> crown = {{w * 0.08f, h * 0.92f}, {w * 0.08f, h * 0.45f}, {w * 0.27f, h * 0.62f}, {w * 0.5f, h * 0.1f},
-                           {w * 0.73f, h * 0.62f}, {w * 0.92f, h * 0.45f}, {w * 0.92f, h * 0.92f}};
-  Shape shape = grow(polygon(crown), w * 0.02f);
-  c.fillOutlined(shape, kGold, tone(kGold, -0.5f), w * 0.02f);
-  c.fill(roundRect(w * 0.08f, h * 0.74f, w * 0.84f, h * 0.12f, h * 0.05f), tone(kGold, -0.2f));
-  c.fillOutlined(circle({w * 0.5f, h * 0.5f}, h * 0.14f), gem, ink(gem), w * 0.012f);
-  for (int side = -1; side <= 1; side += 2)
-    c.fillOutlined(circle({w * (0.5f + side * 0.28f), h * 0.7f}, h * 0.08f), tone(gem, 0.3f), ink(gem), w * 0.01f);
-  sparkle(c, {w * 0.44f, h * 0.42f}, h * 0.08f);
+namespace {
+
+// The metal of an accessory family: gold, silver, rose gold in turn, every
+// four items, so that with four shapes no two items of twelve look alike.
+Rgba metalOf(int style) {
+  static const Rgba metals[] = {kGold, hex(0xd9e2ec), hex(0xf5a3b5)};
+  return metals[((style / 4) % 3 + 3) % 3];
 }
 
-void drawEarrings(Canvas& c, Rgba gem) {
+Shape flowerShape(Pt at, float r) {
+  Shape petals = circle(at, r * 0.42f);
+  for (int i = 0; i < 5; ++i) {
+    float a = (-90 + i * 72) * kPi / 180;
+    petals = unite(petals, circle({at.x + std::cos(a) * r * 0.55f, at.y + std::sin(a) * r * 0.55f}, r * 0.42f));
+  }
+  return petals;
+}
+
+Shape moonShape(Pt at, float r) { return subtract(circle(at, r), circle({at.x + r * 0.45f, at.y - r * 0.25f}, r * 0.85f)); }
+
+}  // namespace
+
+void drawTiara(Canvas& c, Rgba gem, int style) {
+  float w = float(c.width()), h = float(c.height());
+  Rgba metal = metalOf(style);
+  Rgba metalInk = tone(metal, -0.5f);
+  switch (((style % 4) + 4) % 4) {
+    case 0: {  // a crown with three points
+      std::vector<Pt> crown = {{w * 0.08f, h * 0.92f}, {w * 0.08f, h * 0.45f}, {w * 0.27f, h * 0.62f}, {w * 0.5f, h * 0.1f},
+                               {w * 0.73f, h * 0.62f}, {w * 0.92f, h * 0.45f}, {w * 0.92f, h * 0.92f}};
+      c.fillOutlined(grow(polygon(crown), w * 0.02f), metal, metalInk, w * 0.02f);
+      c.fill(roundRect(w * 0.08f, h * 0.74f, w * 0.84f, h * 0.12f, h * 0.05f), tone(metal, -0.2f));
+      c.fillOutlined(circle({w * 0.5f, h * 0.5f}, h * 0.14f), gem, ink(gem), w * 0.012f);
+      for (int side = -1; side <= 1; side += 2)
+        c.fillOutlined(circle({w * (0.5f + side * 0.28f), h * 0.7f}, h * 0.08f), tone(gem, 0.3f), ink(gem), w * 0.01f);
+      sparkle(c, {w * 0.44f, h * 0.42f}, h * 0.08f);
+      break;
+    }
+    case 1: {  // a tiara: an arched band with one big gem
+      Shape band = intersect(ellipse({w * 0.5f, h * 1.05f}, w * 0.46f, h * 0.8f),
+                             subtract(roundRect(0, 0, w, h * 0.95f, 0), ellipse({w * 0.5f, h * 1.1f}, w * 0.38f, h * 0.6f)));
+      c.fillOutlined(band, metal, metalInk, w * 0.015f);
+      Shape drop = unite(circle({w * 0.5f, h * 0.42f}, h * 0.2f), polygon({{w * 0.38f, h * 0.36f}, {w * 0.62f, h * 0.36f}, {w * 0.5f, h * 0.06f}}));
+      c.fillOutlined(drop, gem, ink(gem), w * 0.012f);
+      for (int side = -1; side <= 1; side += 2) {
+        for (int k = 1; k <= 2; ++k)
+          c.fillOutlined(circle({w * (0.5f + side * 0.16f * k), h * (0.5f + 0.1f * k)}, h * 0.07f), kWhite, metalInk, w * 0.008f);
+      }
+      sparkle(c, {w * 0.45f, h * 0.36f}, h * 0.09f);
+      break;
+    }
+    case 2: {  // a wreath of flowers
+      c.fill(arc({w * 0.5f, h * 1.4f}, h * 1.0f, 215, 325, h * 0.06f), hex(0x66bb6a));
+      for (int i = 0; i < 5; ++i) {
+        float a = (222 + i * 24) * kPi / 180;
+        Pt at{w * 0.5f + std::cos(a) * h * 1.0f, h * 1.4f + std::sin(a) * h * 1.0f};
+        Rgba petal = i % 2 ? tone(gem, 0.35f) : gem;
+        c.fillOutlined(flowerShape(at, h * 0.2f), petal, ink(gem), w * 0.01f);
+        c.fill(circle(at, h * 0.07f), metal);
+      }
+      break;
+    }
+    default: {  // a big bow
+      Pt m{w * 0.5f, h * 0.55f};
+      Shape wings = unite(grow(polygon({m, {w * 0.1f, h * 0.18f}, {w * 0.1f, h * 0.92f}}), h * 0.06f),
+                          grow(polygon({m, {w * 0.9f, h * 0.18f}, {w * 0.9f, h * 0.92f}}), h * 0.06f));
+      c.fillOutlined(wings, gem, ink(gem), w * 0.015f);
+      dots(c, wings, withAlpha(kWhite, 190), h * 0.05f, h * 0.2f);
+      c.fillOutlined(ellipse(m, w * 0.1f, h * 0.22f), metal, metalInk, w * 0.012f);
+      break;
+    }
+  }
+}
+
+void drawEarrings(Canvas& c, Rgba gem, int style) {
   float w = float(c.width()), h = float(c.height());
   float r = std::min(w * 0.16f, h * 0.2f);
+  Rgba metal = metalOf(style);
+  int shape = ((style % 4) + 4) % 4;
   for (float x : {r * 1.3f, w - r * 1.3f}) {
-    c.fill(ring({x, r * 0.8f}, r * 0.45f, r * 0.12f), kGold);
-    c.fill(capsule({x, r * 1.2f}, {x, h * 0.45f}, r * 0.1f), kGold);
-    Shape drop = unite(circle({x, h - r * 1.2f}, r), polygon({{x - r * 0.9f, h - r * 1.5f}, {x + r * 0.9f, h - r * 1.5f}, {x, h * 0.42f}}));
-    c.fillOutlined(drop, gem, ink(gem), r * 0.12f);
+    c.fill(ring({x, r * 0.8f}, r * 0.45f, r * 0.12f), metal);
+    Pt at{x, h - r * 1.2f};
+    switch (shape) {
+      case 0: {  // a drop
+        c.fill(capsule({x, r * 1.2f}, {x, h * 0.45f}, r * 0.1f), metal);
+        Shape drop = unite(circle(at, r), polygon({{x - r * 0.9f, h - r * 1.5f}, {x + r * 0.9f, h - r * 1.5f}, {x, h * 0.42f}}));
+        c.fillOutlined(drop, gem, ink(gem), r * 0.12f);
+        break;
+      }
+      case 1:  // a big hoop with a bead
+        c.fill(ring({x, h * 0.58f}, std::min(r * 1.25f, h * 0.36f), r * 0.16f), metal);
+        c.fillOutlined(circle({x, h * 0.58f + std::min(r * 1.25f, h * 0.36f)}, r * 0.38f), gem, ink(gem), r * 0.1f);
+        break;
+      case 2:  // a star
+        c.fill(capsule({x, r * 1.2f}, {x, h * 0.4f}, r * 0.1f), metal);
+        c.fillOutlined(grow(star(at, r * 1.15f, r * 0.5f, 5), r * 0.05f), gem, ink(gem), r * 0.12f);
+        break;
+      default:  // a heart
+        c.fill(capsule({x, r * 1.2f}, {x, h * 0.4f}, r * 0.1f), metal);
+        c.fillOutlined(grow(heart(at, r * 2.1f), r * 0.05f), gem, ink(gem), r * 0.12f);
+        break;
+    }
     sparkle(c, {x - r * 0.3f, h - r * 1.4f}, r * 0.4f);
   }
 }
 
-void drawWand(Canvas& c, Rgba starColour) {
+void drawWand(Canvas& c, Rgba tipColour, int style) {
   float w = float(c.width()), h = float(c.height());
   float r = std::min(w * 0.45f, h * 0.2f);
   Pt tip{w * 0.5f, r * 1.05f};
-  c.fillOutlined(capsule({w * 0.5f, tip.y + r * 0.5f}, {w * 0.5f, h - w * 0.08f}, w * 0.07f), hex(0xf8bbd0), hex(0xad1457), w * 0.03f);
+  static const Rgba sticks[] = {hex(0xf8bbd0), hex(0xb3e5fc), hex(0xffe082)};
+  Rgba stick = sticks[((style / 4) % 3 + 3) % 3];
+  c.fillOutlined(capsule({w * 0.5f, tip.y + r * 0.5f}, {w * 0.5f, h - w * 0.08f}, w * 0.07f), stick, tone(stick, -0.55f), w * 0.03f);
   for (int i = 1; i < 5; ++i)
     c.fill(capsule({w * 0.42f, tip.y + r * 0.5f + i * h * 0.12f}, {w * 0.58f, tip.y + r * 0.5f + i * h * 0.12f + h * 0.03f}, w * 0.03f),
            hex(0xffffff));
-  c.fillOutlined(grow(star(tip, r, r * 0.45f, 5), r * 0.05f), starColour, ink(starColour), r * 0.08f);
+  Shape head;
+  switch (((style % 4) + 4) % 4) {
+    case 0: head = grow(star(tip, r, r * 0.45f, 5), r * 0.05f); break;
+    case 1: head = grow(heart(tip, r * 1.9f), r * 0.04f); break;
+    case 2: head = moonShape(tip, r * 0.95f); break;
+    default: head = flowerShape(tip, r * 0.95f); break;
+  }
+  c.fillOutlined(head, tipColour, ink(tipColour), r * 0.08f);
+  if (((style % 4) + 4) % 4 == 3) c.fill(circle(tip, r * 0.3f), hex(0xfff59d));
   sparkle(c, {tip.x - r * 0.25f, tip.y - r * 0.2f}, r * 0.3f);
 }
 
-void drawNecklace(Canvas& c, Rgba bead) {
+void drawNecklace(Canvas& c, Rgba bead, int style) {
   float w = float(c.width()), h = float(c.height());
   float r = std::min(w, h) * 0.07f;
   Pt centre{w * 0.5f, -h * 0.2f};
   float radius = h * 0.85f;
+  Rgba metal = metalOf(style);
   for (int i = 0; i <= 10; ++i) {
     float a = (145 - i * 11) * kPi / 180;
     Pt p{centre.x + std::cos(a) * radius * (w / h) * 0.6f, centre.y + std::sin(a) * radius};
-    c.fillOutlined(circle(p, r), i % 2 ? kWhite : bead, ink(bead), r * 0.2f);
+    c.fillOutlined(circle(p, r), i % 2 ? metal : bead, ink(bead), r * 0.2f);
   }
   Pt pendant{w * 0.5f, h - r * 1.6f};
-  c.fillOutlined(grow(heart(pendant, r * 2.6f), r * 0.1f), bead, ink(bead), r * 0.2f);
+  Shape shape;
+  switch (((style % 4) + 4) % 4) {
+    case 0: shape = grow(heart(pendant, r * 2.6f), r * 0.1f); break;
+    case 1: shape = grow(star(pendant, r * 1.5f, r * 0.65f, 5), r * 0.1f); break;
+    case 2: shape = moonShape(pendant, r * 1.3f); break;
+    default: shape = flowerShape(pendant, r * 1.3f); break;
+  }
+  c.fillOutlined(shape, bead, ink(bead), r * 0.2f);
   sparkle(c, {pendant.x - r * 0.4f, pendant.y - r * 0.4f}, r * 0.5f);
 }
 

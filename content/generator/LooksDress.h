@@ -40,13 +40,16 @@ void drawOwnHair(Canvas& c, Pt head, float rx, float ry, bool baby, Rgba colour,
 Rgba hairShade(int index);
 // The colour of the figures' own hair.
 Rgba ownHairShade(bool baby);
-// A golden crown with gems of that colour.
-void drawTiara(Canvas& c, Rgba gem);
+// Head ornaments, earrings, wands and necklaces come in four shapes (style
+// % 4) and three metals or stick colours (style / 4 % 3): twelve items of a
+// family never look alike.
+// A crown, a tiara, a wreath of flowers or a bow, with gems of that colour.
+void drawTiara(Canvas& c, Rgba gem, int style);
 // Two drop earrings at the left and right edges of the canvas.
-void drawEarrings(Canvas& c, Rgba gem);
-// A magic wand: a stick with a star on top.
-void drawWand(Canvas& c, Rgba star);
+void drawEarrings(Canvas& c, Rgba gem, int style);
+// A magic wand: a stick with a star, heart, moon or flower on top.
+void drawWand(Canvas& c, Rgba tip, int style);
 // A bead necklace hanging in an arc, with a pendant.
-void drawNecklace(Canvas& c, Rgba bead);
+void drawNecklace(Canvas& c, Rgba bead, int style);
 
 }  // namespace gen

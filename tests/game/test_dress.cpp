@@ -7,6 +7,7 @@
 
 #include "GameFixture.h"
 #include "framework/RuvoMainLayer.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -537,6 +538,61 @@ TEST_F(DressTest, TheSwitchesKeepTheirSizeThroughManySwaps) {
   step(1.1);
   EXPECT_NEAR(momSize, largestOver(mom, 1.2), 1e-3);
   EXPECT_NEAR(babySize, baby->scaleX(), 1e-3);
+}
+
+namespace {
+// The share of pixels of two pictures that a child would see differ (1 when
+// their sizes differ or one is missing).
+float differing(const std::string& a, const std::string& b) {
+  Strong<Image> x(Image::createFromFile(a)), y(Image::createFromFile(b));
+  if (!x || !y || x->width() != y->width() || x->height() != y->height()) return 1;
+  long off = 0;
+  for (int j = 0; j < x->height(); ++j) {
+    for (int i = 0; i < x->width(); ++i) {
+      Color4B p = x->pixel(i, j), q = y->pixel(i, j);
+      off += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 48;
+    }
+  }
+  return float(off) / float(x->width() * x->height());
+}
+}  // namespace
+
+// Every item of every list is a picture of its own, in the list and on the
+// figure: no two items of one list look alike (a tenth of their pixels at
+// least differ in one of the two).
+TEST_F(DressTest, EveryItemOfAListLooksDifferent) {
+  struct Row {
+    DRESS_LIST list;
+    int group;  // the WEAR_GROUP it puts on, or -1 (the necklace shows later)
+  };
+  const Row rows[] = {{DRESS_TOUSHI, WEAR_TOUSHI},           {DRESS_ERHUAN, WEAR_ERHUAN},
+                      {DRESS_LIANYIQUN, WEAR_DRESS},         {DRESS_XIANGLIAN, -1},
+                      {DRESS_TOUFA, WEAR_TOUFA},             {DRESS_MOFABANG, WEAR_MOFABANG},
+                      {DRESS_YUWEI, WEAR_YUWEI},             {DRESS_BABY_TOUFA, WEAR_BABY_TOUFA},
+                      {DRESS_BABY_TOUSHI, WEAR_BABY_TOUSHI}, {DRESS_BABY_DRESS, WEAR_BABY_DRESS},
+                      {DRESS_BABY_WEIBA, WEAR_BABY_WEIBA}};
+  for (const Row& row : rows) {
+    const DressCategory* category = getDressCategory(row.list);
+    ASSERT_NE(nullptr, category);
+    SCOPED_TRACE(category->listPrefix);
+    for (int a = 0; a < category->count; ++a) {
+      for (int b = a + 1; b < category->count; ++b) {
+        SCOPED_TRACE("items " + std::to_string(a) + " and " + std::to_string(b));
+        EXPECT_GT(differing(numberedPicture(category->listPrefix, a), numberedPicture(category->listPrefix, b)), 0.1f)
+            << "their list pictures look alike: " << numberedPicture(category->listPrefix, a) << " " << numberedPicture(category->listPrefix, b);
+        if (row.group < 0) continue;
+        std::vector<WornPicture> x = wornPictures(WEAR_GROUP(row.group), a), y = wornPictures(WEAR_GROUP(row.group), b);
+        ASSERT_EQ(x.size(), y.size());
+        float most = 0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+          std::string p = x[k].picture.empty() ? "touming.png" : x[k].picture;
+          std::string q = y[k].picture.empty() ? "touming.png" : y[k].picture;
+          if (p != q) most = std::max(most, differing(p, q));
+        }
+        EXPECT_GT(most, 0.1f) << "they look alike on the figure";
+      }
+    }
+  }
 }
 
 }  // namespace
