@@ -26,10 +26,11 @@ void sparkle(Canvas& c, Pt at, float r) {
 }  // namespace
 
 Rgba hairShade(int index) {
-  // Twelve shades: every hair item differs from every other. The first is
-  // a brown near the mother's own, the one she wears at the start, so the
-  // dress-up screen does not change her look before the child does.
-  static const Rgba shades[] = {hex(0x7a4a2a), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7), hex(0x9575cd), hex(0x4fc3f7),
+  // Twelve shades: every hair item differs from every other and from her
+  // own darker brown. The first, the one she wears at the start, is a
+  // lighter brown, so the dress-up screen does not change her look much
+  // before the child does.
+  static const Rgba shades[] = {hex(0xa0642e), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7), hex(0x9575cd), hex(0x4fc3f7),
                                 hex(0x2b2233), hex(0xf3e5c0), hex(0x4db6ac), hex(0xee8a3a), hex(0x8e3b6e), hex(0xa1887f)};
   return shades[((index % 12) + 12) % 12];
 }

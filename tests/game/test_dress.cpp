@@ -2,6 +2,7 @@
 // wearing rules of both figures, item 0, fly-ins, drag-to-wear, what a
 // re-entry restores, the category tray and its mother/baby switch.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "framework/RuvoMainLayer.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/Platform.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -556,6 +558,43 @@ float differing(const std::string& a, const std::string& b) {
   return float(off) / float(x->width() * x->height());
 }
 }  // namespace
+
+// A chosen hair replaces her own bob whole, with the face painted on the
+// makeup screen pasted on: none of the bob's brown shows around her head.
+// Her own hair (item 0) is the control: there it is all brown.
+TEST_F(DressTest, AChosenHairReplacesHerOwnWhole) {
+  std::unique_ptr<Platform> platform = openHeadlessOutput(680, 1024);
+  ASSERT_TRUE(platform);
+  goTo(SCENE_MAKEUP);
+  step(0.5);
+  auto brownAroundHerHead = [&](int item) {
+    data->setTouFa(item);
+    enter();
+    step(0.6);
+    platform->step(1.0 / 60.0);
+    Strong<Image> shot(platform->captureOutput());
+    EXPECT_TRUE(shot);
+    if (!shot) return 0;
+    Node* back = slot("Mom", "toufa_hou");
+    Rect box = back->worldTransform().applyToRect(Rect(-100, -145, 200, 290));  // the back hair's picture
+    int brown = 0;
+    for (int y = int(box.minY()); y < int(box.maxY()); ++y) {
+      for (int x = int(box.minX()); x < int(box.maxX()); ++x) {
+        Color4B p = shot->pixel(x, 1024 - 1 - y);
+        brown += std::abs(p.r - 0x6d) < 6 && std::abs(p.g - 0x3f) < 6 && std::abs(p.b - 0x22) < 6;
+      }
+    }
+    return brown;
+  };
+  EXPECT_GT(brownAroundHerHead(0), 4000) << "her own bob";
+  for (int item : {1, 2, 3, 5, 11}) {
+    SCOPED_TRACE(item);
+    int brown = brownAroundHerHead(item);
+    // (The anti-aliased outline of a brown hair passes through the shade on
+    // a few dozen pixels.)
+    EXPECT_LT(brown, 150) << "nothing of the bob shows";
+  }
+}
 
 // Every item of every list is a picture of its own, in the list and on the
 // figure: no two items of one list look alike (a tenth of their pixels at
