@@ -1,7 +1,7 @@
-// The fish of the title, the map, the play screen and the show screen swim
-// where no face is, over the whole of their loop, on every window shape the
-// game is tried in; where the screen lays them in with the figures, they
-// swim behind them.
+// The fish of the title, the map, the play screen and the show screen never
+// swim over a face, over the whole of their loop, on every window shape the
+// game is tried in: a fish drawn over the faces keeps away from them, and
+// where the screen lays the fish in with the figures they swim behind.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -84,13 +84,17 @@ TEST_F(FishTest, FishSwimAwayFromFacesOnEveryWindowShape) {
         for (const Node* part : parts) firstPart = std::min(firstPart, indexIn(order, part));
         for (Node* f : fish) EXPECT_LT(indexIn(order, f), firstPart) << f->name() << " swims behind the figures";
       }
+      // A fish drawn before a face passes behind it, unseen; one drawn after
+      // it must keep away.
+      std::vector<const Node*> order;
+      drawOrder(Director::instance().runningScene(), &order);
       int overlaps = 0;
       std::string first;
       for (int i = 0; i < int(s.loop * 10); ++i) {
         for (Node* f : fish) {
           if (!f->visible() || f->opacity() == 0) continue;
           for (Node* face : faces) {
-            if (windowBox(f).intersects(windowBox(face))) {
+            if (indexIn(order, f) > indexIn(order, face) && windowBox(f).intersects(windowBox(face))) {
               if (first.empty()) first = f->name() + " over " + face->name() + " at " + std::to_string(i / 10.0) + " s";
               ++overlaps;
             }
