@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << usageText("game");
+    std::cout << usageText("game") << "\n" << scriptUsage();
     return 0;
   }
   if (!options.checkContent.empty()) {
@@ -139,7 +139,11 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (options.monkeySeed >= 0 && host) {
-    status = runMonkey({static_cast<uint64_t>(options.monkeySeed), options.monkeyEvents}, *platform, *host, std::cout);
+    MonkeyOptions monkey;
+    monkey.seed = static_cast<uint64_t>(options.monkeySeed);
+    monkey.events = options.monkeyEvents;
+    monkey.gateOnly = options.monkeyGateOnly;
+    status = runMonkey(monkey, *platform, *host, std::cout);
   } else if (!options.script.empty() && host) {
     status = runScript(options.script, *platform, *host, std::cout);
   } else {

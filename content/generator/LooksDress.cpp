@@ -1,5 +1,7 @@
 #include "LooksDress.h"
 
+#include "Looks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -189,8 +191,10 @@ void drawOwnHair(Canvas& c, Pt head, float rx, float ry, bool baby, Rgba colour,
     c.fillOutlined(intersect(skull, ellipse({head.x, head.y - ry * 0.95f}, rx * 0.7f, ry * 0.3f)), colour, line, 0);
     return;
   }
-  Shape cap = intersect(grow(skull, rx * 0.04f), unite(ellipse({head.x - rx * 0.35f, head.y - ry * 0.86f}, rx * 0.85f, ry * 0.42f, 15),
-                                                       ellipse({head.x + rx * 0.45f, head.y - ry * 0.82f}, rx * 0.7f, ry * 0.4f, -20)));
+  // The same fringe the face's paint pictures leave out.
+  FaceLayout l;
+  l.head = head, l.headRx = rx, l.headRy = ry;
+  Shape cap = fringeShape(l);
   c.fillOutlined(cap, colour, line, rx * 0.03f);
   c.fill(intersect(cap, arc({head.x - rx * 0.1f, head.y - ry * 0.7f}, rx * 0.4f, 200, 290, rx * 0.04f)),
          withAlpha(tone(colour, 0.4f), 200));
