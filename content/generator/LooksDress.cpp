@@ -122,7 +122,6 @@ void drawMermaid(Canvas& c, const MermaidBody& m) {
     c.fill(intersect(torso, capsule({f.cx - S, cupY}, {f.cx + S, cupY}, lw * 1.6f)), topInk);
     for (int side = -1; side <= 1; side += 2) {
       Pt at{f.cx + side * S * 0.42f, cupY};
-      c.fill(capsule({at.x, at.y - cupR * 0.6f}, {f.cx + side * w * 0.08f, f.shoulderY - w * 0.01f}, lw * 0.9f), topInk);
       std::vector<Pt> fan;
       for (int i = 0; i <= 24; ++i) {
         float a = kPi * (1 + i / 24.f);
