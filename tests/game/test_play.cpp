@@ -138,8 +138,9 @@ TEST_F(PlayTest, ABabyLetGoAnywhereButTheKissSwimsHomeAndCanBeTakenAgain) {
   EXPECT_FALSE(baby->visible()) << "the kiss happens once per visit";
 }
 
-// A kiss while the baby is still swimming in: after the kiss the baby goes
-// to where it would have rested, not to where it was caught mid-swim.
+// A kiss while the baby is still swimming in: after the kiss the baby swims
+// on from where it kissed (no jump) to where it would have rested, not to
+// where it was caught mid-swim.
 TEST_F(PlayTest, AKissDuringTheEntranceSendsTheBabyWhereItWillRest) {
   Node* baby = at("qinwen/xiaohai/xiaoren");
   ASSERT_NE(view->getBabyHome(), baby->position()) << "still swimming";
@@ -147,9 +148,14 @@ TEST_F(PlayTest, AKissDuringTheEntranceSendsTheBabyWhereItWillRest) {
   drag(centre(baby), centre(area) - Vec2(0, baby->contentSize().height * 0.5f), 4);
   ASSERT_FALSE(at("qinwen/xiaohai/xiaoren_")->visible() && view->getClickNode()) << "the kiss was taken";
   ASSERT_EQ(1u, at("qinqin_plist")->children().size()) << "hearts";
-  step(4.0);
+  Node* held = at("qinwen/xiaohai/xiaoren_");
+  const Vec2 kissedAt = worldPosition(held);
   Node* figure = at("xianglian/xiaoren");
-  EXPECT_EQ(255, figure->opacity());
+  for (int i = 0; i < 4 * 60 && figure->opacity() != 255; ++i) frames(1);
+  EXPECT_FALSE(held->visible());
+  EXPECT_EQ(255, figure->opacity()) << "the baby by the shell takes over";
+  EXPECT_LT((worldPosition(figure) - kissedAt).length(), 8.f) << "from where the held baby kissed: no jump";
+  step(1.0);
   EXPECT_NEAR(view->getBabyHome().x, figure->position().x, 0.01f);
   EXPECT_NEAR(view->getBabyHome().y, figure->position().y, 0.01f);
 }

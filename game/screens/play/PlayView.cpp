@@ -209,6 +209,11 @@ void PlayView::onKiss() {
         held->setVisible(false);
         Node* figure = part("xianglian/xiaoren");
         if (!figure) return;
+        // The same baby swims on from where it kissed: it does not jump.
+        if (Node* parent = figure->parent()) {
+          Vec2 at = parent->toLocal(held->parentToWorld(held->position()));
+          if (at.valid()) figure->setPosition(at);
+        }
         figure->setOpacity(255);
         figure->runAction(Sequence::create({
             MoveTo::create(0.5, home),
