@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -401,7 +403,7 @@ private:
   }
 
   void frames(int n) {
-    for (int i = 0; i < n; ++i) platform_.step(kFrame);
+    for (int i = 0; i < n && !quitAsked(platform_); ++i) platform_.step(kFrame);
   }
 
   static bool fail(std::string* why, const std::string& text) {
@@ -529,6 +531,17 @@ Node* findNodeByPath(const std::string& path) {
   return n;
 }
 
+bool quitAsked(Platform& platform) {
+  if (platform.quitRequested()) return true;
+  // SDL turns SIGTERM and SIGINT into a quit event, delivered only when its
+  // events are pumped.
+  SDL_PumpEvents();
+  SDL_Event e;
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) platform.requestQuit();
+  SDL_FlushEvents(SDL_DISPLAYEVENT, SDL_LASTEVENT);
+  return platform.quitRequested();
+}
+
 int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out) {
   // A folder opens like a file and then reads as empty: it must not pass as
   // a script whose every step held.
@@ -548,6 +561,10 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
     if (w.empty() || w[0][0] == '#') continue;
     std::string why;
     bool ok = runner.step(w, &why);
+    if (quitAsked(platform)) {
+      out << "script:" << number << ": " << line << "  stopped: the process was asked to quit\n";
+      return 1;
+    }
     out << "script:" << number << ": " << line << (ok ? "  ok" : "  FAILED: " + why) << "\n";
     if (!ok) return 1;
   }

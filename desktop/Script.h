@@ -16,13 +16,21 @@ std::string scriptUsage();
 
 // Plays the script; prints one line per step to out. Returns 0 when every
 // step held, 1 at the first failed expectation, unknown node or bad line
-// (naming the line), 2 when the file cannot be read.
+// (naming the line) or when the process is asked to quit before the end
+// (quitAsked; the step under way stops at once), 2 when the file cannot be
+// read.
 int runScript(const std::string& path, engine::Platform& platform, engine::DesktopHost& host, std::ostream& out);
 
 // Ends the game and launches it again as a new process would, on the same
 // settings folder, content and host (what was not saved is gone). Returns
 // what the launch returns.
 bool relaunchGame();
+
+// True once the process has been asked to quit (SIGTERM, SIGINT, the window
+// closed, Platform::requestQuit): scripted play checks it every frame, so
+// every mode stops within a frame and ends through the usual shutdown. Any
+// player input queued meanwhile is dropped: scripted play makes its own.
+bool quitAsked(engine::Platform& platform);
 
 // The node a path names in the running scene, or null.
 engine::Node* findNodeByPath(const std::string& path);

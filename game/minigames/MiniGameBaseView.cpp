@@ -236,7 +236,7 @@ void MiniGameOverView::onChangeScore(int score) {
     showText(dynamic_cast<Label*>(part("coin")), score);
   }
   RuvoData* data = RuvoData::getInstance();
-  data->setCoinNum(data->getCoinNum() + score);
+  data->addCoinNum(score);
   RuvoLocalManager::getInstance()->onWriteLocal();
 }
 
