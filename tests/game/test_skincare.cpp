@@ -679,6 +679,41 @@ public:
   std::vector<std::string> clicked;
 };
 
+TEST_F(SkinCareTest, AHopLeavesThePacketsFramesAsTheyAre) {
+  Node* page = trayTool("ximianpu")->parent();
+  Node* closed = Node::create();
+  page->addChild(closed, 0, "mianmo_off");
+  Node* open = Node::create();
+  page->addChild(open, 0, "mianmo_on");
+  open->setVisible(false);
+  tray->onYingzi(trayTool("ximianpu"), true);
+  run(0.6);
+  EXPECT_TRUE(closed->visible());
+  EXPECT_FALSE(open->visible()) << "the packet's frames keep their state";
+}
+
+TEST_F(SkinCareTest, EndingADragOfTheMaskPacketSwitchesItBack) {
+  Node* page = tray->getUINode()->childByName("tool")->childByName("tool4");
+  ASSERT_NE(nullptr, page);
+  const char* names[] = {"mianmo2", "yingzi1", "mianmokai", "yingzi2"};
+  const bool before[] = {true, false, true, true};
+  for (int i = 0; i < 4; ++i) {
+    Sprite* s = Sprite::create("1/2/DH01.png");
+    page->addChild(s, 0, names[i]);
+    s->setVisible(before[i]);
+  }
+  tray->setDropNode(page->childByName("mianmo2"));
+  Touch t;
+  t.location = t.previousLocation = t.startLocation = Vec2(300, 300);
+  tray->onDropBegin(&t, "", false, false);
+  EXPECT_FALSE(page->childByName("mianmo2")->visible());
+  tray->onRemoveDropView(true);
+  EXPECT_TRUE(page->childByName("mianmo2")->visible());
+  EXPECT_TRUE(page->childByName("yingzi1")->visible());
+  EXPECT_FALSE(page->childByName("mianmokai")->visible());
+  EXPECT_FALSE(page->childByName("yingzi2")->visible());
+}
+
 TEST_F(SkinCareTest, ALockedToolOpensTheLockFlowAndCannotBeDragged) {
   LockEveryMaskBrush locks;
   LockRegistry::setInstance(&locks);

@@ -44,5 +44,7 @@ struct MaskTool {
 const MaskTool* maskTool(const std::string& name);
 // Jars and bottles: a tap lights them up and makes their tool (tag + 1) hop.
 bool isMaskJar(const std::string& name);
-// The closed mask packet: a tap opens it and brings its sheet out.
+// The closed mask packet: a tap opens it and brings its sheet out. Both
+// its frames keep their own visibility through the tray's shadow pass.
 constexpr const char* kClosedPacket = "mianmo_off";
+constexpr const char* kOpenPacket = "mianmo_on";

@@ -190,6 +190,22 @@ void MaskToolView::onDecodePage() {
   onCloseEye(false);
 }
 
+bool MaskToolView::keepsOwnVisibility(const Node* child) const {
+  return child->name() == kClosedPacket || child->name() == kOpenPacket;
+}
+
+void MaskToolView::onDropRemoved(Node* source) {
+  if (source->name() != "mianmo2") return;
+  Node* packet = part("tool/tool4");
+  if (!packet) return;
+  for (const char* shown : {"mianmo2", "yingzi1"}) {
+    if (Node* n = packet->childByName(shown)) n->setVisible(true);
+  }
+  for (const char* hidden : {"mianmokai", "yingzi2"}) {
+    if (Node* n = packet->childByName(hidden)) n->setVisible(false);
+  }
+}
+
 void MaskToolView::onCloseEye(bool closed) {
   if (MaskView* m = screen()) m->onCloseEye(closed);
 }
@@ -225,7 +241,7 @@ void MaskToolView::openPacket(Node* closed) {
   Node* packet = tools ? tools->childByName("tool10") : nullptr;
   if (!packet) return;
   closed->setVisible(false);
-  if (Node* open = packet->childByName("mianmo_on")) open->setVisible(true);
+  if (Node* open = packet->childByName(kOpenPacket)) open->setVisible(true);
   Node* sheet = packet->childByName("mianmopu");
   if (!sheet) return;
   Node* sameTag = nullptr;

@@ -85,6 +85,12 @@ public:
   void onCloseEye(bool closed) override;
   // The shown page changed: jumping tools stop, the eyes open.
   void onDecodePage() override;
+  // The packet's frames keep their own visibility through the delayed
+  // shadow pass.
+  bool keepsOwnVisibility(const engine::Node* child) const override;
+  // A "mianmo2" let go on the spot puts page 4's packet back: "mianmo2" and
+  // "yingzi1" shown, "mianmokai" and "yingzi2" hidden.
+  void onDropRemoved(engine::Node* source) override;
 
   virtual const std::vector<bool>& getToolUsed() const { return toolUsed; }
   virtual int getDirtOpacity() const { return dirtOpacity; }
