@@ -15,6 +15,7 @@
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
+#include "engine/BrowserHost.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -88,7 +89,13 @@ int main(int argc, char** argv) {
   std::ostream* notes = options.quiet ? nullptr : &std::cerr;
   ScreenLine screenLine(std::cerr);
   std::unique_ptr<DesktopToast> toast;
-  if (!options.headless) {
+#ifdef __EMSCRIPTEN__
+  // The page is no desktop window: no notes over the picture, no tester's keys.
+  const bool desktopWindow = false;
+#else
+  const bool desktopWindow = !options.headless;
+#endif
+  if (desktopWindow) {
     toast = std::make_unique<DesktopToast>();
     platform->setWindowOverlay([&toast](engine::Renderer& r) { toast->draw(r); });
     if (notes) {
@@ -106,7 +113,11 @@ int main(int argc, char** argv) {
     GameSetup setup;
     setup.contentRoot = options.content.empty() ? defaultContentFolder() : options.content;
     setup.settingsFolder = options.dataDir;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<engine::DesktopHost> desktopHost = std::make_unique<engine::BrowserHost>();
+#else
     auto desktopHost = std::make_unique<engine::DesktopHost>();
+#endif
     host = desktopHost.get();
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
     if (notes) setup.screenWatcher = &screenLine;
     startGame(std::move(setup));
   }
-  if (!options.headless) {
+  if (desktopWindow) {
     engine::Platform* window = platform.get();
     platform->setKeyHook([host, window](const std::string& key) {
       if (key == "F11") window->toggleFullscreen();
