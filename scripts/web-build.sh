@@ -28,8 +28,8 @@ page="$out/page"
 if [ ! -f "$page/content.data" ] || [ -n "$(find "$root/build/content" -newer "$page/content.data" -print -quit)" ]; then
   echo "web-build: packing the content" >&2
   python3 /usr/share/emscripten/tools/file_packager.py "$page/content.data" --preload "$root/build/content@/content" \
-    --js-output="$page/content.js" >/dev/null
+    --js-output="$page/content.js" 2>&1 | { grep -v "Remember to build" || true; } >&2
 fi
 mkdir -p "$page/scripts"
-cp "$root"/tests/scripts/*.txt "$page/scripts/"
+cp "$root"/tests/scripts/*.txt "$root"/tests/browser/scripts/*.txt "$page/scripts/"
 echo "$page"

@@ -20,6 +20,7 @@
     frameMs: 0,          // the engine's time in them (pump, frame, present)
     firstFrameAt: null,  // ms after the page started loading
     storage: 'pending',  // 'ok', 'refused' or 'read-only' once known
+    saved: 0,            // copies into the browser's storage finished
     downloads: [],       // names of the pictures handed to the browser
     ended: false,
   });
@@ -36,10 +37,16 @@
   for (const name of ['headless', 'quiet']) {
     if (params.has(name)) args.push('--' + name);
   }
+  // A script plays headless, as on the desktop: its frames run back to back,
+  // not on the browser's animation frames, and nothing need be shown.
   const script = params.get('script');
   if (script !== null) {
-    if (!/^[\w.-]+$/.test(script)) line('page: "' + script + '" is no script name (letters, digits, . _ -)');
-    else args.push('--script', '/scripts/' + script);
+    if (!/^[\w.-]+$/.test(script)) {
+      line('page: "' + script + '" is no script name (letters, digits, . _ -)');
+    } else {
+      args.push('--script', '/scripts/' + script);
+      if (!args.includes('--headless')) args.push('--headless');
+    }
   }
 
   // The host app's pages; a site serving the game sets its own.
@@ -67,6 +74,7 @@
       fs().syncfs(false, function (err) {
         saving = false;
         if (err) refused(err.message || String(err));
+        else page.saved++;
         if (again) { again = false; Module.flushStorage(); }
       });
     } catch (e) {

@@ -50,9 +50,20 @@ void frame(void* arg) {
   EM_ASM({ if (Module['onFrame']) Module['onFrame']($0, $1); }, loop.done, spent);
 }
 
+// No frame runs while the page is hidden, so the events that say so wait
+// until it is shown: the sound must follow as the browser reports it.
+int followVisibility(void*, SDL_Event* e) {
+  if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN) suspendSound(true);
+  if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN) suspendSound(false);
+  return 1;
+}
+
 }  // namespace
 
 int runInBrowser(Platform& platform, int maxFrames) {
+  static bool watching = false;
+  if (!watching) SDL_AddEventWatch(followVisibility, nullptr);
+  watching = true;
   static Loop loop;
   loop.platform = &platform;
   loop.maxFrames = maxFrames;
@@ -68,7 +79,6 @@ SDL_Event browserEvent(const SDL_Event& e) {
   if (e.type != SDL_WINDOWEVENT) return e;
   if (e.window.event != SDL_WINDOWEVENT_HIDDEN && e.window.event != SDL_WINDOWEVENT_SHOWN) return e;
   bool hidden = e.window.event == SDL_WINDOWEVENT_HIDDEN;
-  suspendSound(hidden);
   SDL_Event app{};
   app.type = hidden ? SDL_APP_DIDENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
   app.common.timestamp = e.common.timestamp;

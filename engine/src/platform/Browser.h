@@ -23,8 +23,9 @@ int runInBrowser(Platform& platform, int maxFrames);
 
 // An SDL event as the rest of the platform takes it: the page hidden or
 // shown becomes the app entering the background or the foreground (the loop
-// stops, the touch is cancelled), and the page's sound is suspended or
-// resumed with it. Other events pass unchanged.
+// stops, the touch is cancelled). Other events pass unchanged. The page's
+// sound is suspended and resumed as the browser reports it (the events
+// themselves wait for the next frame, which a hidden page does not get).
 SDL_Event browserEvent(const SDL_Event& e);
 
 // Asks the page to copy the storage folder into the browser's storage
