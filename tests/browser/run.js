@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const b = require('./browser');
+let b = null;  // ./browser, once puppeteer-core is known to be there
 
 const argv = process.argv.slice(2);
 const option = (name) => { const i = argv.indexOf(name); return i >= 0 ? argv[i + 1] : null; };
@@ -213,6 +213,12 @@ async function main() {
   }
   if (!fs.existsSync(path.join(pageDir, 'game.wasm'))) {
     console.log('skipped: the page is not built in ' + pageDir + ' (scripts/web-build.sh)');
+    return 77;
+  }
+  try {
+    b = require('./browser');
+  } catch (e) {
+    console.log('skipped: puppeteer-core is not installed (npm ci in tests/browser): ' + e.message.split('\n')[0]);
     return 77;
   }
   const server = await b.serve(pageDir);
