@@ -31,5 +31,5 @@ if [ ! -f "$page/content.data" ] || [ -n "$(find "$root/build/content" -newer "$
     --js-output="$page/content.js" 2>&1 | { grep -v "Remember to build" || true; } >&2
 fi
 mkdir -p "$page/scripts"
-cp "$root"/tests/scripts/*.txt "$root"/tests/browser/scripts/*.txt "$page/scripts/"
+cp "$root"/tests/scripts/*.txt "$root"/tests/browser/scripts/*.txt "$root"/bench/scripts/*.txt "$page/scripts/"
 echo "$page"

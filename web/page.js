@@ -16,6 +16,7 @@
   const params = new URLSearchParams(location.search);
   const page = (window.mbPage = {
     lines: [],           // every line the game printed
+    times: [],           // when each was printed (ms, the page's clock)
     frames: 0,           // frames run by the page's loop
     frameMs: 0,          // the engine's time in them (pump, frame, present)
     firstFrameAt: null,  // ms after the page started loading
@@ -27,6 +28,7 @@
 
   function line(text) {
     page.lines.push(text);
+    page.times.push(performance.now());
     console.log(text);
   }
 
