@@ -187,6 +187,19 @@
   });
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
+  // Browsers let sound start only from a touch, a click or a key (the end of
+  // a touch, not its start): the page's sound, held back until then, starts
+  // with the first one.
+  function startSound() {
+    const sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended' && !document.hidden) {
+      sdl.audioContext.resume().catch(function () { /* the next touch tries again */ });
+    }
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown']) {
+    document.addEventListener(type, startSound, { capture: true, passive: true });
+  }
+
   Object.assign(Module, {
     canvas: document.getElementById('canvas'),
     arguments: args,

@@ -184,6 +184,21 @@ const cases = {
     check(true, 'Escape is the next back press: the exit dialog is asked for');
   },
 
+  // Sound held back until a touch (as browsers do without one; this
+  // headless one lets it start at once, so it is held back here by hand)
+  // starts with the touch.
+  async sound(browser, url) {
+    const { page, cdp } = await b.openPage(browser);
+    await page.goto(url);
+    await startReady(page);
+    const state = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    check((await state()) === 'suspended', 'no sound before the touch (' + (await state()) + ')');
+    await b.tap(cdp, at({ width: 540, height: 816 }, EMPTY));
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 }).catch(() => {});
+    check((await state()) === 'running', 'the touch starts the sound (' + (await state()) + ')');
+  },
+
   // The page hidden: the game's loop stops and its sound is suspended;
   // shown again, both go on.
   async hidden(browser, url) {
