@@ -25,6 +25,7 @@
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoUiLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/GrownUpGate.h"
 #include "framework/ScreenTable.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "state/RuvoData.h"
@@ -136,9 +137,11 @@ public:
   int run() {
     // The game draws from lrand48 too: the same seed, the same game.
     srand48(static_cast<long>(options_.seed));
+    if (options_.gateOnly) return runGate();
     ledger_.begin(currentMonkeyFacts());
     for (event_ = 1; event_ <= options_.events; ++event_) {
       if (!play(pick())) return failed();
+      if (quitAsked(platform_)) return stopped();
       // The desktop host keeps every call for the tests that read them; over
       // a long run that record alone would look like a leak.
       host_.clearCalls();
@@ -146,7 +149,8 @@ public:
       visited_.insert(RuvoScreenManager::getInstance()->getCurrentScene());
       if (!memoryFlat()) return failed();
       if (event_ % options_.checkEvery == 0 || event_ == options_.events) {
-        if (!allReachable()) return failed();
+        // A quit during the check cuts it short: not a failure.
+        if (!allReachable()) return quitAsked(platform_) ? stopped() : failed();
         if (event_ < options_.events) report("monkey: ");
       }
     }
@@ -158,6 +162,37 @@ public:
   }
 
 private:
+  // Random taps on the grown-ups' gate alone: the gate is opened over the
+  // map and tapped at as the monkey taps anything (random shown nodes, random
+  // points), opened again whenever a tap closes it; events counts taps.
+  int runGate() {
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+    frames(90);
+    GrownUpGate::resetCounts();
+    long long opened = 0;
+    for (event_ = 1; event_ <= options_.events; ++event_) {
+      if (!GrownUpGate::current()) {
+        if (!GrownUpGate::ask([] {})) {
+          out_ << "monkey: FAILED at event " << event_ << ": the gate cannot be opened" << std::endl;
+          return 1;
+        }
+        ++opened;
+      }
+      tap(random_.below(4) == 0 ? anyPoint() : nodePoint());
+      if (RuvoScreenManager::getInstance()->getCurrentScene() != SCENE_MAP) {
+        out_ << "monkey: FAILED at event " << event_ << ": a tap went through the gate" << std::endl;
+        return 1;
+      }
+    }
+    const GrownUpGate::Counts& c = GrownUpGate::counts();
+    const long long answered = c.passed + c.failed;
+    out_ << "monkey: gate only, seed " << options_.seed << ", " << options_.events << " taps, " << opened
+         << " gates opened, " << answered << " questions answered, " << c.passed << " passed ("
+         << (answered ? 1000.0 * static_cast<double>(c.passed) / static_cast<double>(answered) : 0.0)
+         << " per 1000 answers), " << c.closed << " closed" << std::endl;
+    return 0;
+  }
+
   Event pick() {
     int roll = random_.below(1000);
     for (const Weighted& w : kEvents) {
@@ -218,7 +253,7 @@ private:
   // After that one in ten seconds, which keeps the drawing code in the run.
   void frames(int n) {
     Director& director = Director::instance();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !quitAsked(platform_); ++i) {
       Renderer* renderer = director.renderer();
       const long long every = memoryChecked() ? kDrawEvery : kDrawEveryWhileMeasuring;
       director.setDrawingEnabled(drawNext_ || frames_ % every == 0 ||
@@ -267,7 +302,10 @@ private:
   Vec2 nodePoint() {
     std::vector<Node*> shown;
     // A child looks at the dialog in front first.
-    if (random_.below(4) != 0) collectShown(RuvoUiLayer::getInstance(), &shown);
+    if (random_.below(4) != 0) {
+      if (GrownUpGate* gate = GrownUpGate::current()) collectShown(gate, &shown);
+      else collectShown(RuvoUiLayer::getInstance(), &shown);
+    }
     if (shown.empty()) {
       if (Node* scene = Director::instance().runningScene()) collectShown(scene, &shown);
     }
@@ -298,7 +336,7 @@ private:
                     static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->nextButton),
                     static_cast<Node*>(bar->lastButton), static_cast<Node*>(bar->saveButton),
                     static_cast<Node*>(bar->moreButton), static_cast<Node*>(bar->mapButton),
-                    static_cast<Node*>(bar->commonButton)}) {
+                    static_cast<Node*>(bar->commonButton), static_cast<Node*>(bar->afreshButton)}) {
       if (b && b->running() && b->visibleInTree()) shown.push_back(b);
     }
     if (shown.empty()) return anyPoint();
@@ -404,12 +442,20 @@ private:
     return 1;
   }
 
+  // Asked to quit: the events so far, as a normal end would give them.
+  int stopped() {
+    out_ << "monkey: stopped at event " << event_ << ": the process was asked to quit\n";
+    report("monkey: ");
+    return 1;
+  }
+
   void report(const char* prefix) {
     out_ << prefix << "seed " << options_.seed << ", " << event_ << " events, screens visited";
     for (int s : visited_) out_ << " " << s;
     out_ << ", coins " << RuvoData::getInstance()->getCoinNum() << " (earned " << ledger_.earned() << ", spent "
          << ledger_.spent() << "), locks left " << RuvoLockManager::getInstance()->getLocks().size()
-         << ", restarts " << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_;
+         << ", restarts " << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_
+         << ", gate questions " << GrownUpGate::counts().asked << " passed " << GrownUpGate::counts().passed;
 #ifndef MONKEY_UNDER_ASAN
     out_ << ", memory held kB " << at10_.held << "/" << at100_.held << "/" << atCheck_.held << ", resident kB "
          << at10_.resident << "/" << at100_.resident << "/" << atCheck_.resident

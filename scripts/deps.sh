@@ -9,7 +9,7 @@ if [ "${1:-}" = "--web" ]; then
   exec "$(dirname "$0")/web-deps.sh" >/dev/null
 fi
 PACKAGES=(cmake g++ pkg-config clang libclang-rt-14-dev
-  libsdl2-dev zlib1g-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev zlib1g-dev libpng-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless fonts-dejavu-core libmp3lame-dev libmpg123-dev python3)
 missing=()

@@ -3,8 +3,8 @@
 #
 # Installs the browser compiler, the browser and what drives it when any is
 # missing (as root; otherwise prints the one apt-get line), then builds SDL2,
-# SDL2_image, SDL2_mixer, SDL2_ttf (the desktop notes draw with it), freetype, zlib
-# and tinyxml2 from their Debian source packages
+# SDL2_image, SDL2_mixer, SDL2_ttf (the desktop notes draw with it), freetype,
+# libpng (the engine reads pictures with it), zlib and tinyxml2 from their Debian source packages
 # with that compiler, once, into a cache folder outside the clone keyed by
 # the compiler's and the sources' versions:
 #   ${MB_WEB_CACHE:-~/.cache/mombaby-web}/<key>/prefix
@@ -15,7 +15,7 @@ set -euo pipefail
 PACKAGES=(emscripten chromium dpkg-dev cmake make pkg-config nlohmann-json3-dev)
 # Node and npm: Debian's, unless a node with npm is already there.
 command -v node >/dev/null && command -v npm >/dev/null || PACKAGES+=(nodejs npm)
-SOURCES=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype zlib tinyxml2)
+SOURCES=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype libpng1.6 zlib tinyxml2)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -111,9 +111,11 @@ cmake_lib() {
 echo "web-deps:   zlib" >&2
 (cd "$(srcdir 'zlib-*')" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" install) \
   >>"$log" 2>&1 || { echo "web-deps: building zlib failed; the end of $log:" >&2; tail -20 "$log" >&2; exit 1; }
+cmake_lib libpng "$(srcdir 'libpng1.6-*')" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 cmake_lib tinyxml2 "$(srcdir 'tinyxml2-*')" -Dtinyxml2_BUILD_TESTING=OFF
 cmake_lib SDL2 "$(srcdir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
-# Pictures through the built-in decoders (no libpng or libjpeg to build).
+# Pictures through SDL_image's own decoders (stb's), whatever else is in the prefix.
 cmake_lib SDL2_image "$(srcdir 'libsdl2-image-*')" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
   -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON

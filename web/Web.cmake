@@ -29,6 +29,9 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(ZLIB_INCLUDE_DIR "${MB_WEB_PREFIX}/include" CACHE PATH "" FORCE)
 set(ZLIB_LIBRARY "${MB_WEB_PREFIX}/lib/libz.a" CACHE FILEPATH "" FORCE)
 find_package(ZLIB REQUIRED)
+set(PNG_PNG_INCLUDE_DIR "${MB_WEB_PREFIX}/include" CACHE PATH "" FORCE)
+set(PNG_LIBRARY "${MB_WEB_PREFIX}/lib/libpng16.a" CACHE FILEPATH "" FORCE)
+find_package(PNG REQUIRED)
 
 # Parse errors in scene files are caught as exceptions.
 add_compile_options(-fexceptions)

@@ -689,6 +689,7 @@ TEST_F(DrawScene, MissingPicturesAreCachedEmptyAndPaintNothing) {
   for (const Case& c : cases) {
     const Pixels before = pixelsOf(draw_->getInitImageIcon(good));
     engine::Texture* shown = sprite->texture();
+    engine::forgetFileProblems();  // both cases miss the same file: each as a launch's first look
     engine::LogCapture log;
     draw_->addDrawImage(sprite, c.canvas, c.paint, DRAW_COPY, 10, true);
     EXPECT_EQ(1, log.lines()) << c.name << ": " << log.text();
