@@ -18,7 +18,8 @@ BUILD_TARGETS="game_desktop content_pack" "$root/scripts/build.sh" "$root/build"
 "$root/build/bin/game" --check-content "$root/build/content" >&2
 
 echo "web-build: the game for the browser ($out)" >&2
-if [ ! -f "$out/Makefile" ]; then
+# Configured again when the libraries moved (new versions, a new cache).
+if [ ! -f "$out/Makefile" ] || ! grep -qxF "MB_WEB_PREFIX:PATH=$prefix" "$out/CMakeCache.txt"; then
   emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DMB_WEB_PREFIX="$prefix" >/dev/null
 fi
 cmake --build "$out" -j "$jobs" --target game_desktop 2>&1 | sed -u '/Built target/d' >&2
