@@ -15,6 +15,7 @@
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
+#include "engine/Browser.h"
 #include "engine/BrowserHost.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
   } else {
     engine::Settings& settings = engine::Settings::instance();
     settings.setAppIdentity("ruvo", "mombaby");
+#ifdef __EMSCRIPTEN__
+    settings.setFolderLock(engine::makeBrowserFolderLock);
+#endif
     GameSetup setup;
     setup.contentRoot = options.content.empty() ? defaultContentFolder() : options.content;
     setup.settingsFolder = options.dataDir;

@@ -59,9 +59,9 @@
   // The game's progress lives in /data: in the page's memory, copied from
   // the browser's storage (IndexedDB) before the game starts and back into
   // it after each settings write. One tab holds the storage at a time (the
-  // browser's lock named below); another tab says so in one line and plays
-  // without saving, so it can never write older progress over the first
-  // one's. Storage refused (a private window, a full quota): one line, and
+  // browser's lock named below, which the game's settings store asks about
+  // as its folder lock); another tab says so in one line and plays without
+  // saving, so it can never write older progress over the first one's. Storage refused (a private window, a full quota): one line, and
   // the game plays on with what it has.
   let saving = false, again = false;
   function refused(why) {
@@ -100,12 +100,12 @@
     }
   }
   function holdStorage(done) {
-    if (!navigator.locks) { done(true); return; }
+    if (!navigator.locks) { done(null); return; }
     navigator.locks.request('mombaby-data', { ifAvailable: true }, function (lock) {
       done(lock !== null);
       // Held while the tab lives.
       return lock ? new Promise(function () {}) : undefined;
-    }).catch(function () { done(true); });
+    }).catch(function () { done(null); });
   }
 
   function fetchScript(done) {
@@ -207,13 +207,16 @@
     printErr: line,
     hostPages: hostPages,
     preRun: [function () {
+      // The page is the display: SDL's browser video driver, named as a
+      // desktop names its own.
+      if (typeof ENV === 'object' && !args.includes('--headless')) ENV.SDL_VIDEODRIVER = 'emscripten';
       Module.addRunDependency('storage');
       holdStorage(function (held) {
         loadStorage(function () {
-          if (!held && page.storage === 'pending') {
-            page.storage = 'read-only';
-            line('page: the game is open in another tab, which keeps the progress: this tab plays without saving');
-          }
+          // The game asks for this (its settings store's folder lock) and
+          // says in one line that it plays without saving.
+          Module.storageHeld = held;
+          if (held === false && page.storage === 'pending') page.storage = 'read-only';
           if (page.storage === 'pending') page.storage = 'ok';
           Module.removeRunDependency('storage');
         });

@@ -115,7 +115,7 @@ const cases = {
     await second.page.goto(url + '?script=progress_other.txt');
     check((await b.waitForLine(second.page, /^script: /)) === 'script: all steps held',
       'the second tab finds the first tab\'s progress and plays on');
-    const said = (await b.lines(second.page)).filter((l) => /open in another tab/.test(l));
+    const said = (await b.lines(second.page)).filter((l) => /in use by another copy of the game/.test(l));
     check(said.length === 1, 'the second tab says in one line that it plays without saving');
     await second.page.close();
     await first.page.reload();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/Browser.h"
 #include "engine/Director.h"
 #include "engine/Platform.h"
 
@@ -84,6 +85,31 @@ SDL_Event browserEvent(const SDL_Event& e) {
   app.common.timestamp = e.common.timestamp;
   return app;
 }
+
+namespace {
+
+class BrowserFolderLock : public FolderLock {
+public:
+  Result acquire(const std::string&, std::string* holder) override {
+    int held = EM_ASM_INT({
+      var held = Module['storageHeld'];
+      return held === true ? 1 : held === false ? 0 : -1;
+    });
+    if (held == 1) return Result::Held;
+    if (held == 0) {
+      *holder = "another tab of this browser";
+      return Result::InUse;
+    }
+    *holder = "this browser cannot tell its tabs apart";
+    return Result::Unavailable;
+  }
+  // The page's lock goes with the tab.
+  void release() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<FolderLock> makeBrowserFolderLock() { return std::make_unique<BrowserFolderLock>(); }
 
 void flushBrowserStorage() {
   EM_ASM({ if (Module['flushStorage']) Module['flushStorage'](); });
