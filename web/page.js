@@ -9,7 +9,8 @@
 //   window=WxH         the game's canvas (default 540x816, times the
 //                      screen's pixel ratio as on a high-density desktop)
 //   headless=1         draw into memory, as the desktop's --headless
-//   frames=N, monkey=SEED, events=N, quiet=1   as on the desktop
+//   frames=N, monkey=SEED, events=N, quiet=1   as on the desktop (a script
+//                      and the monkey play headless, as fast as they can)
 'use strict';
 (function () {
   const Module = (window.Module = window.Module || {});
@@ -51,8 +52,12 @@
     }
   }
 
-  // The host app's pages; a site serving the game sets its own.
-  const hostPages = { more: 'more.html', rate: 'rate.html' };
+  // The monkey too: its events are played as fast as the frames can go.
+  if (params.has('monkey') && !args.includes('--headless')) args.push('--headless');
+
+  // The host app's pages; a site serving the game sets its own
+  // (Module.hostPages, before this file).
+  const hostPages = Module.hostPages || { more: 'more.html', rate: 'rate.html' };
 
   function fs() { return Module.FS || window.FS; }
 
