@@ -184,12 +184,14 @@ TEST_F(MiniGameTest, AChosenGameLiesOverTheScreenAndTheBarComesBackWhenItIsLeft)
     EXPECT_EQ(map, RuvoMainLayer::getInstance()->getUINode()) << "the screen's view stays recorded";
     EXPECT_EQ(nullptr, findView<SelectGameView>());
     EXPECT_FALSE(RuvoButtonLayer::getInstance()->visible());
+    EXPECT_EQ("minigame.mp3", mixer->musicFile()) << "the games have their own music";
 
     game->onLeave();
     frames(1);
     EXPECT_EQ(nullptr, c.find());
     EXPECT_TRUE(RuvoButtonLayer::getInstance()->visible());
     EXPECT_EQ(map, RuvoMainLayer::getInstance()->getUINode());
+    EXPECT_EQ("activities.mp3", mixer->musicFile()) << "and the map's comes back";
   }
 }
 
@@ -335,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GameKind{"FruitCatching",
                                [] { return static_cast<MiniGameBaseView*>(JieShuiGuoView::create()); },
                                "minigame/jieshuiguo/guoguan.mp3"}),
-    [](const ::testing::TestParamInfo<GameKind>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GameKind>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- whack-a-mole
 
