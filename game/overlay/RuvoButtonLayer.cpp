@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/GrownUpGate.h"
 #include "overlay/RisingBalloons.h"
@@ -69,8 +70,8 @@ void RuvoButtonLayer::resetForTests() {
 }
 
 void RuvoButtonLayer::onRun() {
-  const float s = RuvoScreenManager::getScreenSmallScale();
-  const float big = RuvoScreenManager::getScreenBigScale();
+  const float s = ScreenFit::smallScale();
+  const float big = ScreenFit::bigScale();
   const Size win = Director::instance().windowSize();
 
   auto button = [this, s](const char* picture, void (RuvoButtonLayer::*handler)(Node*)) {
@@ -142,13 +143,13 @@ void RuvoButtonLayer::onRun() {
 
 Vec2 RuvoButtonLayer::columnSlot(int k) const {
   if (!setOnButton) return Vec2();
-  float d = (setOnButton->contentSize().height + margin) * RuvoScreenManager::getScreenSmallScale();
+  float d = (setOnButton->contentSize().height + margin) * ScreenFit::smallScale();
   return Vec2(0, -k * d);
 }
 
 Vec2 RuvoButtonLayer::homeUnfolded() const {
   if (!setOnButton) return Vec2();
-  return Vec2((setOnButton->contentSize().width + margin) * RuvoScreenManager::getScreenSmallScale(), 0);
+  return Vec2((setOnButton->contentSize().width + margin) * ScreenFit::smallScale(), 0);
 }
 
 Vec2 RuvoButtonLayer::soundUnfolded() const { return Vec2(homeUnfolded().x, columnSlot(1).y); }
@@ -178,7 +179,7 @@ void RuvoButtonLayer::onScreenBuilding(const ScreenRow*) { changeScene(); }
 
 void RuvoButtonLayer::onSetOn(Node*) {
   if (!settingsMenu) return;
-  const float s = RuvoScreenManager::getScreenSmallScale();
+  const float s = ScreenFit::smallScale();
   click();
   setOnButton->runAction(Sequence::create({
       ScaleTo::create(0.15, s * 1.1f),
@@ -213,7 +214,7 @@ void RuvoButtonLayer::onSetOn(Node*) {
 
 void RuvoButtonLayer::onSetOff(Node*) {
   if (!settingsMenu) return;
-  const float s = RuvoScreenManager::getScreenSmallScale();
+  const float s = ScreenFit::smallScale();
   click();
   setOnButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
   setOffButton->runAction(Sequence::create({

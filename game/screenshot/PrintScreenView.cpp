@@ -6,7 +6,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/GrownUpGate.h"
 #include "screenshot/RuvoPrintScreenManager.h"
@@ -25,7 +25,7 @@ void PrintScreenView::onRun() {
   const Size window = Director::instance().windowSize();
   if (Sprite* backdrop = Sprite::create("printscreen/printscreen_alpha_bg.png")) {
     addChild(backdrop);
-    backdrop->setScale(RuvoScreenManager::getScreenBigScale680_1024());
+    backdrop->setScale(ScreenFit::bigScale());
     backdrop->setPosition(window.width * 0.5f, window.height * 0.5f);
   }
   Node* ui = RuvoReaderManager::getNodeFromStudio680_1024("printscreen/printscreen.csb", ALIGN_CENTER, SCALE_FULL);

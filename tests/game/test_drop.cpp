@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/RuvoDropView.h"
 
 using namespace engine;
@@ -109,7 +110,7 @@ TEST_F(DropTest, CopyIsSmallScaleTimesOnePointTwoEightUnderTheFingerAndFliesHome
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     relaunch(c.width, c.height);
     makeView();
-    ASSERT_FLOAT_EQ(c.small, RuvoScreenManager::getScreenSmallScale());
+    ASSERT_FLOAT_EQ(c.small, ScreenFit::smallScale());
     view->tool("shua")->setScale(0.5f);
     begin("shua", Vec2(300, 500));
 

@@ -14,6 +14,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 
@@ -64,7 +65,7 @@ protected:
   }
   // Slot k computed from the settings picture, independent of the layer.
   Vec2 slot(int k) const {
-    float s = RuvoScreenManager::getScreenSmallScale();
+    float s = ScreenFit::smallScale();
     return Vec2(0, -k * (bar->setOnButton->contentSize().height + 10) * s);
   }
 };
@@ -116,8 +117,8 @@ TEST_F(OverlayTest, ColumnFoldsAndUnfoldsToItsSlots) {
   launch(1080, 1920);  // scales other than 1 show up in every position
   bar = RuvoButtonLayer::getInstance();
   goTo(SCENE_MASK);
-  const float s = RuvoScreenManager::getScreenSmallScale();
-  const float big = RuvoScreenManager::getScreenBigScale();
+  const float s = ScreenFit::smallScale();
+  const float big = ScreenFit::bigScale();
   ASSERT_NEAR(1080.0f / 680.0f, s, 1e-5);
 
   // The corners: next at the right edge, the column under the back button.
@@ -393,7 +394,7 @@ TEST_F(OverlayTest, StarShowerBurstsFiveStarsEveryTenthOfASecond) {
 TEST_F(OverlayTest, ParticlesAtAPointOrOnANode) {
   launch(1080, 1920);
   effects = RuvoEffectLayer::getInstance();
-  const float s = RuvoScreenManager::getScreenSmallScale();
+  const float s = ScreenFit::smallScale();
   const int dings = played("lingling.mp3");
 
   effects->addParticle("daquan.plist", Vec2(120, 340), true);

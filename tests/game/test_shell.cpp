@@ -15,6 +15,7 @@
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "framework/ScreenSnapshots.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
@@ -298,15 +299,15 @@ struct FitCase {
 
 TEST_F(ShellTest, ScaleFactorsAndFitPositions) {
   Director::instance().setWindowSize({1080, 1920});
-  EXPECT_NEAR(1.5882353f, RuvoScreenManager::getScreenFullScaleX(), 1e-5);
-  EXPECT_FLOAT_EQ(1.875f, RuvoScreenManager::getScreenFullScaleY());
-  EXPECT_FLOAT_EQ(1.875f, RuvoScreenManager::getScreenBigScale());
-  EXPECT_NEAR(1.5882353f, RuvoScreenManager::getScreenSmallScale(), 1e-5);
-  EXPECT_TRUE(RuvoScreenManager::getOffsetMoveUp());
+  EXPECT_NEAR(1.5882353f, ScreenFit::fullScaleX(), 1e-5);
+  EXPECT_FLOAT_EQ(1.875f, ScreenFit::fullScaleY());
+  EXPECT_FLOAT_EQ(1.875f, ScreenFit::bigScale());
+  EXPECT_NEAR(1.5882353f, ScreenFit::smallScale(), 1e-5);
+  EXPECT_TRUE(ScreenFit::offsetMoveUp());
   Director::instance().setWindowSize({1536, 2048});
-  EXPECT_NEAR(2.2588235f, RuvoScreenManager::getScreenBigScale(), 1e-5);
-  EXPECT_FLOAT_EQ(2.0f, RuvoScreenManager::getScreenSmallScale());
-  EXPECT_FALSE(RuvoScreenManager::getOffsetMoveUp());
+  EXPECT_NEAR(2.2588235f, ScreenFit::bigScale(), 1e-5);
+  EXPECT_FLOAT_EQ(2.0f, ScreenFit::smallScale());
+  EXPECT_FALSE(ScreenFit::offsetMoveUp());
 
   const float small1080 = 1080.0f / 680.0f;
   const FitCase cases[] = {
@@ -349,12 +350,12 @@ TEST_F(ShellTest, NodeScaleProductAndAncestorVisibility) {
   a->setScale(2, 3);
   b->setScale(0.5f, 2);
   c->setScale(3, 1);
-  EXPECT_FLOAT_EQ(3.0f, RuvoScreenManager::getScreenNodeScaleX(c));
-  EXPECT_FLOAT_EQ(6.0f, RuvoScreenManager::getScreenNodeScaleY(c));
+  EXPECT_FLOAT_EQ(3.0f, ScreenFit::nodeScaleX(c));
+  EXPECT_FLOAT_EQ(6.0f, ScreenFit::nodeScaleY(c));
   c->setVisible(false);
-  EXPECT_TRUE(RuvoScreenManager::getScreenNodeVisible(c)) << "the node itself does not count";
+  EXPECT_TRUE(ScreenFit::nodeVisible(c)) << "the node itself does not count";
   a->setVisible(false);
-  EXPECT_FALSE(RuvoScreenManager::getScreenNodeVisible(c));
+  EXPECT_FALSE(ScreenFit::nodeVisible(c));
 }
 
 // ---- hit tests ----

@@ -15,7 +15,7 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/MoveToolView.h"
 
 using namespace engine;
@@ -108,7 +108,7 @@ protected:
     run(0.8);
     tray->events.clear();
   }
-  float small() const { return RuvoScreenManager::getScreenSmallScale(); }
+  float small() const { return ScreenFit::smallScale(); }
   // Design point -> window (the tray's root is scaled by the small scale at
   // the lower-left corner).
   Vec2 at(float x, float y) const { return Vec2(x * small(), y * small()); }

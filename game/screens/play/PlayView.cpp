@@ -10,7 +10,7 @@
 #include "engine/SceneFile.h"
 #include "engine/Timeline.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/play/PlayToolView.h"
 #include "state/RuvoData.h"
@@ -134,7 +134,7 @@ bool PlayView::onTouchBegan(Touch* touch) {
     hint->removeFromParent();
     if (Node* backdrop = part("xianglian/beike_bj")) {
       backdrop->setOpacity(255);
-      backdrop->setScale(RuvoScreenManager::getScreenBigScale());
+      backdrop->setScale(ScreenFit::bigScale());
     }
     for (const char* path : {"xianglian/xianglian", "xianglian/tishi", "xianglian/beike"}) {
       if (Node* n = part(path)) n->setOpacity(255);

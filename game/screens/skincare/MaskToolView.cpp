@@ -11,7 +11,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
 #include "overlay/RuvoButtonLayer.h"
@@ -356,7 +356,7 @@ bool MaskToolView::onToolDropBegan(Touch* touch) {
   onDropBegin(touch, tool->dragPicture, tool->keepSource, false);
 
   Sprite* copy = getDropingView();
-  if (kind.shrinkCopy && copy) copy->setScale(RuvoScreenManager::getScreenSmallScale() * 0.8f);
+  if (kind.shrinkCopy && copy) copy->setScale(ScreenFit::smallScale() * 0.8f);
   if (kind.particle && copy) {
     // The spray leaves the nozzle's mouth, where the rinse acts; the
     // steam and the sparkles rise from near the top.
