@@ -14,7 +14,6 @@
 #include "framework/RuvoScreenManager.h"
 #include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
-#include "minigames/SelectGameView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/common/AfreshView.h"
@@ -67,7 +66,6 @@ void wireGame() {
   RuvoButtonLayer::setAfreshFactory([]() -> engine::Node* { return AfreshView::create(); });
   RuvoBgLayer::setGameBack(onGameBackKey);
   RuvoEconomy::install();
-  RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }
 }  // namespace
 
