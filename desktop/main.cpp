@@ -12,6 +12,7 @@
 #include "DesktopNotes.h"
 #include "Monkey.h"
 #include "Options.h"
+#include "PhoneActions.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
@@ -145,11 +146,12 @@ int main(int argc, char** argv) {
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
+    host->setPhoneActions(phoneActions());
     host->setEcho(notes);
     if (toast) {
-      host->setCallObserver([&toast](const engine::HostCall& call) {
-        if (!engine::DesktopHost::opensSomething(call.method)) return;
-        toast->show("desktop only \u2014 " + call.method + ": " + engine::DesktopHost::phoneAction(call.method));
+      host->setCallObserver([&toast, host](const engine::HostCall& call) {
+        if (!host->opensSomething(call.method)) return;
+        toast->show("desktop only \u2014 " + call.method + ": " + host->phoneAction(call.method));
       });
     }
     setup.host = std::move(desktopHost);
