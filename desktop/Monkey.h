@@ -46,12 +46,13 @@ int runMonkey(const MonkeyOptions& options, engine::Platform& platform, engine::
 struct MonkeyFacts {
   int coins = 0;
   int locksLeft = 0;
-  // One bit per stored progress flag (see progressFlagName).
+  // One bit per stored progress step, in the progress model's order (see
+  // progressFlagName).
   unsigned progress = 0;
 };
 // The facts of the running game.
 MonkeyFacts currentMonkeyFacts();
-// The stored progress flag of bit `bit`, or "" past the last one.
+// The progress step of bit `bit`, or "" past the last one.
 const char* progressFlagName(int bit);
 
 // The book of coins and progress across events and restarts. False, with

@@ -1,6 +1,6 @@
 // The screen table. Adding a screen: its folder under screens/, its view's
-// include below, and its factory in its row (`&viewOf<TheView>`); a null
-// factory is a screen whose view does not exist yet.
+// include below, and its row (docs/architecture.md, "Adding a screen"); a
+// null factory is a screen whose view does not exist yet.
 #include "app/ScreenRows.h"
 
 #include "screens/dress/DressView.h"
@@ -17,6 +17,7 @@ namespace {
 constexpr Interstitial kNone = Interstitial::None;
 constexpr Interstitial kChartBoost = Interstitial::ChartBoost;
 constexpr Interstitial kAdMob = Interstitial::AdMob;
+constexpr NextStep kToMap = NextStep::ToMap;
 
 // The bar's buttons: shown, next, back, map. The skin-care and play
 // screens reveal next themselves when their work is done.
@@ -27,16 +28,48 @@ constexpr BarButtons kBarWithNext{true, true, false, true};
 }  // namespace
 
 std::vector<ScreenRow> screenRows() {
+  // Then: name; progress (step, key, when, after, opens, celebrates); map
+  // place (node, lock, own file); next.
   return {
       // screen           view                 banner  interstitial music         stars  bar
-      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,      false, kBarHidden},
-      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden},
-      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap},
-      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
-      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
-      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
-      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext},
-      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      nullptr,      true,  kBarWithNext},
-      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       nullptr,      true,  kBarWithMap},
+      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,      false, kBarHidden,
+       "logo", kNoProgress, kNoPlace, kToMap},
+      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden,
+       "title", kNoProgress, kNoPlace, kToMap},
+      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap,
+       "map", kNoProgress, kNoPlace, kToMap},
+      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      nullptr,      false, kBarWithMap,
+       "skin care", {"MapMask", "mapStep1", Reach::WhenDone, kNoScreen, SCENE_PLAY, true},
+       {"Spa", nullptr, nullptr}, NextStep::Celebrate},
+      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap,
+       "play", {"MapPlay", "mapPlay", Reach::OnEnter, kNoScreen, SCENE_MAKEUP, true},
+       {"Play", "play_suo", nullptr}, kToMap},
+      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext,
+       "mother makeup", {"MapMomMakeup", "mapMomMakeup", Reach::OnEnter, SCENE_MASK, SCENE_BABY_MAKEUP, true},
+       {"MomMakeUp", "makeuo_suo2", nullptr}, kToMap},
+      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext,
+       "baby makeup", {"MapBabyMakeup", "mapBabyMakeup", Reach::OnEnter, SCENE_MAKEUP, SCENE_DRESS, true},
+       {"BabyMakeUp", "makup_suo", nullptr}, kToMap},
+      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      nullptr,      true,  kBarWithNext,
+       "dress up", {"MapDress", "mapStep3", Reach::OnEnter, SCENE_BABY_MAKEUP, SCENE_SHOW, true},
+       {"DressUp", "dressup_suo", nullptr}, kToMap},
+      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       nullptr,      true,  kBarWithMap,
+       "show", kNoProgress, {"Show", "show_suo", nullptr}, kToMap},
   };
+}
+
+std::vector<ScreenRow>& addedScreenRows() {
+  static std::vector<ScreenRow> added;
+  return added;
+}
+
+std::vector<ScreenRow> allScreenRows() {
+  std::vector<ScreenRow> rows = screenRows();
+  rows.insert(rows.end(), addedScreenRows().begin(), addedScreenRows().end());
+  return rows;
+}
+
+const std::vector<ScreenRow>& installedScreenRows() {
+  if (ScreenTable::rows().empty()) ScreenTable::install(allScreenRows());
+  return ScreenTable::rows();
 }

@@ -13,7 +13,6 @@
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
-#include "framework/ScreenSnapshots.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
@@ -26,10 +25,10 @@ namespace {
 class ShellTest : public GameFixture {};
 
 // A stand-in for the mother makeup view: counts its snapshots.
-class FakeMakeUpView : public RuvoBaseView, public SaveFaceSource {
+class FakeMakeUpView : public RuvoBaseView {
 public:
   RUVO_CREATE_FUNC(FakeMakeUpView)
-  void onSaveFace() override { ++saves; }
+  void onLeave() override { ++saves; }
   static int saves;
 };
 int FakeMakeUpView::saves = 0;
