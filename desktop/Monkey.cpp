@@ -333,7 +333,8 @@ private:
     std::vector<Node*> shown;
     for (Node* b : {static_cast<Node*>(bar->setOnButton), static_cast<Node*>(bar->setOffButton),
                     static_cast<Node*>(bar->homeButton), static_cast<Node*>(bar->musicOnButton),
-                    static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->nextButton),
+                    static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->soundOnButton),
+                    static_cast<Node*>(bar->soundOffButton), static_cast<Node*>(bar->nextButton),
                     static_cast<Node*>(bar->lastButton), static_cast<Node*>(bar->saveButton),
                     static_cast<Node*>(bar->moreButton), static_cast<Node*>(bar->mapButton),
                     static_cast<Node*>(bar->commonButton), static_cast<Node*>(bar->afreshButton)}) {

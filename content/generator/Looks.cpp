@@ -237,6 +237,20 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
                                    s * 0.075f));
     }
     out(subtract(wheel, circle(at, s * 0.11f)));
+  } else if (name == "speaker" || name == "speakeroff") {
+    // A loudspeaker; sounding, or silent with a cross where its waves were.
+    out(unite(roundRect(at.x - s * 0.4f, at.y - s * 0.14f, s * 0.2f, s * 0.28f, s * 0.04f),
+              grow(polygon({{at.x - s * 0.24f, at.y - s * 0.14f}, {at.x + s * 0.02f, at.y - s * 0.34f},
+                            {at.x + s * 0.02f, at.y + s * 0.34f}, {at.x - s * 0.24f, at.y + s * 0.14f}}),
+                   s * 0.03f)));
+    if (name == "speaker") {
+      c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.18f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
+      c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.34f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
+    } else {
+      c.fillOutlined(unite(capsule({at.x + s * 0.14f, at.y - s * 0.16f}, {at.x + s * 0.42f, at.y + s * 0.16f}, s * 0.06f),
+                           capsule({at.x + s * 0.42f, at.y - s * 0.16f}, {at.x + s * 0.14f, at.y + s * 0.16f}, s * 0.06f)),
+                     hex(0xe53935), ink, ow * 0.8f);
+    }
   } else if (name == "muted") {
     // The music note struck through.
     icon(c, "music", at, s, fill, ink);
@@ -837,41 +851,21 @@ void drawEyes(Canvas& c, Opts& o) {
   eye(c, {w * 0.75f, h * 0.5f}, rx, ry, open, iris, skin, lashes, 1);
 }
 
-void hairBack(Canvas& c, const FaceLayout& l, bool baby, Rgba hair, float h) {
-  if (baby) return;
-  Shape back = unite(ellipse({l.head.x, l.head.y - l.headRy * 0.1f}, l.headRx * 1.22f, l.headRy * 1.1f),
-                     roundRect(l.head.x - l.headRx * 1.22f, l.head.y, l.headRx * 2.44f,
-                               std::min(h - l.head.y - 2, l.headRy * 1.05f), l.headRx * 0.5f));
-  c.fillOutlined(back, hair, inkFor(hair), l.headRx * 0.035f);
-}
-
-void hairFront(Canvas& c, const FaceLayout& l, bool baby, Rgba hair) {
-  Shape head = ellipse(l.head, l.headRx, l.headRy);
-  if (baby) {
-    Pt top{l.head.x, l.head.y - l.headRy};
-    c.fill(arc({top.x + l.headRx * 0.08f, top.y + l.headRx * 0.02f}, l.headRx * 0.12f, 120, 420, l.headRx * 0.04f), hair);
-    c.fillOutlined(intersect(head, ellipse({l.head.x, l.head.y - l.headRy * 0.95f}, l.headRx * 0.7f, l.headRy * 0.3f)),
-                   hair, inkFor(hair), 0);
-    return;
-  }
-  Shape cap = fringeShape(l);
-  c.fillOutlined(cap, hair, inkFor(hair), l.headRx * 0.03f);
-  c.fill(intersect(cap, arc({l.head.x - l.headRx * 0.1f, l.head.y - l.headRy * 0.7f}, l.headRx * 0.4f, 200, 290, l.headRx * 0.04f)),
-         withAlpha(tone(hair, 0.4f), 200));
-}
-
 void drawFace(Canvas& c, Opts& o) {
   bool baby = o.str("who", "mother") == "baby";
   FaceLayout l = faceLayout(c.width(), c.height(), baby);
   Rgba skin = o.colour("skin", kSkin);
-  Rgba hair = o.colour("hair", baby ? hex(0xc8894a) : hex(0x6d3f22));
+  // "hair": false leaves the hair to pictures of its own (the figures'
+  // hair slots), so that a hair worn later replaces it whole.
+  bool withHair = !(o.look().contains("hair") && o.look()["hair"].is_boolean() && !o.look()["hair"].get<bool>());
+  Rgba hair = withHair ? o.colour("hair", ownHairShade(baby)) : ownHairShade(baby);
   Rgba ink = hex(0x9a5a48);
-  hairBack(c, l, baby, hair, float(c.height()));
+  if (withHair) drawOwnHair(c, l.head, l.headRx, l.headRy, baby, hair, "back");
   for (int side = -1; side <= 1; side += 2)
     c.fillOutlined(circle({l.head.x + side * l.headRx * 0.97f, l.head.y + l.headRy * 0.05f}, l.headRx * 0.16f), skin, ink,
                    l.headRx * 0.03f);
   c.fillOutlined(ellipse(l.head, l.headRx, l.headRy), skin, ink, l.headRx * 0.03f);
-  hairFront(c, l, baby, hair);
+  if (withHair) drawOwnHair(c, l.head, l.headRx, l.headRy, baby, hair, "front");
   if (o.flag("cheeks", true)) {
     c.fillSoft(circle(l.leftCheek, l.cheekR), withAlpha(hex(0xff8a9a), 120), l.cheekR * 0.9f);
     c.fillSoft(circle(l.rightCheek, l.cheekR), withAlpha(hex(0xff8a9a), 120), l.cheekR * 0.9f);
@@ -1165,29 +1159,45 @@ void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
       c.fill(intersect(circle({x, y}, r), clip), col);
 }
 
+// A princess dress cut to the figures' bodies: a bodice as wide as the
+// chest with puffed sleeves over the shoulders, a sash at the waist, a
+// flared skirt with a scalloped hem over the top of the tail.
 void drawDress(Canvas& c, Opts& o) {
   Frame f(c, 100, 120);
   Rgba col = o.paletteColour("color");
-  std::vector<Pt> outline = {f(36, 8), f(42, 8), f(44, 20), f(56, 20), f(58, 8), f(64, 8), f(66, 30), f(62, 48)};
-  bezier(&outline, f(62, 48), f(80, 80), f(92, 108), 8);
-  bezier(&outline, f(8, 108), f(20, 80), f(38, 48), 8);
-  outline.push_back(f(34, 30));
+  Rgba line = inkFor(col);
+  std::vector<Pt> outline;
+  bezier(&outline, f(22, 8), f(36, 6), f(50, 15), 6);
+  bezier(&outline, f(50, 15), f(64, 6), f(78, 8), 6);
+  bezier(&outline, f(82, 8), f(83, 30), f(80, 62), 8);
+  bezier(&outline, f(80, 62), f(92, 86), f(97, 112), 8);
+  bezier(&outline, f(3, 112), f(8, 86), f(20, 62), 8);
+  bezier(&outline, f(20, 62), f(17, 30), f(18, 8), 8);
   Shape dress = polygon(outline);
-  for (int i = 0; i < 6; ++i) dress = unite(dress, circle(f(14.5f + i * 14.2f, 108), f(7.5f)));
-  c.fillOutlined(dress, col, inkFor(col), f(2.5f));
-  dots(c, intersect(dress, roundRect(0, f.oy + f(52), float(c.width()), f(70), 0)), withAlpha(kWhite, 160), f(3), f(14));
-  c.fill(intersect(dress, roundRect(0, f.oy + f(44), float(c.width()), f(7), 0)), tone(col, -0.25f));
+  for (int i = 0; i < 7; ++i) dress = unite(dress, circle(f(8.f + i * 14.f, 111), f(7)));
+  c.fillOutlined(dress, col, line, f(2.2f));
+  Shape skirt = intersect(dress, roundRect(0, f.oy + f(64), float(c.width()), f(60), 0));
+  dots(c, skirt, withAlpha(kWhite, 170), f(2.6f), f(12));
+  c.fill(intersect(skirt, roundRect(0, f.oy + f(104), float(c.width()), f(4), 0)), withAlpha(kWhite, 150));
+  c.fill(intersect(dress, roundRect(0, f.oy + f(56), float(c.width()), f(8), 0)), tone(col, -0.25f));
+  for (int side = -1; side <= 1; side += 2) {
+    Shape sleeve = ellipse(f(50 + side * 34.f, 8), f(11), f(8), side * 20.f);
+    c.fillOutlined(sleeve, tone(col, 0.2f), line, f(2));
+    c.fill(arc(f(50 + side * 34.f, 10), f(6), 40, 140, f(1)), withAlpha(line, 150));
+  }
+  gloss(c, f(36, 30), f(6), f(12), -10, 110);
   Rgba bow = o.colour("bow", tone(o.paletteColour("color", 4), 0.1f));
-  c.fillOutlined(unite(grow(polygon({f(50, 47), f(38, 40), f(38, 55)}), f(1.5f)), grow(polygon({f(50, 47), f(62, 40), f(62, 55)}), f(1.5f))),
+  c.fillOutlined(unite(grow(polygon({f(50, 60), f(38, 53), f(38, 67)}), f(1.5f)), grow(polygon({f(50, 60), f(62, 53), f(62, 67)}), f(1.5f))),
                  bow, inkFor(bow), f(2));
-  c.fillOutlined(circle(f(50, 47), f(4)), bow, inkFor(bow), f(1.5f));
+  c.fillOutlined(circle(f(50, 60), f(4)), bow, inkFor(bow), f(1.5f));
 }
 
+// A baby's T-shirt as wide as the baby's chest, with short sleeves.
 void drawShirt(Canvas& c, Opts& o) {
   Frame f(c, 100, 100);
   Rgba col = o.paletteColour("color");
-  Shape shirt = grow(polygon({f(34, 12), f(42, 16), f(58, 16), f(66, 12), f(92, 26), f(84, 44), f(72, 38), f(72, 90), f(28, 90),
-                              f(28, 38), f(16, 44), f(8, 26)}),
+  Shape shirt = grow(polygon({f(30, 12), f(40, 17), f(60, 17), f(70, 12), f(97, 28), f(89, 48), f(84, 45), f(86, 90), f(14, 90),
+                              f(16, 45), f(11, 48), f(3, 28)}),
                      f(2));
   c.fillOutlined(shirt, col, inkFor(col), f(2.5f));
   c.fill(arc(f(50, 12), f(10), 20, 160, f(2.5f)), tone(col, -0.3f));
@@ -1360,6 +1370,59 @@ void drawBomb(Canvas& c, Opts& o) {
   }
 }
 
+// ---------------------------------------------------------------- figures
+
+MermaidBody mermaidOptions(Opts& o, float w, float h) {
+  MermaidBody m;
+  m.baby = o.str("who", "mother") == "baby";
+  m.skin = o.colour("skin", kSkin);
+  m.top = o.colour("top", m.baby ? hex(0x81d4fa) : hex(0xb388ff));
+  m.tail = o.colour("tail", m.baby ? hex(0x4dd0e1) : hex(0x26a69a));
+  std::string arms = o.str("arms", "both");
+  m.leftArm = arms == "both" || arms == "left";
+  m.rightArm = arms == "both" || arms == "right";
+  const Json& look = o.look();
+  if (look.contains("tailBox")) {
+    const Json& b = look["tailBox"];
+    bool ok = b.is_array() && b.size() == 4;
+    for (std::size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number();
+    if (!ok || b[2].get<float>() <= 0 || b[3].get<float>() <= 0) {
+      o.reject("\"tailBox\": expected [x, y, width, height] in pixels, y down");
+    } else {
+      m.tailX = b[0].get<float>(), m.tailY = b[1].get<float>(), m.tailW = b[2].get<float>(), m.tailH = b[3].get<float>();
+    }
+  } else {
+    m.tailW = w * 0.78f, m.tailH = h * 0.5f, m.tailX = (w - m.tailW) * 0.5f, m.tailY = h - m.tailH;
+  }
+  return m;
+}
+
+void drawMermaidLook(Canvas& c, Opts& o) { drawMermaid(c, mermaidOptions(o, float(c.width()), float(c.height()))); }
+
+// A whole little mermaid in one picture: head with its hair on top, the
+// body and tail below, for the figures that move as one piece.
+void drawFigure(Canvas& c, Opts& o) {
+  bool baby = o.str("who", "baby") == "baby";
+  int w = c.width(), h = c.height();
+  int faceH = std::min(h, int(w * (baby ? 150.f / 130 : 220.f / 190)));
+  FaceLayout l = faceLayout(w, faceH, baby);
+  int neckY = int(l.head.y + l.headRy * 0.72f);
+  Canvas body(w, std::max(1, h - neckY));
+  Json bodyLook = {{"kind", "mermaid"}, {"who", baby ? "baby" : "mother"}, {"arms", o.str("arms", "both")}};
+  for (const char* key : {"skin", "top", "tail"}) {
+    if (o.look().contains(key)) bodyLook[key] = o.look()[key];
+  }
+  Opts bodyOpts(bodyLook, 0, o.seed());
+  drawMermaid(body, mermaidOptions(bodyOpts, float(body.width()), float(body.height())));
+  if (!bodyOpts.error().empty()) o.reject(bodyOpts.error());
+  c.drawAffine(body, 1, 0, 0, 1, 0, float(neckY));
+  Canvas face(w, faceH);
+  Json faceLook = {{"kind", "face"}, {"who", baby ? "baby" : "mother"}, {"cheeks", o.flag("cheeks", true)}};
+  Opts faceOpts(faceLook, 0, o.seed());
+  drawFace(face, faceOpts);
+  c.drawAffine(face, 1, 0, 0, 1, 0, 0);
+}
+
 // ---------------------------------------------------------------- registry
 
 using DrawFn = void (*)(Canvas&, Opts&);
@@ -1406,13 +1469,15 @@ const std::map<std::string, Kind>& kinds() {
       {"mole", {drawMole, Json::object(), 130, 130}},
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
-      {"mermaid", {[](Canvas& c, Opts& o) { drawMermaid(c, o.str("who", "mother") == "baby", o.colour("skin", kSkin)); }, Json::object(), 160, 200}},
+      {"mermaid", {drawMermaidLook, Json::object(), 160, 320}},
+      {"figure", {drawFigure, {{"who", "baby"}}, 130, 240}},
+      {"facehair", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby"; FaceLayout l = faceLayout(c.width(), c.height(), baby); drawOwnHair(c, l.head, l.headRx, l.headRy, baby, o.colour("color", ownHairShade(baby)), o.str("part", "front")); }, {{"part", "back"}}, 250, 290}},
       {"tail", {[](Canvas& c, Opts& o) { drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
-      {"hairpiece", {[](Canvas& c, Opts& o) { drawHairPiece(c, o.colour("color", hairShade(o.index())), o.str("part", "front"), o.str("who", "mother") == "baby", o.index()); }, {{"part", "icon"}}, 120, 120}},
-      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color")); }, Json::object(), 120, 80}},
-      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color")); }, Json::object(), 120, 60}},
-      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color")); }, Json::object(), 60, 160}},
-      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color")); }, Json::object(), 120, 70}},
+      {"hairpiece", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own"; drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"), baby, own ? kOwnCut : o.index()); }, {{"part", "icon"}}, 120, 120}},
+      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 80}},
+      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 60}},
+      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 60, 160}},
+      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 70}},
       {"shell", {[](Canvas& c, Opts& o) { drawShell(c, o.colour("color", hex(0xf8a5c2))); }, Json::object(), 200, 140}},
       {"bead", {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70, 70}},
       {"string", {[](Canvas& c, Opts&) { drawString(c); }, Json::object(), 200, 100}},

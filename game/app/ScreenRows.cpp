@@ -19,6 +19,11 @@ constexpr Interstitial kChartBoost = Interstitial::ChartBoost;
 constexpr Interstitial kAdMob = Interstitial::AdMob;
 constexpr NextStep kToMap = NextStep::ToMap;
 
+// The title has its own piece; the map and every activity share one, which
+// goes on from screen to screen. The mini-games play theirs over the map.
+constexpr const char* kTitleMusic = "sound/bg.mp3";
+constexpr const char* kActivityMusic = "sound/activities.mp3";
+
 // The bar's buttons: shown, next, back, map. The skin-care and play
 // screens reveal next themselves when their work is done.
 constexpr BarButtons kBarHidden{false, false, false, true};
@@ -31,29 +36,29 @@ std::vector<ScreenRow> screenRows() {
   // Then: name; progress (step, key, when, after, opens, celebrates); map
   // place (node, lock, own file); next.
   return {
-      // screen           view                 banner  interstitial music         stars  bar
-      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,      false, kBarHidden,
+      // screen           view                 banner  interstitial music           stars  bar
+      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,        false, kBarHidden,
        "logo", kNoProgress, kNoPlace, kToMap},
-      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden,
+      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, kTitleMusic,    true,  kBarHidden,
        "title", kNoProgress, kNoPlace, kToMap},
-      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap,
+      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, kActivityMusic, false, kBarMap,
        "map", kNoProgress, kNoPlace, kToMap},
-      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      nullptr,      false, kBarWithMap,
+      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      kActivityMusic, false, kBarWithMap,
        "skin care", {"MapMask", "mapStep1", Reach::WhenDone, kNoScreen, SCENE_PLAY, true},
        {"Spa", nullptr, nullptr}, NextStep::Celebrate},
-      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap,
+      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      kActivityMusic, false, kBarWithMap,
        "play", {"MapPlay", "mapPlay", Reach::OnEnter, kNoScreen, SCENE_MAKEUP, true},
        {"Play", "play_suo", nullptr}, kToMap},
-      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext,
+      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, kActivityMusic, false, kBarWithNext,
        "mother makeup", {"MapMomMakeup", "mapMomMakeup", Reach::OnEnter, SCENE_MASK, SCENE_BABY_MAKEUP, true},
        {"MomMakeUp", "makeuo_suo2", nullptr}, kToMap},
-      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext,
+      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, kActivityMusic, false, kBarWithNext,
        "baby makeup", {"MapBabyMakeup", "mapBabyMakeup", Reach::OnEnter, SCENE_MAKEUP, SCENE_DRESS, true},
        {"BabyMakeUp", "makup_suo", nullptr}, kToMap},
-      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      nullptr,      true,  kBarWithNext,
+      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      kActivityMusic, true,  kBarWithNext,
        "dress up", {"MapDress", "mapStep3", Reach::OnEnter, SCENE_BABY_MAKEUP, SCENE_SHOW, true},
        {"DressUp", "dressup_suo", nullptr}, kToMap},
-      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       nullptr,      true,  kBarWithMap,
+      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       kActivityMusic, true,  kBarWithMap,
        "show", kNoProgress, {"Show", "show_suo", nullptr}, kToMap},
   };
 }

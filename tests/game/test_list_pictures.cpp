@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.h"
 #include "engine/Image.h"
 #include "screens/dress/DressList.h"
+#include "screens/dress/DressWear.h"
 #include "screens/makeup/MakeUpKit.h"
 
 using namespace engine;
@@ -64,21 +66,6 @@ Difference compare(const Image& a, const Image& b) {
   return d;
 }
 
-// Pairs known to look alike until their art is redrawn: the mother's hair
-// list repeats its first three pictures as items 9 to 11. Each must still
-// look alike (so the entry goes when the art is mended); any other pair fails.
-const char* const kAwaitingArt[][2] = {
-    {"5/2/da/toufa_ui1.png", "5/2/da/toufa_ui9.png"},
-    {"5/2/da/toufa_ui2.png", "5/2/da/toufa_ui10.png"},
-    {"5/2/da/toufa_ui3.png", "5/2/da/toufa_ui11.png"},
-};
-bool awaitingArt(const std::string& a, const std::string& b) {
-  for (const auto& pair : kAwaitingArt) {
-    if (a == pair[0] && b == pair[1]) return true;
-  }
-  return false;
-}
-
 class ListPictures : public GameFixture {};
 
 TEST_F(ListPictures, NoTwoItemsOfAListLookAlike) {
@@ -95,12 +82,42 @@ TEST_F(ListPictures, NoTwoItemsOfAListLookAlike) {
         if (a.width() != b.width() || a.height() != b.height()) continue;
         Difference d = compare(a, b);
         bool alike = d.changed < std::max(20, d.drawn / 50);
-        if (awaitingArt(list.files[i], list.files[j])) {
-          EXPECT_TRUE(alike) << list.files[i] << " and " << list.files[j] << " differ now: drop them from kAwaitingArt";
-          continue;
-        }
         EXPECT_FALSE(alike) << list.files[i] << " and " << list.files[j] << " look alike (" << d.changed << " of "
                             << d.drawn << " drawn pixels differ)";
+      }
+    }
+  }
+}
+
+// On the dress-up figures too: every two items of a list differ in at least
+// one of the pictures they put on (hair puts on two; most baby hair has no
+// back hair, as item 0 and the take-off items have nothing).
+TEST_F(ListPictures, NoTwoDressUpItemsLookAlikeOnTheFigure) {
+  const std::pair<DRESS_LIST, WEAR_GROUP> lists[] = {
+      {DRESS_TOUSHI, WEAR_TOUSHI},         {DRESS_ERHUAN, WEAR_ERHUAN},         {DRESS_LIANYIQUN, WEAR_DRESS},
+      {DRESS_TOUFA, WEAR_TOUFA},           {DRESS_MOFABANG, WEAR_MOFABANG},     {DRESS_YUWEI, WEAR_YUWEI},
+      {DRESS_BABY_TOUFA, WEAR_BABY_TOUFA}, {DRESS_BABY_TOUSHI, WEAR_BABY_TOUSHI}, {DRESS_BABY_DRESS, WEAR_BABY_DRESS},
+      {DRESS_BABY_WEIBA, WEAR_BABY_WEIBA}};
+  auto load = [](const WornPicture& w) { return Strong<Image>(Image::createFromFile(w.picture.empty() ? "touming.png" : w.picture)); };
+  for (auto [list, group] : lists) {
+    const DressCategory* category = getDressCategory(list);
+    ASSERT_NE(nullptr, category);
+    SCOPED_TRACE(category->iconName);
+    for (int a = 0; a < category->count; ++a) {
+      for (int b = a + 1; b < category->count; ++b) {
+        std::vector<WornPicture> x = wornPictures(group, a), y = wornPictures(group, b);
+        ASSERT_EQ(x.size(), y.size());
+        bool differ = false;
+        for (std::size_t k = 0; k < x.size() && !differ; ++k) {
+          Strong<Image> p = load(x[k]), q = load(y[k]);
+          ASSERT_TRUE(p && q) << x[k].picture << ", " << y[k].picture << " are in the pack";
+          if (p->width() != q->width() || p->height() != q->height()) differ = true;
+          else {
+            Difference d = compare(*p, *q);
+            differ = d.changed >= std::max(20, d.drawn / 50);
+          }
+        }
+        EXPECT_TRUE(differ) << "items " << a << " and " << b << " look alike on the figure";
       }
     }
   }

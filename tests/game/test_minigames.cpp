@@ -184,12 +184,14 @@ TEST_F(MiniGameTest, AChosenGameLiesOverTheScreenAndTheBarComesBackWhenItIsLeft)
     EXPECT_EQ(map, RuvoMainLayer::getInstance()->getUINode()) << "the screen's view stays recorded";
     EXPECT_EQ(nullptr, findView<SelectGameView>());
     EXPECT_FALSE(RuvoButtonLayer::getInstance()->visible());
+    EXPECT_EQ("minigame.mp3", mixer->musicFile()) << "the games have their own music";
 
     game->onLeave();
     frames(1);
     EXPECT_EQ(nullptr, c.find());
     EXPECT_TRUE(RuvoButtonLayer::getInstance()->visible());
     EXPECT_EQ(map, RuvoMainLayer::getInstance()->getUINode());
+    EXPECT_EQ("activities.mp3", mixer->musicFile()) << "and the map's comes back";
   }
 }
 
