@@ -33,8 +33,8 @@ constexpr BarButtons kBarWithNext{true, true, false, true};
 }  // namespace
 
 std::vector<ScreenRow> screenRows() {
-  // Then: name; progress (step, key, when, after, opens, celebrates); map
-  // place (node, lock, own file); next.
+  // Then: name; progress (step, key, when, after, celebrates); map place
+  // (node, lock, opened by, own file); next.
   return {
       // screen           view                 banner  interstitial music           stars  bar
       {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,        false, kBarHidden,
@@ -44,22 +44,22 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, kActivityMusic, false, kBarMap,
        "map", kNoProgress, kNoPlace, kToMap},
       {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      kActivityMusic, false, kBarWithMap,
-       "skin care", {"MapMask", "mapStep1", Reach::WhenDone, kNoScreen, SCENE_PLAY, true},
-       {"Spa", nullptr, nullptr}, NextStep::Celebrate},
+       "skin care", {"MapMask", "mapStep1", Reach::WhenDone, kNoScreen, true},
+       {"Spa", nullptr, kNoScreen, nullptr}, NextStep::Celebrate},
       {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      kActivityMusic, false, kBarWithMap,
-       "play", {"MapPlay", "mapPlay", Reach::OnEnter, kNoScreen, SCENE_MAKEUP, true},
-       {"Play", "play_suo", nullptr}, kToMap},
+       "play", {"MapPlay", "mapPlay", Reach::OnEnter, kNoScreen, true},
+       {"Play", "play_suo", SCENE_MASK, nullptr}, kToMap},
       {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, kActivityMusic, false, kBarWithNext,
-       "mother makeup", {"MapMomMakeup", "mapMomMakeup", Reach::OnEnter, SCENE_MASK, SCENE_BABY_MAKEUP, true},
-       {"MomMakeUp", "makeuo_suo2", nullptr}, kToMap},
+       "mother makeup", {"MapMomMakeup", "mapMomMakeup", Reach::OnEnter, SCENE_MASK, true},
+       {"MomMakeUp", "makeuo_suo2", SCENE_PLAY, nullptr}, kToMap},
       {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, kActivityMusic, false, kBarWithNext,
-       "baby makeup", {"MapBabyMakeup", "mapBabyMakeup", Reach::OnEnter, SCENE_MAKEUP, SCENE_DRESS, true},
-       {"BabyMakeUp", "makup_suo", nullptr}, kToMap},
+       "baby makeup", {"MapBabyMakeup", "mapBabyMakeup", Reach::OnEnter, SCENE_MAKEUP, true},
+       {"BabyMakeUp", "makup_suo", SCENE_MAKEUP, nullptr}, kToMap},
       {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      kActivityMusic, true,  kBarWithNext,
-       "dress up", {"MapDress", "mapStep3", Reach::OnEnter, SCENE_BABY_MAKEUP, SCENE_SHOW, true},
-       {"DressUp", "dressup_suo", nullptr}, kToMap},
+       "dress up", {"MapDress", "mapStep3", Reach::OnEnter, SCENE_BABY_MAKEUP, true},
+       {"DressUp", "dressup_suo", SCENE_BABY_MAKEUP, nullptr}, kToMap},
       {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       kActivityMusic, true,  kBarWithMap,
-       "show", kNoProgress, {"Show", "show_suo", nullptr}, kToMap},
+       "show", kNoProgress, {"Show", "show_suo", SCENE_DRESS, nullptr}, kToMap},
   };
 }
 

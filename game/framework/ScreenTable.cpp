@@ -45,23 +45,23 @@ void ScreenTable::onBuilt(const ScreenRow& row) {
   if (row.progress.when == Reach::OnEnter) reach(row.screen);
 }
 
-const ScreenRow* ScreenTable::opener(CURRENTSCENE screen) {
-  for (const ScreenRow& row : table()) {
-    if (row.progress.step && row.progress.opens == screen) return &row;
-  }
-  return nullptr;
+const char* ScreenTable::opener(CURRENTSCENE screen) {
+  const ScreenRow* row = find(screen);
+  if (!row || row->place.openedBy == kNoScreen) return nullptr;
+  const ScreenRow* by = find(row->place.openedBy);
+  return by ? by->progress.step : nullptr;
 }
 
 bool ScreenTable::isOpen(CURRENTSCENE screen) {
-  const ScreenRow* by = opener(screen);
-  return !by || Progress::instance().isReached(by->progress.step);
+  const char* step = opener(screen);
+  return !step || Progress::instance().isReached(step);
 }
 
 bool ScreenTable::justOpened(CURRENTSCENE screen) {
-  const ScreenRow* by = opener(screen);
-  return by && Progress::instance().justOpened(by->progress.step);
+  const char* step = opener(screen);
+  return step && Progress::instance().justOpened(step);
 }
 
 void ScreenTable::clearJustOpened(CURRENTSCENE screen) {
-  if (const ScreenRow* by = opener(screen)) Progress::instance().setJustOpened(by->progress.step, false);
+  if (const char* step = opener(screen)) Progress::instance().setJustOpened(step, false);
 }

@@ -58,21 +58,20 @@ struct ScreenProgress {
   Reach when;
   // Reached only once this screen's step is (kNoScreen: at once).
   CURRENTSCENE after;
-  // The screen whose map place the step opens (kNoScreen: none).
-  CURRENTSCENE opens;
-  // Whether the map's next visit celebrates that opening.
+  // Whether the map's next visit celebrates the places the step opens.
   bool celebrates;
 };
 
-// A screen's place on the map: a node under the map's UI node and its lock
-// (shown until the screen whose progress opens this place has reached its
-// step; null: always open). A place that is not in the map's scene file
-// brings its own: `file`, a scene file of the map's design size whose root's
-// children (the place and its lock) are laid on the map. Null node: not on
-// the map.
+// A screen's place on the map: a node under the map's UI node, its lock, and
+// the screen whose progress step opens it (the lock shows until then; no
+// lock and kNoScreen: always open). A place that is not in the map's scene
+// file brings its own: `file`, a scene file of the map's design size whose
+// root's children (the place and its lock) are laid on the map. Null node:
+// not on the map.
 struct MapPlace {
   const char* node;
   const char* lock;
+  CURRENTSCENE openedBy;
   const char* file;
 };
 
@@ -106,8 +105,8 @@ struct ScreenRow {
   NextStep next;
 };
 
-constexpr ScreenProgress kNoProgress{nullptr, nullptr, Reach::Never, kNoScreen, kNoScreen, false};
-constexpr MapPlace kNoPlace{nullptr, nullptr, nullptr};
+constexpr ScreenProgress kNoProgress{nullptr, nullptr, Reach::Never, kNoScreen, false};
+constexpr MapPlace kNoPlace{nullptr, nullptr, kNoScreen, nullptr};
 
 // The factory of a row: the view class's create().
 template <class View>
@@ -132,9 +131,9 @@ public:
   // The screen manager, once the screen's view is built: reach() for a
   // screen that reaches its step on entering.
   static void onBuilt(const ScreenRow& row);
-  // The row whose progress opens that screen's place, or null (the place is
+  // The progress step that opens that screen's place, or null (the place is
   // always open).
-  static const ScreenRow* opener(CURRENTSCENE screen);
+  static const char* opener(CURRENTSCENE screen);
   // Whether that screen's map place is open.
   static bool isOpen(CURRENTSCENE screen);
   // Whether it opened since the map last showed it (its opener's mark).
