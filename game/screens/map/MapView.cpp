@@ -129,7 +129,9 @@ void MapView::onPointAt(Node* place) {
 }
 
 void MapView::onShowHui() {
-  for (const Place& place : places()) {
+  const std::vector<Place> all = places();
+  std::vector<CURRENTSCENE> celebrated;
+  for (const Place& place : all) {
     if (!place.lock || !ScreenTable::isOpen(place.screen)) continue;  // a closed lock keeps its look
     Node* lock = part(place.lock);
     if (!lock) continue;
@@ -139,11 +141,13 @@ void MapView::onShowHui() {
           ScaleTo::create(kUnlockSeconds, 0),
           CallBack::create([lock] { RuvoEffectLayer::getInstance()->addParticle("daquan.plist", lock, true); }),
       }));
-      ScreenTable::clearJustOpened(place.screen);
+      celebrated.push_back(place.screen);
     } else {
       lock->setVisible(false);
     }
   }
+  // Once every place a step opens has had its look: one step may open two.
+  for (CURRENTSCENE screen : celebrated) ScreenTable::clearJustOpened(screen);
 }
 
 bool MapView::onTouchBegan(Touch* touch) {
