@@ -9,8 +9,9 @@
 //   - coins fall only by the price of the items opened in the same event;
 //   - a restart gives back the coins and every progress flag reached;
 //   - every `checkEvery` events (and at the end) the map and every activity
-//     with a view can be built again through the screen manager, each with
-//     its view running and the bar as its row says;
+//     (each screen row with a map place) with a view can be built again
+//     through the screen manager, each with its view running and the bar as
+//     its row says;
 //   - no looping sound outlives its screen;
 //   - resident memory after 100 screen changes is within 5 % of what it was
 //     after 10, both read on a relaunch in the same process with the map
