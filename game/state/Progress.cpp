@@ -1,6 +1,7 @@
 #include "state/Progress.h"
 
 #include "engine/Log.h"
+#include "state/FreshLaunch.h"
 
 namespace {
 // The step of an earlier map that no screen reaches any more: still read and
@@ -10,7 +11,7 @@ const Progress::Declared kRecordOnly[] = {{"MapMakeup", "mapStep2"}};
 
 Progress& Progress::instance() {
   // RuvoData's reset resets this too: the two are one game state.
-  static Progress* progress = new Progress();
+  static Progress* progress = FreshLaunch::track(new Progress(), &Progress::resetForTests);
   return *progress;
 }
 
