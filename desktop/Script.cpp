@@ -466,8 +466,8 @@ const std::vector<Command>& Runner::commands() {
        "answer the open grown-ups' gate rightly (it closes and what it guards happens) or wrongly (it stays "
        "open with a new question)",
        2, 2, &Runner::gate},
-      {"screen", "N", "change to screen N (a row of the screen table) as a button would, loading sequence included", 2, 2,
-       &Runner::screen},
+      {"screen", "N", "change to screen N (a row of the screen table) as a button would, loading sequence included",
+       2, 2, &Runner::screen},
       {"set data", "NAME VALUE", "set a bool or int game-state property by name (as expect data reads it)", 4, 4,
        &Runner::setData},
       {"restart", "",
