@@ -70,10 +70,6 @@ std::string progressStep(const std::string& name, bool* mark) {
 }
 }  // namespace
 
-int RuvoData::keepCoinNum(long long coins) {
-  return coins < 0 ? 0 : coins > kMaxCoinNum ? kMaxCoinNum : static_cast<int>(coins);
-}
-
 RuvoData* RuvoData::getInstance() {
   static RuvoData* instance = FreshLaunch::track(new RuvoData(), &RuvoData::resetToDefaults);
   return instance;

@@ -4,16 +4,18 @@
 //
 // Every property has a virtual constant getter and a virtual setter, in the
 // order of the list below. Setters store what they are given, unchecked,
-// except the coin balance, which is kept within 0 ... kMaxCoinNum. The
-// map's progress lives in the progress model (state/Progress.h); the game's
-// own steps have named accessors here too, and `describe`/`assign` know every
-// step by name. A step turning true has the record saved at once, so
-// quitting right after an activity keeps it.
+// except the coin balance, which is kept within 0 ... Wallet::kMaxCoins
+// (the game changes it only through the Wallet). The map's progress lives in
+// the progress model (state/Progress.h); the game's own steps have named
+// accessors here too, and `describe`/`assign` know every step by name. A step
+// turning true has the record saved at once, so quitting right after an
+// activity keeps it.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "state/Progress.h"
+#include "state/Wallet.h"
 
 namespace engine {
 class Node;
@@ -23,7 +25,7 @@ class RenderTexture;
 // X(type, Name, default) in declaration order; L(int, Name, default) for the
 // looks the child chose (colours, worn items), which are kept across launches
 // too; C(type, Name, default) for the coin balance, which its setter keeps
-// within 0 ... kMaxCoinNum.
+// within 0 ... Wallet::kMaxCoins.
 #define RUVO_DATA_PROPERTIES(X, L, C)                  \
   X(bool, FirstHome, false)                            \
   L(int, MeiMao1, 1)                                   \
@@ -74,17 +76,12 @@ public:
   // The single instance, created with the defaults on first use.
   static RuvoData* getInstance();
 
-  // The most coins a balance holds: six digits on the counters.
-  static constexpr int kMaxCoinNum = 999999;
-  // The nearest balance 0 ... kMaxCoinNum to `coins`.
-  static int keepCoinNum(long long coins);
-
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
   virtual type get##Name() const { return Name; } \
   virtual void set##Name(type value) { Name = value; }
 #define RUVO_DATA_KEPT_ACCESSORS(type, Name, def)   \
   virtual type get##Name() const { return Name; }  \
-  virtual void set##Name(type value) { Name = keepCoinNum(value); }
+  virtual void set##Name(type value) { Name = Wallet::keep(value); }
   RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_ACCESSORS, RUVO_DATA_KEPT_ACCESSORS)
 #undef RUVO_DATA_KEPT_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
@@ -95,10 +92,6 @@ public:
   void set##Name##First(bool value) { Progress::instance().setJustOpened(#Name, value); }
   RUVO_PROGRESS_STEPS(RUVO_PROGRESS_ACCESSORS)
 #undef RUVO_PROGRESS_ACCESSORS
-
-  // Adds `delta` coins (earned > 0, spent < 0) without overflowing: the
-  // balance stays within 0 ... kMaxCoinNum.
-  void addCoinNum(int delta) { setCoinNum(keepCoinNum(static_cast<long long>(getCoinNum()) + delta)); }
 
   // A property by name as text ("true"/"false", a number, or "null"/"set"
   // for pointers), a progress step's "true"/"false" by its name (its mark by

@@ -13,6 +13,7 @@
 #include "state/FreshLaunch.h"
 #include "state/Progress.h"
 #include "state/RuvoData.h"
+#include "state/Wallet.h"
 
 using engine::Settings;
 using namespace engine;
@@ -110,13 +111,7 @@ void RuvoLocalManager::onReadLocal() {
     if (!step.key.empty()) progress.setReached(step.name, store.getBool(step.key, false));
   }
   data->setRewardVideoStepNum(store.getInt("rewardVideoStepNum", 0));
-  const int coins = store.getInt("coin", 0);
-  if (coins != RuvoData::keepCoinNum(coins)) {
-    engine::logLine("DATA", "the stored coin balance " + std::to_string(coins) + " is outside 0.." +
-                        std::to_string(RuvoData::kMaxCoinNum) + ": read as " +
-                        std::to_string(RuvoData::keepCoinNum(coins)));
-  }
-  data->setCoinNum(coins);
+  Wallet::load(store.getInt("coin", 0));
   progress.setSaver([this] { onWriteLocal(); });
 
   for (const RuvoData::Look& look : RuvoData::looks()) {
@@ -199,7 +194,7 @@ void RuvoLocalManager::onStartAfresh(bool everything) {
   keptFace_ = keptNecklace_ = nullptr;
   if (everything) {
     forgetBought();
-    data->setCoinNum(0);
+    Wallet::empty();
     data->setRewardVideoStepNum(0);
     for (const Progress::Step& step : Progress::instance().steps()) Progress::instance().setReached(step.name, false);
     onWriteLocal();

@@ -66,9 +66,13 @@ struct MakeUpLook {
   bool isBox(const std::string& name) const;
 };
 
-// The boxes that open and close, each with an open twin named box + this.
-// The drag view's shadow pass knows the open twins by these names too.
+// The boxes that open and close, each with an open twin named box + this;
+// a closed frame, where a box has one, is named box + kClosedSuffix. The
+// tray's shadow pass leaves both as they are.
 constexpr const char* kOpenSuffix = "_kai";
+constexpr const char* kClosedSuffix = "_guan";
+// The eye case, on page 1 of both trays.
+constexpr const char* kEyeCase = "yanjinghe";
 
 const MakeUpLook& motherMakeUp();
 const MakeUpLook& babyMakeUp();

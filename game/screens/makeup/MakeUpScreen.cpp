@@ -225,6 +225,24 @@ void MakeUpTray::onCloseEye(bool closed) {
   if (MakeUpScreen* s = screen()) s->onCloseEye(closed);
 }
 
+namespace {
+bool endsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+bool MakeUpTray::keepsOwnVisibility(const Node* child) const {
+  return endsWith(child->name(), kOpenSuffix) || endsWith(child->name(), kClosedSuffix);
+}
+
+void MakeUpTray::onShadowsBack() {
+  const std::string open = std::string("tool/tool1/") + kEyeCase + kOpenSuffix;
+  Node* shadow = part((open + "_yingzi").c_str());
+  if (!shadow) return;
+  Node* box = part(open.c_str());
+  shadow->setVisible(box && box->visible());
+}
+
 void MakeUpTray::onDecodePage() {
   onStopJumpTool();
   for (const char* box : kOpeningBoxes) onToolState(box, true);
