@@ -94,7 +94,11 @@ private:
 // allocator's own free memory, which fragmentation keeps from the system and
 // which no leak is made of.
 long heldKilobytes() {
+#ifdef __EMSCRIPTEN__
+  struct mallinfo info = mallinfo();  // the browser build's allocator has only the older call
+#else
   struct mallinfo2 info = mallinfo2();
+#endif
   return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
@@ -424,7 +428,9 @@ private:
     // What only a cache holds (a picture the last screen change left there)
     // goes: whether it was still there depends on timing, not on a leak.
     Director::instance().purgeCaches();
+#ifndef __EMSCRIPTEN__
     malloc_trim(0);
+#endif
     memory->held = heldKilobytes();
     memory->resident = residentKilobytes();
     return true;
