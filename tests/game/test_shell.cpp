@@ -16,7 +16,6 @@
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
 #include "framework/ScreenFit.h"
-#include "framework/ScreenSnapshots.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
@@ -29,10 +28,10 @@ namespace {
 class ShellTest : public GameFixture {};
 
 // A stand-in for the mother makeup view: counts its snapshots.
-class FakeMakeUpView : public RuvoBaseView, public SaveFaceSource {
+class FakeMakeUpView : public RuvoBaseView {
 public:
   RUVO_CREATE_FUNC(FakeMakeUpView)
-  void onSaveFace() override { ++saves; }
+  void onLeave() override { ++saves; }
   static int saves;
 };
 int FakeMakeUpView::saves = 0;

@@ -60,12 +60,6 @@ struct MakeUpLook {
   std::vector<MakeUpTap> taps;
   std::vector<std::string> boxes;  // a tap on one makes its tool (tag + 1) hop
   std::vector<std::string> canvases;  // reloaded in this order when the tray leaves
-  // Entering the screen sets `done` and `first` when `after` is set and
-  // `done` is not (the map then opens the next place).
-  bool (RuvoData::*after)() const;
-  bool (RuvoData::*isDone)() const;
-  void (RuvoData::*setDone)(bool);
-  void (RuvoData::*setFirst)(bool);
 
   const MakeUpTool* tool(const std::string& name) const;
   const MakeUpList* list(int value) const;

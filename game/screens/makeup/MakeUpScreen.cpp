@@ -49,11 +49,6 @@ void MakeUpScreen::onRun() {
     addChild(listView);
     listView->setVisible(false);
   }
-  RuvoData* data = RuvoData::getInstance();
-  if ((data->*look.after)() && !(data->*look.isDone)()) {
-    (data->*look.setDone)(true);
-    (data->*look.setFirst)(true);
-  }
 }
 
 Node* MakeUpScreen::getFace() const { return UINode ? UINode->childByName("face") : nullptr; }

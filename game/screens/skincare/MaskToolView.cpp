@@ -569,11 +569,7 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
   bool allUsed = true;
   for (bool used : toolUsed) allUsed = allUsed && used;
   if (allUsed) {
-    RuvoData* data = RuvoData::getInstance();
-    if (!data->getMapMask()) {
-      data->setMapMask(true);
-      data->setMapMaskFirst(true);
-    }
+    ScreenTable::reach(SCENE_MASK);
     Next();
     dryTheFace();
   }
