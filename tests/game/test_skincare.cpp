@@ -62,8 +62,8 @@ protected:
   void openScreen() {
     RuvoScreenManager::getInstance()->changeScene(SCENE_MASK);
     run(2.0);  // loading, then the tray's slide-in
-    view = MaskView::MaskViewInstance;
-    tray = MaskToolView::MaskToolViewInstance;
+    view = dynamic_cast<MaskView*>(RuvoMainLayer::getInstance()->getUINode());
+    tray = view ? view->getToolView() : nullptr;
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, tray);
     ASSERT_EQ(view, RuvoMainLayer::getInstance()->getUINode());
@@ -843,11 +843,11 @@ TEST_F(SkinCareTest, BrokenSceneFilesGiveOneLineEachAndAScreenThatTakesTouchesSa
   };
   EXPECT_EQ(1, linesNaming("\"1.csb\"")) << log.text();
   EXPECT_EQ(1, linesNaming("\"1_ui.csb\"")) << log.text();
-  MaskView* broken = MaskView::MaskViewInstance;
+  auto* broken = dynamic_cast<MaskView*>(RuvoMainLayer::getInstance()->getUINode());
   ASSERT_NE(nullptr, broken);
   EXPECT_EQ(nullptr, broken->getUINode());
-  ASSERT_NE(nullptr, MaskToolView::MaskToolViewInstance);
-  EXPECT_EQ(nullptr, MaskToolView::MaskToolViewInstance->getUINode());
+  ASSERT_NE(nullptr, broken->getToolView());
+  EXPECT_EQ(nullptr, broken->getToolView()->getUINode());
   for (Vec2 p : {Vec2(340, 90), Vec2(340, 600)}) {
     input().touchDown(p);
     input().touchMove(p + Vec2(0, 100));

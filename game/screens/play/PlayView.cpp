@@ -17,8 +17,6 @@
 
 using namespace engine;
 
-PlayView* PlayView::PlayViewInstance = nullptr;
-
 namespace {
 // Where the baby and the wand wait, out of the scene, until they fly in.
 constexpr float kBabyParkedX = -500;
@@ -26,10 +24,6 @@ constexpr float kWandParkedX = 1000;
 // A node still to fade in: drawn invisibly, still touchable.
 constexpr int kFaint = 1;
 }  // namespace
-
-PlayView::~PlayView() {
-  if (PlayViewInstance == this) PlayViewInstance = nullptr;
-}
 
 void PlayView::onRun() {
   Node* ui = RuvoReaderManager::getNodeFromStudio("2.csb", ALIGN_BOTTOM_CENTER, SCALE_SMALL);
@@ -41,12 +35,15 @@ void PlayView::onRun() {
     RuvoBgLayer::getInstance()->setBgNode(bg);
   }
   fishInit();
-  PlayViewInstance = this;
 }
 
-void PlayView::onExit() {
-  if (PlayViewInstance == this) PlayViewInstance = nullptr;
-  SaveFaceView::onExit();
+void PlayView::onExit() { SaveFaceView::onExit(); }
+
+PlayToolView* PlayView::getToolView() const {
+  for (Node* child : children()) {
+    if (auto* tray = dynamic_cast<PlayToolView*>(child)) return tray;
+  }
+  return nullptr;
 }
 
 void PlayView::fishInit() {
@@ -236,7 +233,7 @@ void PlayView::onWandInHand(Node* wand) {
                                   }),
                                   2));
   }
-  if (PlayToolView* tray = PlayToolView::PlayToolViewInstance) tray->Next();
+  if (PlayToolView* tray = getToolView()) tray->Next();
   runAction(Sequence::create({
       Delay::create(3.0),
       CallBack::create([handWand] {

@@ -23,12 +23,11 @@
 #include "engine/Geometry.h"
 #include "screens/common/SaveFaceView.h"
 
+class PlayToolView;
+
 class PlayView : public SaveFaceView {
 public:
   RUVO_CREATE_FUNC(PlayView)
-
-  // The running play screen, or null when none is up.
-  static PlayView* PlayViewInstance;
 
   void onRun() override;
   void onExit() override;
@@ -44,11 +43,14 @@ public:
   // The opening state and the baby's entrance.
   void fishInit();
 
+  // The tray, the screen's child once the shell opens; null before.
+  PlayToolView* getToolView() const;
+
   engine::Vec2 getWandHome() const { return wandHome; }
   engine::Vec2 getBabyHome() const { return babyHome; }
 
 protected:
-  ~PlayView() override;
+  ~PlayView() override = default;
 
 private:
   void onKiss();

@@ -121,12 +121,6 @@ const MaskToolView::Kind& MaskToolView::kindOf(MaskKind kind) {
   return lotion;
 }
 
-MaskToolView* MaskToolView::MaskToolViewInstance = nullptr;
-
-MaskToolView::~MaskToolView() {
-  if (MaskToolViewInstance == this) MaskToolViewInstance = nullptr;
-}
-
 MaskView* MaskToolView::screen() const { return dynamic_cast<MaskView*>(parent()); }
 
 Node* MaskToolView::face(const char* path) const {
@@ -148,11 +142,9 @@ void MaskToolView::onRun() {
   for (Node* page : getPages()) {
     for (Node* tool : page->children()) LockRegistry::getInstance()->addNodeLock(tool);
   }
-  MaskToolViewInstance = this;
 }
 
 void MaskToolView::onExit() {
-  if (MaskToolViewInstance == this) MaskToolViewInstance = nullptr;
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();
   draw->clearDrawImage(kMaskCanvas);
   draw->clearDrawImage(kCreamCanvas);

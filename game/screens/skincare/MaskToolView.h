@@ -53,13 +53,10 @@ public:
   static constexpr const char* kMaskCanvas = "1/1/mianmo0.png";
   static constexpr const char* kCreamCanvas = "1/1/yanshuang0.png";
 
-  // The running tray, null once it has left the scene.
-  static MaskToolView* MaskToolViewInstance;
-
   // Loads the tray, slides it in on page 1 of 6, hides the clock and gives
   // the lock registry every tool.
   void onRun() override;
-  // Forgets the instance, wipes both painting layers' canvases, and stops
+  // Wipes both painting layers' canvases, and stops
   // every looping sound the tray may have started (a drag or the clock cut
   // short by a screen change would otherwise loop on).
   void onExit() override;
@@ -96,7 +93,7 @@ public:
   virtual int getDirtOpacity() const { return dirtOpacity; }
 
 protected:
-  ~MaskToolView() override;
+  ~MaskToolView() override = default;
 
   std::vector<bool> toolUsed;
   int dirtOpacity = kStartDirt;

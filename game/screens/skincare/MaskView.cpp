@@ -23,11 +23,6 @@ const char* const kRequired[] = {
 };
 }  // namespace
 
-MaskView* MaskView::MaskViewInstance = nullptr;
-
-MaskView::~MaskView() {
-  if (MaskViewInstance == this) MaskViewInstance = nullptr;
-}
 
 void MaskView::onRun() {
   Node* face = RuvoReaderManager::getNodeFromStudio(kFaceFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
@@ -43,7 +38,6 @@ void MaskView::onRun() {
     setUIBgNode(bg);
     RuvoBgLayer::getInstance()->setBgNode(bg);
   }
-  MaskViewInstance = this;
   onEye();
   MomInit();
 }
@@ -140,13 +134,20 @@ void MaskView::scheduleUpdate(float) {
   }
   leftSliceReady = false;
   rightSliceReady = false;
-  MaskToolView* tray = MaskToolView::MaskToolViewInstance;
+  MaskToolView* tray = getToolView();
   if (tray && tray->getUINode()) {
     if (Node* clock = tray->getUINode()->childByName("biao")) clock->setVisible(false);
   }
   unschedule(kSliceCheck);
   if (tray) tray->onCloseEye(false);
   washMask();
+}
+
+MaskToolView* MaskView::getToolView() const {
+  for (Node* child : children()) {
+    if (auto* tray = dynamic_cast<MaskToolView*>(child)) return tray;
+  }
+  return nullptr;
 }
 
 void MaskView::washMask() {

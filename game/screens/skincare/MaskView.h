@@ -20,6 +20,8 @@
 
 #include "framework/RuvoBaseView.h"
 
+class MaskToolView;
+
 class MaskView : public RuvoBaseView {
 public:
   RUVO_CREATE_FUNC(MaskView)
@@ -35,10 +37,6 @@ public:
   static constexpr int kLeft = 0, kRight = 1;
   // The slot nodes, by side.
   static constexpr const char* kSlotNodes[2] = {"shuiguoleft", "shuiguoright"};
-
-  // The screen that last built itself; the tray reaches the screen through
-  // it. Forgotten when that screen is destroyed.
-  static MaskView* MaskViewInstance;
 
   // Loads the face, adds the tray above it, hands the background to the
   // background layer, starts the blinking and puts the face in its
@@ -82,9 +80,11 @@ public:
   // A node of the face by its path from the UI node ("lian/mianmo"), or
   // null.
   engine::Node* getFaceNode(const char* path) const { return part(path); }
+  // The tray, the screen's child; null if it could not be made.
+  MaskToolView* getToolView() const;
 
 protected:
-  ~MaskView() override;
+  ~MaskView() override = default;
 
 private:
   bool eyesClosed = false;
