@@ -38,12 +38,12 @@ public:
   virtual void onTouchEnded(engine::Touch* touch);
   virtual void onTouchCancelled(engine::Touch* touch);
 
-  virtual engine::Node* getClickNode() const { return ClickNode; }
-  virtual void setClickNode(engine::Node* node) { ClickNode = node; }
-  virtual engine::Node* getUINode() const { return UINode; }
-  virtual void setUINode(engine::Node* node) { UINode = node; }
-  virtual engine::Node* getUIBgNode() const { return UIBgNode; }
-  virtual void setUIBgNode(engine::Node* node) { UIBgNode = node; }
+  engine::Node* getClickNode() const { return ClickNode; }
+  void setClickNode(engine::Node* node) { ClickNode = node; }
+  engine::Node* getUINode() const { return UINode; }
+  void setUINode(engine::Node* node) { UINode = node; }
+  engine::Node* getUIBgNode() const { return UIBgNode; }
+  void setUIBgNode(engine::Node* node) { UIBgNode = node; }
 
   // How a view names its main scene file in its log lines: the subsystem
   // tag, the file, and what goes on without a missing part ("the map").

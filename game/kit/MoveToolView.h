@@ -37,12 +37,12 @@ public:
   // A tap on this node leaves the pages as they are and takes the dots
   // away. Base: a fixed tool (by name).
   virtual bool keepsPages(const engine::Node* tapped) const;
-  virtual int getMaxPage() const { return MaxPage; }
-  virtual void setMaxPage(int pages) { MaxPage = pages; }
-  virtual int getCurrentPage() const { return CurrentPage; }
-  virtual void setCurrentPage(int page) { CurrentPage = page; }
-  virtual int getLastPage() const { return LastPage; }
-  virtual void setLastPage(int page) { LastPage = page; }
+  int getMaxPage() const { return MaxPage; }
+  void setMaxPage(int pages) { MaxPage = pages; }
+  int getCurrentPage() const { return CurrentPage; }
+  void setCurrentPage(int page) { CurrentPage = page; }
+  int getLastPage() const { return LastPage; }
+  void setLastPage(int page) { LastPage = page; }
 
   // Moves the tray to CurrentPage (animated: 0.2 s; not animated: first to
   // the far end x = (1 - MaxPage) x 680, then 0.7 s, the slide-in of a new

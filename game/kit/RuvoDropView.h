@@ -43,13 +43,13 @@ public:
   // here (onDropEndViewFlyEffect or onRemoveDropView). Base: nothing.
   virtual void onDropEndCallBack(engine::Touch* touch);
   // The source of the current drag (not owned by the caller).
-  virtual engine::Node* getDropNode() const { return DropNode.get(); }
+  engine::Node* getDropNode() const { return DropNode.get(); }
   // Sets the source. During a fly-back of another source, that drag lands
   // first (see above).
-  virtual void setDropNode(engine::Node* node);
+  void setDropNode(engine::Node* node);
   // The floating copy, or null.
-  virtual engine::Sprite* getDropingView() const { return DropingView.get(); }
-  virtual void setDropingView(engine::Sprite* sprite);
+  engine::Sprite* getDropingView() const { return DropingView.get(); }
+  void setDropingView(engine::Sprite* sprite);
 
   // Creates the copy under the finger:
   //  1. without a streak, the source's visibility becomes keepSourceVisible;

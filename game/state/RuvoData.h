@@ -2,7 +2,7 @@
 // colours, worn items, the two snapshots, map progress, coins and the flags
 // shared by the host bridge and the dialogs.
 //
-// Every property has a virtual constant getter and a virtual setter, in the
+// Every property has a plain constant getter and a setter, in the
 // order of the list below. Setters store what they are given, unchecked,
 // except the coin balance, which is kept within 0 ... Wallet::kMaxCoins
 // (the game changes it only through the Wallet). The map's progress lives in
@@ -77,11 +77,11 @@ public:
   static RuvoData* getInstance();
 
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
-  virtual type get##Name() const { return Name; } \
-  virtual void set##Name(type value) { Name = value; }
+  type get##Name() const { return Name; }         \
+  void set##Name(type value) { Name = value; }
 #define RUVO_DATA_KEPT_ACCESSORS(type, Name, def)   \
-  virtual type get##Name() const { return Name; }  \
-  virtual void set##Name(type value) { Name = Wallet::keep(value); }
+  type get##Name() const { return Name; }          \
+  void set##Name(type value) { Name = Wallet::keep(value); }
   RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_ACCESSORS, RUVO_DATA_KEPT_ACCESSORS)
 #undef RUVO_DATA_KEPT_ACCESSORS
 #undef RUVO_DATA_ACCESSORS

@@ -35,8 +35,8 @@ public:
   void addYanJing(bool withEffect);
   // "face" -> "biyan" shown when closed, "yanjing" (if any) when open.
   void onCloseEye(bool closed);
-  virtual int getCurrentList() const { return CurrentList; }
-  virtual void setCurrentList(int list) { CurrentList = list; }
+  int getCurrentList() const { return CurrentList; }
+  void setCurrentList(int list) { CurrentList = list; }
 
   const MakeUpLook& getLook() const { return look; }
   // The UI node's "face", or null.

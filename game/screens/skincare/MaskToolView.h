@@ -89,8 +89,8 @@ public:
   // "yingzi1" shown, "mianmokai" and "yingzi2" hidden.
   void onDropRemoved(engine::Node* source) override;
 
-  virtual const std::vector<bool>& getToolUsed() const { return toolUsed; }
-  virtual int getDirtOpacity() const { return dirtOpacity; }
+  const std::vector<bool>& getToolUsed() const { return toolUsed; }
+  int getDirtOpacity() const { return dirtOpacity; }
 
 protected:
   ~MaskToolView() override = default;

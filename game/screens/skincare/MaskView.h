@@ -61,11 +61,11 @@ public:
   // (0.5 s fade, then the layer is clean and shown again).
   void scheduleUpdate(float dt);
 
-  virtual bool getEyesClosed() const { return eyesClosed; }
-  virtual bool getLeftSliceReady() const { return leftSliceReady; }
-  virtual void setLeftSliceReady(bool ready) { leftSliceReady = ready; }
-  virtual bool getRightSliceReady() const { return rightSliceReady; }
-  virtual void setRightSliceReady(bool ready) { rightSliceReady = ready; }
+  bool getEyesClosed() const { return eyesClosed; }
+  bool getLeftSliceReady() const { return leftSliceReady; }
+  void setLeftSliceReady(bool ready) { leftSliceReady = ready; }
+  bool getRightSliceReady() const { return rightSliceReady; }
+  void setRightSliceReady(bool ready) { rightSliceReady = ready; }
 
   Slot getSlot(int side) const { return slots[side]; }
   void setSlot(int side, Slot state) { slots[side] = state; }
