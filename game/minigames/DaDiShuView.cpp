@@ -145,7 +145,7 @@ void DaDiShuView::removeDiShu(DiShuView* mole) {
 void DaDiShuView::onHitScored() {
   if (pendingHits > 0) --pendingHits;
   setScore(getScore() + 1);
-  onChangeScore();
+  showScore();
 }
 
 bool DaDiShuView::onTouchBegan(Touch* touch) {

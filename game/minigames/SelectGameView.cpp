@@ -7,7 +7,7 @@
 
 void SelectGameView::onRun() {
   MiniGameDialogView::onRun();
-  RuvoSDKManager::showCBInterstial();
+  RuvoSDKManager::showChartBoostInterstitial();
 }
 
 void SelectGameView::onButton(const std::string& name) {

@@ -29,7 +29,7 @@ void DressListView::onAddList(DRESS_LIST which) {
     items.emplace_back(icon);
   }
   addIconView(items, LIST_VERTICAL);
-  setIsDroped(category && category->draggable);
+  setIsDropped(category && category->draggable);
   onListVisible(true);
   onRunEndSlideStart();
 }
@@ -79,13 +79,13 @@ void DressListView::onDropListEnded(Touch* touch, RuvoListIconView* icon) {
   const char* slotName = nullptr;
   void (DressView::*wear)() = nullptr;
   switch (icon->getIconStyle()) {
-    case DRESS_LIANYIQUN: wearer = "Mom", slotName = "dress", wear = &DressView::address2; break;
-    case DRESS_MOFABANG: wearer = "Mom", slotName = "mozhang", wear = &DressView::addMofabang2; break;
-    case DRESS_BABY_DRESS: wearer = "xiaohai", slotName = "dress", wear = &DressView::addBabyDress2; break;
+    case DRESS_LIANYIQUN: wearer = "Mom", slotName = "dress", wear = &DressView::addDressDropped; break;
+    case DRESS_MOFABANG: wearer = "Mom", slotName = "mozhang", wear = &DressView::addMofabangDropped; break;
+    case DRESS_BABY_DRESS: wearer = "xiaohai", slotName = "dress", wear = &DressView::addBabyDressDropped; break;
     default: break;
   }
   const DressCategory* category = getDressCategory(icon->getIconStyle());
-  Sprite* copy = getDropingView();
+  Sprite* copy = getDroppingView();
   if (!wear || !category || !copy) {
     // Nothing to wear: the copy must not stay on the effect layer, which
     // would take every later touch.

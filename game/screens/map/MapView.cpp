@@ -64,7 +64,7 @@ void MapView::onRun() {
     part(place.node, true);
     if (place.lock) part(place.lock, true);
   }
-  onShowHui();
+  onShowLocks();
   if (MiniGameView* entry = MiniGameView::create()) addChild(entry);
   onShowWhereNext();
 }
@@ -128,7 +128,7 @@ void MapView::onPointAt(Node* place) {
   addChild(hand, kHandZ);
 }
 
-void MapView::onShowHui() {
+void MapView::onShowLocks() {
   const std::vector<Place> all = places();
   std::vector<CURRENTSCENE> celebrated;
   for (const Place& place : all) {
@@ -162,11 +162,11 @@ bool MapView::onTouchBegan(Touch* touch) {
   return false;
 }
 
-void MapView::onTouchEnded(Touch*) { onSeleteScene(); }
+void MapView::onTouchEnded(Touch*) { onSelectScene(); }
 
 void MapView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
-void MapView::onSeleteScene() {
+void MapView::onSelectScene() {
   Node* node = getClickNode();
   if (!node) return;
   const std::vector<Place> all = places();

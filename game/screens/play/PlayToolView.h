@@ -28,10 +28,10 @@ public:
   void onToolDropEnded(engine::Touch* touch) override;
   void onToolClick(engine::Touch* touch) override;
   void onCloseEye(bool close) override;
-  void onDecodePage() override;
+  void onPageChanged() override;
 
   // The activity is complete: the bar's next button shows, with stars.
-  void Next();
+  void showNext();
 
   // Entry k (1..7) is true once place k received a piece; entry 0 is true
   // from the start, so all are true exactly when the necklace is full.

@@ -40,8 +40,8 @@ public:
   void addTouShi();
   void addErHuan();
   void addTouFa();
-  void address();
-  void addyuwei();
+  void addDress();
+  void addYuWei();
   void addMofabang();
   void addBabyHair();
   void addBabyToushi();

@@ -5,9 +5,9 @@
 
 #include "economy/RuvoDialogView.h"
 
-class BuyConfimView : public RuvoDialogView {
+class BuyConfirmView : public RuvoDialogView {
 public:
-  RUVO_CREATE_FUNC(BuyConfimView)
+  RUVO_CREATE_FUNC(BuyConfirmView)
 
   void onRun() override;
   // Run by "yes" (nothing by "no"); empty at creation.

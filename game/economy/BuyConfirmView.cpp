@@ -1,14 +1,14 @@
-#include "economy/BuyConfimView.h"
+#include "economy/BuyConfirmView.h"
 
 using namespace engine;
 
-void BuyConfimView::onRun() {
+void BuyConfirmView::onRun() {
   addDialogFile("ministore/buyconfim.csb");
 }
 
-std::vector<Node*> BuyConfimView::getButtons() { return {part("yes"), part("no")}; }
+std::vector<Node*> BuyConfirmView::getButtons() { return {part("yes"), part("no")}; }
 
-void BuyConfimView::onButton(const std::string& name) {
+void BuyConfirmView::onButton(const std::string& name) {
   if (name == "yes" && confirmAction) {
     // A copy: the action may open another dialog or close this one.
     std::function<void()> action = confirmAction;
