@@ -70,8 +70,8 @@ void RuvoDropView::onDropBegin(Touch* touch, const char* imageName, bool keepSou
   RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
   DroppingView.reset(copy);
   effects->addChild(copy);
-  copy->setTag(kDropingTag);
-  copy->setScale(ScreenFit::smallScale() * kDropingScale);
+  copy->setTag(kDroppingTag);
+  copy->setScale(ScreenFit::smallScale() * kDroppingScale);
   copy->setPosition(effects->toLocal(touch->location));
 
   removeStreak();

@@ -31,11 +31,11 @@
 class RuvoDropView : public RuvoBaseView {
 public:
   // The floating copy's tag; the effect layer's touch rule depends on it.
-  static constexpr int kDropingTag = 10000;
+  static constexpr int kDroppingTag = 10000;
   // The copy's tag while it flies home after the finger let go.
   static constexpr int kFlyingTag = 10001;
   // Copy scale = small screen scale x this.
-  static constexpr float kDropingScale = 1.28f;
+  static constexpr float kDroppingScale = 1.28f;
 
   void onExit() override;
 

@@ -177,7 +177,7 @@ protected:
   }
   static int copies() {
     int n = 0;
-    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
+    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDroppingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 };
