@@ -23,7 +23,7 @@ namespace engine {
 class BrowserHost : public DesktopHost {
 public:
   BrowserHost() = default;
-  // The picture the last getSDPictures answer named ("" before one).
+  // The picture the last string call's answer named ("" before one).
   const std::string& lastPicture() const { return lastPicture_; }
 
 protected:

@@ -30,7 +30,8 @@ bool BrowserHost::invokeVoid(const std::string& className, const std::string& me
 std::string BrowserHost::invokeString(const std::string& className, const std::string& method,
                                       const std::string& signature) {
   std::string answer = DesktopHost::invokeString(className, method, signature);
-  if (method == "getSDPictures" && !answer.empty()) lastPicture_ = answer;
+  // Every string call is answered with a picture path (DesktopHost).
+  if (!answer.empty()) lastPicture_ = answer;
   return answer;
 }
 
