@@ -81,7 +81,7 @@ bool setUp(const std::string& content) {
     in.touchMove(at + Vec2(0, 5.0f * i));
     frames(1);
   }
-  if (!tray->getDroppingView()) return false;
+  if (!tray->getDropingView()) return false;
   for (int i = 1; i <= 30; ++i) {
     in.touchMove(at + (cheekLeft - at) * (i / 30.0f));
     frames(1);

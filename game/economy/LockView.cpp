@@ -6,7 +6,7 @@
 using namespace engine;
 
 void LockView::addLockPng() {
-  Sprite* picture = Sprite::create(RuvoSDKManager::isRewardVideoReady() ? "lock_ad.png" : "lock_coin.png");
+  Sprite* picture = Sprite::create(RuvoSDKManager::isRewardVideoLoader() ? "lock_ad.png" : "lock_coin.png");
   if (picture) {
     picture->setName("lock");
     picture->setPosition(0, 0);

@@ -1,6 +1,6 @@
 #include "economy/RuvoCoinManager.h"
 
-#include "economy/BuyConfirmView.h"
+#include "economy/BuyConfimView.h"
 #include "economy/BuyFailView.h"
 #include "economy/RuvoEconomy.h"
 #include "economy/RuvoLockManager.h"
@@ -51,7 +51,7 @@ void RuvoCoinManager::onBuy(int price) {
     clearPurchase();
     return;
   }
-  BuyConfirmView* confirm = BuyConfirmView::create();
+  BuyConfimView* confirm = BuyConfimView::create();
   if (!confirm) return;
   confirm->setConfirmAction([this, price] {
     if (dropIfItemGone()) return;

@@ -131,7 +131,7 @@ void RuvoLockManager::onClickNodeLock(Node* node) {
 }
 
 void RuvoLockManager::onClickLock(Node* item) {
-  if (RuvoSDKManager::isRewardVideoReady()) {
+  if (RuvoSDKManager::isRewardVideoLoader()) {
     VideoLoadingView* spinner = VideoLoadingView::create();
     if (spinner) {
       spinner->setName("video_loading");

@@ -104,7 +104,7 @@ Node* RuvoBaseView::addScreenBg(const char* path) {
   return bg;
 }
 
-void RuvoBaseView::tintGreyToWhite(Node* node) {
+void RuvoBaseView::changeGRAYNodeToWhite(Node* node) {
   auto highlight = [](Node* n) {
     n->setColor(Color3B(166, 166, 166));
     n->runAction(TintTo::create(0.5, Color3B::white()));
@@ -113,7 +113,7 @@ void RuvoBaseView::tintGreyToWhite(Node* node) {
   for (Node* child : node->children()) highlight(child);
 }
 
-void RuvoBaseView::addDimLayer(Node* parent) {
+void RuvoBaseView::LayerColor(Node* parent) {
   Size win = Director::instance().windowSize();
   float w = static_cast<float>(static_cast<int>(win.width));
   float h = static_cast<float>(static_cast<int>(win.height));
@@ -121,7 +121,7 @@ void RuvoBaseView::addDimLayer(Node* parent) {
   parent->addChild(colorLayer, 0);
 }
 
-void RuvoBaseView::removeDimLayer() {
+void RuvoBaseView::RemoveLayerColor() {
   if (!colorLayer) return;
   colorLayer->removeFromParent();
   colorLayer = nullptr;
@@ -137,11 +137,11 @@ void RuvoBaseView::addGrayLayer() {
   if (s.width > 0 && s.height > 0) grey->setScale(win.width / s.width, win.height / s.height);
 }
 
-void RuvoBaseView::fadeInNode(Node* node) {
+void RuvoBaseView::decodeNodeVisibleTrue(Node* node) {
   node->runAction(Sequence::create({FadeIn::create(1.0)}));
 }
 
-void RuvoBaseView::fadeOutNode(Node* node) {
+void RuvoBaseView::decodeNodeVisibleFalse(Node* node) {
   node->runAction(Sequence::create({FadeOut::create(1.0)}));
 }
 
@@ -155,7 +155,7 @@ Action* RuvoBaseView::createAnimation() {
   return Animate::create(FrameAnimation::create(frames, 0.2, 3, true));
 }
 
-void RuvoBaseView::clickHint(Node* node) {
+void RuvoBaseView::ClickHint(Node* node) {
   if (!node) return;
   node->setVisible(true);
   node->setOpacity(255);
@@ -163,7 +163,7 @@ void RuvoBaseView::clickHint(Node* node) {
   node->runAction(RepeatForever::create(createAnimation()));
 }
 
-void RuvoBaseView::moveHint(Node* node, Vec2 from, Vec2 to) {
+void RuvoBaseView::MoveHint(Node* node, Vec2 from, Vec2 to) {
   if (!node) return;
   node->setVisible(true);
   node->setOpacity(255);

@@ -76,21 +76,21 @@ public:
 
   // Grey (166,166,166), then a 0.5 s tint back to white; the same for the
   // node's direct children.
-  void tintGreyToWhite(engine::Node* node);
+  void changeGRAYNodeToWhite(engine::Node* node);
   // A black layer of opacity 204, 1000 window widths wide and one window
   // high, added to parent at z 0 and remembered.
-  void addDimLayer(engine::Node* parent);
-  void removeDimLayer();
+  void LayerColor(engine::Node* parent);
+  void RemoveLayerColor();
   // The grey backdrop "common/hui.png" stretched over the window, at z 0.
   void addGrayLayer();
-  void fadeInNode(engine::Node* node);
-  void fadeOutNode(engine::Node* node);
+  void decodeNodeVisibleTrue(engine::Node* node);
+  void decodeNodeVisibleFalse(engine::Node* node);
 
   // Two-frame tapping hand from "common/tishi%d_gongju.png", 0.2 s a frame,
   // three loops, then the original picture back.
   engine::Action* createAnimation();
-  void clickHint(engine::Node* node);
-  void moveHint(engine::Node* node, engine::Vec2 from, engine::Vec2 to);
+  void ClickHint(engine::Node* node);
+  void MoveHint(engine::Node* node, engine::Vec2 from, engine::Vec2 to);
 
 protected:
   // Touches reach this view at that fixed priority (lower is asked first),

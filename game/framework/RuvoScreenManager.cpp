@@ -70,8 +70,8 @@ Action* RuvoScreenManager::changeSceneAction(CURRENTSCENE scene) {
 namespace {
 void showInterstitial(Interstitial kind) {
   switch (kind) {
-    case Interstitial::ChartBoost: RuvoSDKManager::showChartBoostInterstitial(); break;
-    case Interstitial::AdMob: RuvoSDKManager::showAdmobInterstitial(); break;
+    case Interstitial::ChartBoost: RuvoSDKManager::showCBInterstial(); break;
+    case Interstitial::AdMob: RuvoSDKManager::showAmobInterstial(); break;
     case Interstitial::None: break;
   }
 }

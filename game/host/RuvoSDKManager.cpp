@@ -19,8 +19,8 @@ void RuvoSDKManager::hideBanner() {
   callHost("hideAdmobJNI");
 }
 
-void RuvoSDKManager::showChartBoostInterstitial() { callHost("showChartBoostJNI"); }
-void RuvoSDKManager::showAdmobInterstitial() { callHost("showAdmobInterstitialAdJNI"); }
+void RuvoSDKManager::showCBInterstial() { callHost("showChartBoostJNI"); }
+void RuvoSDKManager::showAmobInterstial() { callHost("showAdmobInterstitialAdJNI"); }
 
 bool RuvoSDKManager::showRewardVideo() {
   RuvoData::getInstance()->setRewardVideoSuccess(false);
@@ -36,7 +36,7 @@ std::string RuvoSDKManager::getSDPictures() { return engine::hostCallString(RUVO
 void RuvoSDKManager::savePrintScreen() { callHost("savePrintScreen"); }
 void RuvoSDKManager::sendEmailPrintScreen() { callHost("sendEmailPrintScreen"); }
 
-bool RuvoSDKManager::isRewardVideoReady() { return RuvoData::getInstance()->getRewardVideoSuccess(); }
+bool RuvoSDKManager::isRewardVideoLoader() { return RuvoData::getInstance()->getRewardVideoSuccess(); }
 
 void RuvoSDKManager::onRewardVideoSuccess() { RuvoData::getInstance()->setRewardVideoSuccess(true); }
 

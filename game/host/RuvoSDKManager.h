@@ -16,8 +16,8 @@ class RuvoSDKManager {
 public:
   static void showBanner();
   static void hideBanner();
-  static void showChartBoostInterstitial();
-  static void showAdmobInterstitial();
+  static void showCBInterstial();
+  static void showAmobInterstial();
   // False when the request could not reach the host (no such method): no
   // video will play and no "closed" call-back will come.
   static bool showRewardVideo();
@@ -31,7 +31,7 @@ public:
   static void savePrintScreen();
   static void sendEmailPrintScreen();
   // Whether a reward video can be offered now.
-  static bool isRewardVideoReady();
+  static bool isRewardVideoLoader();
 
   // The host's reward-video call-backs, run on the main thread.
   static void onRewardVideoSuccess();

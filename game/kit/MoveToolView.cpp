@@ -15,7 +15,7 @@ void moveToY(Node* node, float y) {
 }
 }  // namespace
 
-void MoveToolView::onPageChanged() {}
+void MoveToolView::onDecodePage() {}
 
 void MoveToolView::slideTray(bool in) {
   Node* tool = child(UINode, "tool");
@@ -143,6 +143,6 @@ void MoveToolView::onInitPage(bool animated) {
   }
   if (LastPage != CurrentPage) {
     LastPage = CurrentPage;
-    onPageChanged();
+    onDecodePage();
   }
 }

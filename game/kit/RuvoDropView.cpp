@@ -13,12 +13,12 @@ using namespace engine;
 RuvoDropView::~RuvoDropView() {
   // The copy and the streak live on the effect layer; without their view
   // nobody would ever take them off again.
-  if (DroppingView) DroppingView->removeFromParent();
+  if (DropingView) DropingView->removeFromParent();
   removeStreak();
 }
 
 void RuvoDropView::onExit() {
-  if (DroppingView) onRemoveDropView(true);
+  if (DropingView) onRemoveDropView(true);
   removeStreak();
   RuvoBaseView::onExit();
 }
@@ -26,11 +26,11 @@ void RuvoDropView::onExit() {
 void RuvoDropView::onDropEndCallBack(Touch*) {}
 
 void RuvoDropView::setDropNode(Node* node) {
-  if (DroppingView && node != DropNode.get()) onRemoveDropView(true);
+  if (DropingView && node != DropNode.get()) onRemoveDropView(true);
   DropNode.reset(node);
 }
 
-void RuvoDropView::setDroppingView(Sprite* sprite) { DroppingView.reset(sprite); }
+void RuvoDropView::setDropingView(Sprite* sprite) { DropingView.reset(sprite); }
 
 void RuvoDropView::removeStreak() {
   if (!streak) return;
@@ -39,7 +39,7 @@ void RuvoDropView::removeStreak() {
 }
 
 bool RuvoDropView::dropingViewLost() {
-  if (!DroppingView || DroppingView->parent()) return false;
+  if (!DropingView || DropingView->parent()) return false;
   onRemoveDropView(true);
   removeStreak();
   return true;
@@ -48,9 +48,9 @@ bool RuvoDropView::dropingViewLost() {
 void RuvoDropView::onDropBegin(Touch* touch, const char* imageName, bool keepSourceVisible, bool withStreak) {
   // Same source again while its copy is still out (or no source was set):
   // the new copy replaces the old one, which must not stay behind.
-  if (DroppingView) {
-    DroppingView->removeFromParent();
-    DroppingView.reset();
+  if (DropingView) {
+    DropingView->removeFromParent();
+    DropingView.reset();
   }
   Node* source = DropNode.get();
   if (!withStreak && source) source->setVisible(keepSourceVisible);
@@ -68,10 +68,10 @@ void RuvoDropView::onDropBegin(Touch* touch, const char* imageName, bool keepSou
   }
   if (!copy || !touch) return;
   RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
-  DroppingView.reset(copy);
+  DropingView.reset(copy);
   effects->addChild(copy);
-  copy->setTag(kDroppingTag);
-  copy->setScale(ScreenFit::smallScale() * kDroppingScale);
+  copy->setTag(kDropingTag);
+  copy->setScale(ScreenFit::smallScale() * kDropingScale);
   copy->setPosition(effects->toLocal(touch->location));
 
   removeStreak();
@@ -87,22 +87,22 @@ void RuvoDropView::onDropBegin(Touch* touch, const char* imageName, bool keepSou
 }
 
 void RuvoDropView::onDropMove(Touch* touch) {
-  if (!touch || !DroppingView || dropingViewLost()) return;
-  DroppingView->setPosition(DroppingView->parent()->toLocal(touch->location));
-  if (streak) streak->setPosition(DroppingView->position());
+  if (!touch || !DropingView || dropingViewLost()) return;
+  DropingView->setPosition(DropingView->parent()->toLocal(touch->location));
+  if (streak) streak->setPosition(DropingView->position());
 }
 
 void RuvoDropView::onDropEnd(Touch* touch) {
-  if (!DroppingView || dropingViewLost()) return;
+  if (!DropingView || dropingViewLost()) return;
   onDropEndCallBack(touch);
   removeStreak();
 }
 
 void RuvoDropView::onDropEndViewFlyEffect(bool keepSourceHidden) {
-  if (!DroppingView) return;
+  if (!DropingView) return;
   Node* source = DropNode.get();
   if (!keepSourceHidden && source) source->setVisible(true);
-  Sprite* copy = DroppingView.get();
+  Sprite* copy = DropingView.get();
   Vec2 home = copy->position();
   if (source && copy->parent()) home = copy->parent()->toLocal(source->parentToWorld(source->position()));
   // The finger has let go: the copy on its way home is no longer dragged,
@@ -129,9 +129,9 @@ void RuvoDropView::onRemoveDropView(bool restore) {
     }
   }
   if (source && UINode) onDropRemoved(source.get());
-  if (DroppingView) {
-    Strong<Sprite> copy = DroppingView;
-    DroppingView.reset();
+  if (DropingView) {
+    Strong<Sprite> copy = DropingView;
+    DropingView.reset();
     copy->removeFromParent();
   }
   if (source) source->setVisible(restore);

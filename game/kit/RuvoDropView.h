@@ -6,7 +6,7 @@
 //
 // One drag, as the derived views drive it: setDropNode(source),
 // onDropBegin(...), any number of onDropMove(touch), onDropEnd(touch). A drag
-// is in progress exactly while getDroppingView() is non-null, including the
+// is in progress exactly while getDropingView() is non-null, including the
 // 0.5 s of a fly-back.
 //
 // Ownership: the copy (tag 10000) and the optional streak are children of
@@ -31,11 +31,11 @@
 class RuvoDropView : public RuvoBaseView {
 public:
   // The floating copy's tag; the effect layer's touch rule depends on it.
-  static constexpr int kDroppingTag = 10000;
+  static constexpr int kDropingTag = 10000;
   // The copy's tag while it flies home after the finger let go.
   static constexpr int kFlyingTag = 10001;
   // Copy scale = small screen scale x this.
-  static constexpr float kDroppingScale = 1.28f;
+  static constexpr float kDropingScale = 1.28f;
 
   void onExit() override;
 
@@ -48,8 +48,8 @@ public:
   // first (see above).
   void setDropNode(engine::Node* node);
   // The floating copy, or null.
-  engine::Sprite* getDroppingView() const { return DroppingView.get(); }
-  void setDroppingView(engine::Sprite* sprite);
+  engine::Sprite* getDropingView() const { return DropingView.get(); }
+  void setDropingView(engine::Sprite* sprite);
 
   // Creates the copy under the finger:
   //  1. without a streak, the source's visibility becomes keepSourceVisible;
@@ -101,7 +101,7 @@ protected:
 
   engine::Strong<engine::MotionStreak> streak;
   engine::Strong<engine::Node> DropNode;
-  engine::Strong<engine::Sprite> DroppingView;
+  engine::Strong<engine::Sprite> DropingView;
 
 private:
   // True when the copy was taken off its layer by someone else; the drag is

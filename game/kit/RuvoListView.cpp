@@ -165,7 +165,7 @@ void RuvoListView::onTouchMoved(Touch* touch) {
   RuvoListIconView* icon = touchedIcon.get();
   bool pulled = direction == LIST_VERTICAL ? std::fabs(touch->location.x - touchStart.x) > kDragOut
                                            : touch->location.y - touchStart.y > kDragOut;
-  if (IsDropped && icon && !icon->getIsLock() && icon->getIconNum() >= 0 && pulled) {
+  if (IsDroped && icon && !icon->getIsLock() && icon->getIconNum() >= 0 && pulled) {
     if (tableView) {
       tableView->clearTouchedCell();
       tableView->touchEnded(*touch);

@@ -15,7 +15,7 @@
 // a dialog or the screenshot dialog shown above get their taps.
 //   - down: claimed when the table's area takes it; the icon under the
 //     finger is remembered (null between cells);
-//   - move: a drag-out starts when IsDropped is set, the touched icon is
+//   - move: a drag-out starts when IsDroped is set, the touched icon is
 //     unlocked with IconNum >= 0, and the finger moved more than 60 points
 //     (unscaled) sideways for a vertical list, or upward for a horizontal
 //     one; the table then loses the touch (no tap, no further scrolling).
@@ -78,8 +78,8 @@ public:
   // Unlocked: the icon's onClick, then only it is tinted grey. Locked: the
   // lock registry's onClickIconLock, nothing else changes.
   virtual void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell);
-  bool getIsDropped() const { return IsDropped; }
-  void setIsDropped(bool on) { IsDropped = on; }
+  bool getIsDroped() const { return IsDroped; }
+  void setIsDroped(bool on) { IsDroped = on; }
 
   // (Re)builds the table over these icons (the list keeps a reference to
   // each and drops those of the previous icons). Without a UI node holding
@@ -120,7 +120,7 @@ protected:
   engine::Strong<RuvoListIconView> touchedIcon;
   // Held so that the table is never used freed, whoever empties the UI node.
   engine::Strong<engine::TableView> tableView;
-  bool IsDropped = false;
+  bool IsDroped = false;
 
 private:
   // The end of a touch, lifted or cancelled.

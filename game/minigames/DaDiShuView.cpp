@@ -145,7 +145,7 @@ void DaDiShuView::removeDiShu(DiShuView* mole) {
 void DaDiShuView::onHitScored() {
   if (pendingHits > 0) --pendingHits;
   setScore(getScore() + 1);
-  showScore();
+  onChangeScore();
 }
 
 bool DaDiShuView::onTouchBegan(Touch* touch) {

@@ -165,7 +165,7 @@ void JieShuiGuoView::onCatchFruit(ShuiGuoView* fruit) {
     }));
   }
   setScore(getScore() + 1);
-  showScore();
+  onChangeScore();
 
   if (UINode) addPlusMark("minigame/jieshuiguo/plus.png", UINode->toLocal(basket->toWorld(start)));
 }

@@ -54,7 +54,7 @@ void MiniGameBaseView::onRunFrame() {
     scoreLabel = dynamic_cast<Label*>(miniGamePart(field, files.playfield, "score"));
   }
   onChangeTimer();
-  showScore();
+  onChangeScore();
   gameOver = false;
 
   ImageMenuItem* button = ImageMenuItem::create(files.pauseButton, files.pauseButton, files.pauseButton,
@@ -107,7 +107,7 @@ void MiniGameBaseView::onChangeTimer() {
   if (timeLabel) timeLabel->setText(text);
 }
 
-void MiniGameBaseView::showScore() { showText(scoreLabel, Score); }
+void MiniGameBaseView::onChangeScore() { showText(scoreLabel, Score); }
 
 void MiniGameBaseView::onPause(Node*) {
   if (gameOver) return;
@@ -131,7 +131,7 @@ void MiniGameBaseView::onGameOver(MiniGameEnding how) {
         MiniGameOverView* dialog = createGameOverView();
         if (!dialog) return;
         dialog->setEnding(ending);
-        dialog->awardScore(getAward());
+        dialog->onChangeScore(getAward());
         addChild(dialog, kDialogZ);
       }),
   }));
@@ -233,7 +233,7 @@ void MiniGamePauseView::onButton(const std::string& name) {
   else removeFromParent();
 }
 
-void MiniGameOverView::awardScore(int score) {
+void MiniGameOverView::onChangeScore(int score) {
   if (UINode) {
     showText(dynamic_cast<Label*>(part("score")), score);
     showText(dynamic_cast<Label*>(part("coin")), score);

@@ -66,7 +66,7 @@ public:
   // and the game ends.
   void onChangeTimer();
   // "score" shows the score.
-  void showScore();
+  void onChangeScore();
   // Freezes everything of the game (clock, spawns, falling and popping
   // things, marks and pending steps) and opens the pause dialog. Does
   // nothing once the game is over: the result dialog is on its way and must
@@ -175,7 +175,7 @@ class MiniGameOverView : public MiniGameDialogView {
 public:
   // "score" and "coin" show the score; the balance grows by it (one coin per
   // point) and the whole record is saved at once.
-  void awardScore(int score);
+  void onChangeScore(int score);
   // The panel that says how it ended: "ban" after the clock, "ban_zhadan"
   // after a bomb (a dialog without that panel keeps "ban").
   void setEnding(MiniGameEnding how);

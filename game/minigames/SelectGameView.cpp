@@ -7,7 +7,7 @@
 
 void SelectGameView::onRun() {
   MiniGameDialogView::onRun();
-  RuvoSDKManager::showChartBoostInterstitial();
+  RuvoSDKManager::showCBInterstial();
 }
 
 void SelectGameView::onButton(const std::string& name) {

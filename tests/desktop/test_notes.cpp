@@ -86,8 +86,8 @@ TEST(DesktopNotesTest, EveryHostCallOfTheGameSaysWhatAPhoneWouldDo) {
   std::unique_ptr<Host> before = setHost(std::move(owned));
   RuvoSDKManager::showBanner();
   RuvoSDKManager::hideBanner();
-  RuvoSDKManager::showChartBoostInterstitial();
-  RuvoSDKManager::showAdmobInterstitial();
+  RuvoSDKManager::showCBInterstial();
+  RuvoSDKManager::showAmobInterstial();
   RuvoSDKManager::showRewardVideo();
   RuvoSDKManager::showExit();
   RuvoSDKManager::showCommon();

@@ -170,7 +170,7 @@ protected:
   static int copies() {
     int n = 0;
     for (engine::Node* c : RuvoEffectLayer::getInstance()->children())
-      n += c->tag() == RuvoDropView::kDroppingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
+      n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 

@@ -214,7 +214,7 @@ TEST_F(DressTest, ListsOfTheTwelveCategories) {
     open(c.list);
     ASSERT_EQ(static_cast<std::size_t>(c.count), list()->getIcons().size());
     EXPECT_TRUE(list()->visible());
-    EXPECT_EQ(c.draggable, list()->getIsDropped());
+    EXPECT_EQ(c.draggable, list()->getIsDroped());
     for (int i = 0; i < c.count; ++i) {
       EXPECT_EQ(i, icon(i)->getIconNum());
       EXPECT_EQ(c.list, icon(i)->getIconStyle());
@@ -231,7 +231,7 @@ TEST_F(DressTest, ListsOfTheTwelveCategories) {
   }
   open(static_cast<DRESS_LIST>(8));
   EXPECT_TRUE(list()->getIcons().empty()) << "any other value gives an empty list";
-  EXPECT_FALSE(list()->getIsDropped());
+  EXPECT_FALSE(list()->getIsDroped());
 }
 
 // A dress let go over the background still flies onto its wearer; the
@@ -260,7 +260,7 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
     Node* source = icon(c.item);
     EXPECT_FALSE(source->visible()) << "the icon is hidden while its copy is dragged";
     // Held here, to see it leave the effect layer.
-    Strong<Sprite> copy(list()->getDroppingView());
+    Strong<Sprite> copy(list()->getDropingView());
     ASSERT_NE(nullptr, copy.get());
     input().touchUp(background);
     EXPECT_EQ(c.item, c.list == DRESS_LIANYIQUN ? data->getLianYiQun()
@@ -279,7 +279,7 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
     step(0.35);
     EXPECT_EQ(c.worn, picture(c.wearer, c.slot));
     EXPECT_EQ(sparkles + 1, particlesOnEffectLayer("sanhua"));
-    EXPECT_EQ(nullptr, list()->getDroppingView());
+    EXPECT_EQ(nullptr, list()->getDropingView());
     EXPECT_EQ(nullptr, copy->parent()) << "the copy is gone";
     EXPECT_TRUE(source->visible()) << "the icon is back in the list";
     step(1.0);
@@ -290,7 +290,7 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
   input().touchDown(from);
   slide(from, Vec2(40, from.y));
   input().touchUp(Vec2(40, from.y));
-  EXPECT_EQ(nullptr, list()->getDroppingView());
+  EXPECT_EQ(nullptr, list()->getDropingView());
   EXPECT_EQ(1, data->getTouFa());
 }
 

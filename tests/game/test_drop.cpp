@@ -51,7 +51,7 @@ public:
   // keep their visibility, and what was called when.
   bool keepsOwnVisibility(const Node* child) const override { return frames.count(child->name()) > 0; }
   void onShadowsBack() override { ++shadowsBack; }
-  void onDropRemoved(Node* source) override { removed.push_back(source->name() + (DroppingView ? " with copy" : "")); }
+  void onDropRemoved(Node* source) override { removed.push_back(source->name() + (DropingView ? " with copy" : "")); }
 
   bool flyBack = true;
   int ends = 0;
@@ -114,7 +114,7 @@ TEST_F(DropTest, CopyIsSmallScaleTimesOnePointTwoEightUnderTheFingerAndFliesHome
     view->tool("shua")->setScale(0.5f);
     begin("shua", Vec2(300, 500));
 
-    Sprite* copy = view->getDroppingView();
+    Sprite* copy = view->getDropingView();
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(effects, copy->parent());
     EXPECT_EQ(10000, copy->tag());
@@ -140,7 +140,7 @@ TEST_F(DropTest, CopyIsSmallScaleTimesOnePointTwoEightUnderTheFingerAndFliesHome
     EXPECT_FALSE(view->tool("shua")->visible()) << "hidden until the copy lands";
     frames(1);
     EXPECT_EQ(0, copies());
-    EXPECT_EQ(nullptr, view->getDroppingView());
+    EXPECT_EQ(nullptr, view->getDropingView());
     EXPECT_EQ(nullptr, view->getDropNode());
     EXPECT_TRUE(view->tool("shua")->visible());
     EXPECT_TRUE(view->shadow(11)->visible());
@@ -163,7 +163,7 @@ TEST_F(DropTest, KeepingTheSourceVisibleOrDraggingAPictureOfItsOwn) {
     relaunch(680, 1024);
     makeView();
     begin("bi", Vec2(200, 600), c.keepSourceVisible, c.image);
-    Sprite* copy = view->getDroppingView();
+    Sprite* copy = view->getDropingView();
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(std::string(c.image), copy->pictureFile());
     EXPECT_EQ(c.keepSourceVisible, view->tool("bi")->visible());
@@ -181,7 +181,7 @@ TEST_F(DropTest, ASourceThatIsNoSpriteNeedsAPicture) {
   view->setDropNode(view->page(2));
   Touch t = touchAt(Vec2(100, 100));
   view->onDropBegin(&t, "", true, false);
-  EXPECT_EQ(nullptr, view->getDroppingView());
+  EXPECT_EQ(nullptr, view->getDropingView());
   EXPECT_EQ(0, copies());
   view->onDropMove(&t);
   view->onDropEnd(&t);
@@ -220,11 +220,11 @@ TEST_F(DropTest, ASecondDragDuringAFlyBackLeavesOnlyItsOwnCopy) {
     end(Vec2(300, 600));
     run(0.25);
     ASSERT_EQ(1, copies()) << "the first copy is on its way home";
-    Strong<Sprite> first(view->getDroppingView());
+    Strong<Sprite> first(view->getDropingView());
 
     begin(c.second, Vec2(400, 700));
     EXPECT_EQ(1, copies());
-    EXPECT_NE(first.get(), view->getDroppingView());
+    EXPECT_NE(first.get(), view->getDropingView());
     EXPECT_EQ(nullptr, first->parent()) << "the returning copy is off the effect layer";
     if (std::string(c.second) != "shua") {
       EXPECT_TRUE(view->tool("shua")->visible()) << "the first tool lands at once";
@@ -278,7 +278,7 @@ TEST_F(DropTest, EffectLayerEmptiedUnderADragEndsItWithoutTouchingTheFreedCopy) 
     moveTo(Vec2(320, 650));
     end(Vec2(320, 650));
     EXPECT_EQ(c.flying ? 1 : 0, view->ends) << "a copy taken away ends no drag";
-    EXPECT_EQ(nullptr, view->getDroppingView());
+    EXPECT_EQ(nullptr, view->getDropingView());
     EXPECT_EQ(nullptr, view->getDropNode());
     EXPECT_TRUE(view->tool("shua")->visible());
     EXPECT_TRUE(view->shadow(11)->visible());
@@ -316,7 +316,7 @@ TEST_F(DropTest, ADragViewLeavingTheSceneTakesItsCopyWithIt) {
     tap(Vec2(100, 900));
     EXPECT_EQ(1, catcher->touches) << "the effect layer no longer swallows touches";
     if (kept) {
-      EXPECT_EQ(nullptr, kept->getDroppingView());
+      EXPECT_EQ(nullptr, kept->getDropingView());
       EXPECT_TRUE(kept->tool("shua")->visible()) << "the drag landed when the view left";
       EXPECT_TRUE(kept->shadow(11)->visible());
     }
@@ -375,7 +375,7 @@ TEST_F(DropTest, EndingADragOnTheSpotTellsTheTrayBeforeTheCopyGoes) {
   begin("shua", Vec2(300, 300));
   end(Vec2(300, 300));
   EXPECT_EQ(std::vector<std::string>{"shua with copy"}, view->removed);
-  EXPECT_EQ(nullptr, view->getDroppingView());
+  EXPECT_EQ(nullptr, view->getDropingView());
   view->onRemoveDropView(true);
   EXPECT_EQ(1u, view->removed.size()) << "no drag, nothing to tell";
 }

@@ -12,7 +12,7 @@
 
 #include "KitFixture.h"
 #include "framework/RuvoUiLayer.h"
-#include "economy/BuyConfirmView.h"
+#include "economy/BuyConfimView.h"
 #include "economy/BuyFailView.h"
 #include "economy/BuyView.h"
 #include "economy/LockView.h"
@@ -100,13 +100,13 @@ protected:
     ASSERT_NE(nullptr, buy);
     tapNode(below(buy->getUINode(), {"buy", "buy"}));
     ASSERT_EQ(nullptr, dialog<BuyView>());
-    ASSERT_NE(nullptr, dialog<BuyConfirmView>());
+    ASSERT_NE(nullptr, dialog<BuyConfimView>());
   }
   void answer(const char* button) {
-    BuyConfirmView* confirm = dialog<BuyConfirmView>();
+    BuyConfimView* confirm = dialog<BuyConfimView>();
     ASSERT_NE(nullptr, confirm);
     tapNode(confirm->getUINode()->childByName(button));
-    ASSERT_EQ(nullptr, dialog<BuyConfirmView>());
+    ASSERT_EQ(nullptr, dialog<BuyConfimView>());
   }
 };
 
@@ -295,7 +295,7 @@ TEST_F(EconomyTest, TheBarAndTheOutcomeFollowTheBalance) {
     if (c.confirms) {
       answer("yes");
     } else {
-      EXPECT_EQ(nullptr, dialog<BuyConfirmView>());
+      EXPECT_EQ(nullptr, dialog<BuyConfimView>());
       BuyFailView* fail = dialog<BuyFailView>();
       ASSERT_NE(nullptr, fail);
       EXPECT_FALSE(RuvoCoinManager::getInstance()->hasPurchase());
@@ -347,7 +347,7 @@ TEST_F(EconomyTest, AVideoOpensTheItemAfterItClosesAndTheBadgesTurnToCoins) {
   EXPECT_NE(nullptr, RuvoUiLayer::getInstance()->childByName("video_loading"));
   EXPECT_EQ(1, host->callCount("showRewardVideoJNI"));
   EXPECT_EQ(lashes, data()->getOpenLock());
-  EXPECT_FALSE(RuvoSDKManager::isRewardVideoReady());
+  EXPECT_FALSE(RuvoSDKManager::isRewardVideoLoader());
   EXPECT_EQ(nullptr, dialog<BuyView>());
 
   videoClosed();
@@ -490,7 +490,7 @@ TEST_F(EconomyTest, AScreenChangeClosesTheDialogsAndChargesNothingForTheOldScree
   run(1.2);
   ASSERT_EQ(late, dialog<BuyView>());
   tapNode(below(late->getUINode(), {"buy", "buy"}));
-  EXPECT_EQ(nullptr, dialog<BuyConfirmView>());
+  EXPECT_EQ(nullptr, dialog<BuyConfimView>());
   EXPECT_EQ(nullptr, dialog<BuyFailView>());
   EXPECT_EQ(30, data()->getCoinNum());
   EXPECT_FALSE(RuvoCoinManager::getInstance()->hasPurchase());

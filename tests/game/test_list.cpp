@@ -131,7 +131,7 @@ protected:
     list = TestList::create();
     ASSERT_NE(nullptr, list);
     ASSERT_NE(nullptr, list->getUINode());
-    list->setIsDropped(droped);
+    list->setIsDroped(droped);
     screen->addChild(list);
     list->fill(n, dir);
     ASSERT_NE(nullptr, list->getTableView());
@@ -173,7 +173,7 @@ TEST_F(ListTest, APullOfMoreThanSixtyPointsAcrossTheScrollDragsAnItemOut) {
     relaunch(680, 1024);
     if (c.locked) locks.locked.insert({"kit", c.number});
     list = TestList::create();
-    list->setIsDropped(c.droped);
+    list->setIsDroped(c.droped);
     screen->addChild(list);
     list->fill(3, c.dir, "kit/icon.png", {c.number, 2, 3});
     run(0.5);
@@ -187,7 +187,7 @@ TEST_F(ListTest, APullOfMoreThanSixtyPointsAcrossTheScrollDragsAnItemOut) {
     if (c.dragsOut) {
       last = start + c.pull * 1.5f;
       slide(start + c.pull, last);
-      EXPECT_EQ(last, list->getDroppingView()->position()) << "the copy follows the finger";
+      EXPECT_EQ(last, list->getDropingView()->position()) << "the copy follows the finger";
     }
     up(last);
     std::vector<std::string> expected;
@@ -470,7 +470,7 @@ TEST_F(ListTest, RebuildingDuringADragOutLetsTheDraggedIconFinish) {
   frames(1);
   EXPECT_EQ(4, TestIcon::alive) << "the dragged icon is held until the finger lifts";
   slide(start + Vec2(80, 0), start + Vec2(120, 40));
-  EXPECT_EQ(Vec2(start.x + 120, start.y + 40), list->getDroppingView()->position());
+  EXPECT_EQ(Vec2(start.x + 120, start.y + 40), list->getDropingView()->position());
   up(start + Vec2(120, 40));
   EXPECT_EQ((std::vector<std::string>{"began 2", "ended 2"}), list->events);
   EXPECT_EQ(dragged, list->endedIcon);

@@ -91,7 +91,7 @@ protected:
   // Where the copy being dragged shows its colour swatch (the tool's drawn
   // tip), in window points, and the copy's centre (the finger).
   Vec2 swatchOnCopy() const {
-    Sprite* copy = tray()->getDroppingView();
+    Sprite* copy = tray()->getDropingView();
     for (Node* c : copy->children()) {
       if (dynamic_cast<Sprite*>(c)) return copy->toWorld(c->position());
     }
@@ -102,7 +102,7 @@ protected:
   // from 40 points left of it to 40 points right, then lifts it. Returns the
   // swatch's path.
   std::pair<Vec2, Vec2> rubAcross(Vec2 from, Vec2 target) {
-    Vec2 offset = swatchOnCopy() - worldPosition(tray()->getDroppingView());
+    Vec2 offset = swatchOnCopy() - worldPosition(tray()->getDropingView());
     Vec2 start = target - offset - Vec2(40, 0);
     for (int i = 1; i <= 20; ++i) in().touchMove(from + (start - from) * (i / 20.0f));
     frames(3);
@@ -282,7 +282,7 @@ TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   showPage(4);
   data()->setKouHong(6);
   Vec2 at = pullUp(tool("kouhong"));
-  ASSERT_NE(nullptr, tray()->getDroppingView()) << "the pull became a drag";
+  ASSERT_NE(nullptr, tray()->getDropingView()) << "the pull became a drag";
   EXPECT_FALSE(tool("kouhong")->visible());
   EXPECT_EQ(10, draw->getRadius());
   EXPECT_EQ(DRAW_COPY, draw->getDrawType());
@@ -303,8 +303,8 @@ TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   showPage(1);
   choose(MAKEUP_MEIMAO2, 3);
   pullUp(tool("meibi2"));
-  ASSERT_NE(nullptr, tray()->getDroppingView());
-  EXPECT_FLOAT_EQ(-45, tray()->getDroppingView()->rotation());
+  ASSERT_NE(nullptr, tray()->getDropingView());
+  EXPECT_FLOAT_EQ(-45, tray()->getDropingView()->rotation());
   EXPECT_EQ(25, draw->getRadius());
   EXPECT_EQ(layer("meimao"), draw->getTargetSprite());
   EXPECT_EQ("3/1/meimao2_3.png", draw->getPaintIcons().back().name);
@@ -314,7 +314,7 @@ TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   // A box is never dragged.
   Node* box = tool("yanjinghe");
   pullUp(box);
-  EXPECT_EQ(nullptr, tray()->getDroppingView());
+  EXPECT_EQ(nullptr, tray()->getDropingView());
   EXPECT_TRUE(box->visible());
   in().touchUp(worldPosition(box));
 
@@ -336,7 +336,7 @@ TEST_F(MakeUpTest, EveryToolPaintsItsFeatureUnderItsDrawnTip) {
       showPage(std::stoi(node->parent()->name().substr(4)));
       (data()->*view->getLook().list(t.list)->choose)(3);  // unlike any canvas
       Vec2 at = pullUp(node);
-      ASSERT_NE(nullptr, tray()->getDroppingView());
+      ASSERT_NE(nullptr, tray()->getDropingView());
       auto* paintLayer = static_cast<Sprite*>(layer(t.layer));
       const Image* canvas = canvasImage(t.canvas);
       ASSERT_NE(nullptr, canvas);
@@ -479,7 +479,7 @@ TEST_F(MakeUpTest, ALockedToolWearsABadgeStartsTheUnlockAndCannotBeDragged) {
   showPage(3);
   Node* locked = tool("jiemao3");
   pullUp(locked);
-  EXPECT_EQ(nullptr, tray()->getDroppingView());
+  EXPECT_EQ(nullptr, tray()->getDropingView());
   EXPECT_EQ(nullptr, RuvoDrawManager::getInstance()->getTargetSprite());
   EXPECT_TRUE(locked->visible());
   in().touchUp(worldPosition(locked) + Vec2(0, 100));

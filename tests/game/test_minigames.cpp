@@ -746,7 +746,7 @@ TEST_F(FruitTest, ABalanceNearTheTopStopsAtTheMostCoinsAndIsSavedSo) {
     ASSERT_TRUE(RuvoData::getInstance()->assign("CoinNum", c.balance));
     auto* over = JieShuiGuoGameOverView::create();
     ASSERT_NE(nullptr, over);
-    over->awardScore(3);
+    over->onChangeScore(3);
     EXPECT_EQ(c.after, coins());
     EXPECT_EQ(c.after, Settings::instance().getInt("coin", -1));
   }

@@ -167,7 +167,7 @@ TEST_F(PlayTest, PiecesGoIntoAnyPlaceAndThePlacesCountOnce) {
   step(0.6);
   EXPECT_TRUE(piece(1)->visible());
   EXPECT_EQ(std::vector<bool>({true, false, false, false, false, false, false, false}), tray->getSlotFilled());
-  EXPECT_EQ(nullptr, tray->getDroppingView()) << "the picture flew back and went";
+  EXPECT_EQ(nullptr, tray->getDropingView()) << "the picture flew back and went";
 
   placePiece(3, 5);
   placePiece(6, 5);
@@ -178,7 +178,7 @@ TEST_F(PlayTest, PiecesGoIntoAnyPlaceAndThePlacesCountOnce) {
   EXPECT_NE(std::string::npos, shellFive->texture()->path().find("2/xianglian6.png"));
   EXPECT_NE(std::string::npos, smallFive->texture()->path().find("2/xianglianxiao6.png"));
   EXPECT_FLOAT_EQ(0.6f, shellFive->scaleX()) << "the squash bounce ends at 0.6";
-  EXPECT_EQ(nullptr, tray->getDroppingView()) << "a good drop leaves no drag behind";
+  EXPECT_EQ(nullptr, tray->getDropingView()) << "a good drop leaves no drag behind";
   EXPECT_EQ(nullptr, tray->getDropNode());
 
   for (int i = 0; i < 6; ++i) placePiece(1 + i % 7, 5);

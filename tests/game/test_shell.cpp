@@ -458,21 +458,21 @@ TEST_F(ShellTest, AMissingRequiredPartIsLoggedOnceAndAnOptionalOneQuietly) {
 
 TEST_F(ShellTest, OverlayHelpers) {
   Strong<RuvoBaseView> view(PlainView::create());
-  view->removeDimLayer();  // nothing to remove: no effect
-  view->addDimLayer(view.get());
+  view->RemoveLayerColor();  // nothing to remove: no effect
+  view->LayerColor(view.get());
   ASSERT_EQ(1u, view->childCount());
   Size win = Director::instance().windowSize();
   EXPECT_EQ(Size(1000 * win.width, win.height), view->children()[0]->contentSize());
   EXPECT_EQ(204, view->children()[0]->opacity());
-  view->removeDimLayer();
-  view->removeDimLayer();
+  view->RemoveLayerColor();
+  view->RemoveLayerColor();
   EXPECT_EQ(0u, view->childCount());
 
   Node* tool = Node::create();
   tool->addChild(Node::create());
   view->addChild(tool);
   RuvoUiLayer::getInstance()->addChild(view.get());  // actions run in the scene
-  view->tintGreyToWhite(tool);
+  view->changeGRAYNodeToWhite(tool);
   EXPECT_EQ(Color3B(166, 166, 166), tool->color());
   EXPECT_EQ(Color3B(166, 166, 166), tool->children()[0]->color());
   run(0.5);
@@ -530,10 +530,10 @@ TEST_F(ShellTest, ClickHintReplacesARunningMoveHint) {
   Sprite* hand = Sprite::create("common/tishi1_gongju.png");
   view->addChild(hand);
   hand->setPosition(10, 10);
-  view->moveHint(hand, Vec2(10, 10), Vec2(110, 10));
+  view->MoveHint(hand, Vec2(10, 10), Vec2(110, 10));
   run(0.25);
   EXPECT_NEAR(60.0f, hand->position().x, 1.0f) << "half way to the target";
-  view->clickHint(hand);
+  view->ClickHint(hand);
   float x = hand->position().x;
   run(0.5);
   EXPECT_EQ(x, hand->position().x) << "the move stopped";

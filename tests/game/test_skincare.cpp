@@ -106,7 +106,7 @@ protected:
   // finger, found in what is shown (the picture's pixels, the spray's
   // emitter), not in the tray's numbers.
   Vec2 aimOffset(Aim aim) {
-    Sprite* copy = tray->getDroppingView();
+    Sprite* copy = tray->getDropingView();
     EXPECT_NE(nullptr, copy);
     if (!copy) return Vec2();
     Vec2 at = copy->parentToWorld(copy->position());
@@ -177,7 +177,7 @@ protected:
   }
   static int copies() {
     int n = 0;
-    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDroppingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
+    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 };
@@ -275,7 +275,7 @@ TEST_F(SkinCareTest, SprayedDropsAppearAndTheTowelWipesThem) {
 
   // The towel laid over the drop dries it, wherever on the towel it lies.
   lift("maojin", 1);
-  Sprite* towel = tray->getDroppingView();
+  Sprite* towel = tray->getDropingView();
   moveTo(fingerFor(centreOf(trickling), Aim::Centre) + Vec2(towel->contentSize().width * towel->scaleX() * 0.4f, 0));
   EXPECT_EQ(254, trickling->opacity());
   EXPECT_EQ(0u, trickling->childCount()) << "the trickle stops when the drop is wiped";
@@ -299,7 +299,7 @@ TEST_F(SkinCareTest, SlicesShowOnePictureUnderTheFingerAndTheirOwnOnTheEye) {
     auto* slot = dynamic_cast<Sprite*>(face("shuiguoleft"));
     fillSlot(MaskView::kLeft, false);
     lift(c.slice, 5);
-    EXPECT_EQ(c.dragged, tray->getDroppingView()->pictureFile());
+    EXPECT_EQ(c.dragged, tray->getDropingView()->pictureFile());
     EXPECT_TRUE(trayTool(c.slice)->visible()) << "a slice stays in the tray while it is dragged";
     moveTo(worldPosition(slot));
     EXPECT_EQ(c.placed, slot->pictureFile());
@@ -307,7 +307,7 @@ TEST_F(SkinCareTest, SlicesShowOnePictureUnderTheFingerAndTheirOwnOnTheEye) {
     EXPECT_EQ(trayTool(c.slice)->tag(), slot->tag());
     EXPECT_EQ(0, copies());
     // The drag view knows the drag is over.
-    EXPECT_EQ(nullptr, tray->getDroppingView());
+    EXPECT_EQ(nullptr, tray->getDropingView());
     EXPECT_EQ(nullptr, tray->getDropNode());
     moveTo(Vec2(340, 960));  // later moves of the same touch do nothing
     release();
@@ -433,10 +433,10 @@ TEST_F(SkinCareTest, TweezersPluckTheHairUnderTheirTipAndSnap) {
   lift("niezi", 2);
   moveTo(fingerFor(centreOf(hair), Aim::Tip));
   frames(1);
-  EXPECT_EQ("1/2/DH04.png", tray->getDroppingView()->pictureFile());
+  EXPECT_EQ("1/2/DH04.png", tray->getDropingView()->pictureFile());
   EXPECT_EQ(1, mixer->played("jiandao.mp3"));
   run(0.25);
-  EXPECT_EQ("1/2/DH03.png", tray->getDroppingView()->pictureFile());
+  EXPECT_EQ("1/2/DH03.png", tray->getDropingView()->pictureFile());
   run(0.3);
   EXPECT_EQ(0, hair->opacity());
   EXPECT_FLOAT_EQ(start.y - 200, hair->position().y);
@@ -560,7 +560,7 @@ TEST_F(SkinCareTest, WhatIsLaidOnItsSpotStaysThereAndElsewhereFliesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.item << (c.overTheSpot ? " on " : " beside ") << c.spot);
-    view->momInit();
+    view->MomInit();
     if (c.page == 4) {
       showPage(4);
       tap(worldPosition(tray->getUINode()->childByName("tool")->childByName("tool10")->childByName("mianmo_off")));
@@ -762,7 +762,7 @@ TEST_F(SkinCareTest, TwoPressesOfNextQueueOneChangeToTheMap) {
   EXPECT_TRUE(bar->getIsChangePending());
   run(1.5);
   // A drag end reveals the button again; pressing it changes nothing.
-  tray->showNext();
+  tray->Next();
   EXPECT_FALSE(bar->nextButton->visible());
   bar->onNext();
   // Nothing new starts on the screen that is about to go.

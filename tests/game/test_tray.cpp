@@ -61,7 +61,7 @@ public:
     return tapped->name() == "baby" || MoveToolView::keepsPages(tapped);
   }
   void onDropEndCallBack(Touch*) override { onDropEndViewFlyEffect(true); }
-  void onPageChanged() override { events.push_back("page " + std::to_string(getCurrentPage())); }
+  void onDecodePage() override { events.push_back("page " + std::to_string(getCurrentPage())); }
 
   Node* find(const std::string& path) const {
     Node* n = UINode;

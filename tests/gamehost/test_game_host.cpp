@@ -109,8 +109,8 @@ TEST_F(GameHostTest, EveryHostCallArrivesByItsExactName) {
   ASSERT_NE(nullptr, engine::currentHost()) << "loading the library installs the JNI host";
   RuvoSDKManager::showBanner();
   RuvoSDKManager::hideBanner();
-  RuvoSDKManager::showChartBoostInterstitial();
-  RuvoSDKManager::showAdmobInterstitial();
+  RuvoSDKManager::showCBInterstial();
+  RuvoSDKManager::showAmobInterstial();
   RuvoSDKManager::showRewardVideo();
   RuvoSDKManager::showExit();
   RuvoSDKManager::showCommon();
@@ -145,7 +145,7 @@ TEST_F(GameHostTest, FlagsAreSetBeforeTheCallsAndAMissingMethodIsSkipped) {
   EXPECT_FALSE(RuvoData::getInstance()->getBannerVisible());
   RuvoData::getInstance()->setRewardVideoSuccess(true);
   RuvoSDKManager::showRewardVideo();
-  EXPECT_FALSE(RuvoSDKManager::isRewardVideoReady()) << "requesting a video clears the ready flag at once";
+  EXPECT_FALSE(RuvoSDKManager::isRewardVideoLoader()) << "requesting a video clears the ready flag at once";
   engine::hostCallVoid(RUVO_HOST_HELPER_CLASS, "noSuchMethod", "()V");
   RuvoSDKManager::onMore();  // the next call still works
   EXPECT_EQ(std::vector<std::string>({"showAdmobJNI", "hideAdmobJNI", "hideAdmobJNI", "showRewardVideoJNI", "onMore"}),
@@ -157,10 +157,10 @@ TEST_F(GameHostTest, RewardCallbacksFromAJavaThreadRunOnTheMainThreadAtTheNextFr
   RuvoSDKManager::setRewardVideoCloseHandler(&countClose);
   callStaticVoid("com.ruvo.mombaby.ADRewardVideoManager", "reportReady");
   callStaticVoid("com.ruvo.mombaby.ADRewardVideoManager", "reportClosed");
-  EXPECT_FALSE(RuvoSDKManager::isRewardVideoReady()) << "nothing happens on the host's thread";
+  EXPECT_FALSE(RuvoSDKManager::isRewardVideoLoader()) << "nothing happens on the host's thread";
   EXPECT_EQ(0, closes);
   engine::Director::instance().frame(1.0 / 60.0);
-  EXPECT_TRUE(RuvoSDKManager::isRewardVideoReady());
+  EXPECT_TRUE(RuvoSDKManager::isRewardVideoLoader());
   EXPECT_EQ(1, closes);
   RuvoSDKManager::setRewardVideoCloseHandler(nullptr);
 }

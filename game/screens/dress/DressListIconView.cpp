@@ -11,12 +11,12 @@ Wear wearOf(int style) {
   switch (style) {
     case DRESS_TOUSHI: return &DressView::addTouShi;
     case DRESS_ERHUAN: return &DressView::addErHuan;
-    case DRESS_LIANYIQUN: return &DressView::addDress;
-    case DRESS_XIANGLIAN: return &DressView::skipXiangLian;
+    case DRESS_LIANYIQUN: return &DressView::address;
+    case DRESS_XIANGLIAN: return &DressView::addXiangLian;
     case DRESS_TOUFA: return &DressView::addTouFa;
     case DRESS_SHOUCHI:
     case DRESS_MOFABANG: return &DressView::addMofabang;
-    case DRESS_YUWEI: return &DressView::addYuWei;
+    case DRESS_YUWEI: return &DressView::addyuwei;
     case DRESS_BABY_TOUFA: return &DressView::addBabyHair;
     case DRESS_BABY_TOUSHI: return &DressView::addBabyToushi;
     case DRESS_BABY_DRESS: return &DressView::addBabyDress;

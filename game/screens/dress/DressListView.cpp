@@ -29,7 +29,7 @@ void DressListView::onAddList(DRESS_LIST which) {
     items.emplace_back(icon);
   }
   addIconView(items, LIST_VERTICAL);
-  setIsDropped(category && category->draggable);
+  setIsDroped(category && category->draggable);
   onListVisible(true);
   onRunEndSlideStart();
 }
@@ -79,13 +79,13 @@ void DressListView::onDropListEnded(Touch* touch, RuvoListIconView* icon) {
   const char* slotName = nullptr;
   void (DressView::*wear)() = nullptr;
   switch (icon->getIconStyle()) {
-    case DRESS_LIANYIQUN: wearer = "Mom", slotName = "dress", wear = &DressView::addDressDropped; break;
-    case DRESS_MOFABANG: wearer = "Mom", slotName = "mozhang", wear = &DressView::addMofabangDropped; break;
-    case DRESS_BABY_DRESS: wearer = "xiaohai", slotName = "dress", wear = &DressView::addBabyDressDropped; break;
+    case DRESS_LIANYIQUN: wearer = "Mom", slotName = "dress", wear = &DressView::address2; break;
+    case DRESS_MOFABANG: wearer = "Mom", slotName = "mozhang", wear = &DressView::addMofabang2; break;
+    case DRESS_BABY_DRESS: wearer = "xiaohai", slotName = "dress", wear = &DressView::addBabyDress2; break;
     default: break;
   }
   const DressCategory* category = getDressCategory(icon->getIconStyle());
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   if (!wear || !category || !copy) {
     // Nothing to wear: the copy must not stay on the effect layer, which
     // would take every later touch.

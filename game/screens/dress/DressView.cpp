@@ -134,11 +134,11 @@ void DressView::wearFlying(WEAR_GROUP group, const std::string& listPrefix, bool
 void DressView::addTouFa(bool withEffect) { wearHeld(WEAR_TOUFA, withEffect); }
 void DressView::addBabyHair(bool withEffect) { wearHeld(WEAR_BABY_TOUFA, withEffect); }
 void DressView::addErHuan(bool withEffect) { wearHeld(WEAR_ERHUAN, withEffect); }
-void DressView::addYuWei(bool withEffect) { wearHeld(WEAR_YUWEI, withEffect); }
+void DressView::addyuwei(bool withEffect) { wearHeld(WEAR_YUWEI, withEffect); }
 void DressView::addBabyWeiBa(bool withEffect) { wearHeld(WEAR_BABY_WEIBA, withEffect); }
 
 // Dresses fly in from their list picture, and only with the effect.
-void DressView::addDress(bool withEffect) { wearFlying(WEAR_DRESS, "5/2/da/yifu_ui", withEffect); }
+void DressView::address(bool withEffect) { wearFlying(WEAR_DRESS, "5/2/da/yifu_ui", withEffect); }
 void DressView::addBabyDress(bool withEffect) { wearFlying(WEAR_BABY_DRESS, "5/2/xiao/yifu_ui", withEffect); }
 
 // The wand and the head ornaments always fly in, from their own picture.
@@ -146,7 +146,7 @@ void DressView::addMofabang(bool) { wearFlying(WEAR_MOFABANG, "", true); }
 void DressView::addTouShi(bool) { wearFlying(WEAR_TOUSHI, "", true); }
 void DressView::addBabyToushi(bool) { wearFlying(WEAR_BABY_TOUSHI, "", true); }
 
-void DressView::skipXiangLian(bool) {}
+void DressView::addXiangLian(bool) {}
 
 void DressView::afterDrop(WEAR_GROUP group) {
   int n = wornItem(group);
@@ -157,6 +157,6 @@ void DressView::afterDrop(WEAR_GROUP group) {
   }
 }
 
-void DressView::addDressDropped() { afterDrop(WEAR_DRESS); }
-void DressView::addMofabangDropped() { afterDrop(WEAR_MOFABANG); }
-void DressView::addBabyDressDropped() { afterDrop(WEAR_BABY_DRESS); }
+void DressView::address2() { afterDrop(WEAR_DRESS); }
+void DressView::addMofabang2() { afterDrop(WEAR_MOFABANG); }
+void DressView::addBabyDress2() { afterDrop(WEAR_BABY_DRESS); }

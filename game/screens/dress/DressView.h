@@ -41,18 +41,18 @@ public:
   void addTouFa(bool withEffect);
   void addTouShi(bool withEffect);
   void addErHuan(bool withEffect);
-  void addDress(bool withEffect);
+  void address(bool withEffect);
   void addMofabang(bool withEffect);
-  void addYuWei(bool withEffect);
-  void skipXiangLian(bool withEffect);
+  void addyuwei(bool withEffect);
+  void addXiangLian(bool withEffect);
   void addBabyHair(bool withEffect);
   void addBabyToushi(bool withEffect);
   void addBabyDress(bool withEffect);
   void addBabyWeiBa(bool withEffect);
   // After a drag-to-wear: the picture at once, then the sparkle and the ding.
-  void addDressDropped();
-  void addMofabangDropped();
-  void addBabyDressDropped();
+  void address2();
+  void addMofabang2();
+  void addBabyDress2();
 
   // The sprite flying onto that slot, or null.
   engine::Node* getFlyer(const engine::Node* slot) const;

@@ -136,7 +136,7 @@ bool MakeUpTray::onToolDropBegan(Touch* touch) {
   setDropNode(node);
   onDropBegin(touch, tool->dragPicture, false, false);
   int colour = (RuvoData::getInstance()->*tool->colour)();
-  if (Sprite* copy = getDroppingView()) {
+  if (Sprite* copy = getDropingView()) {
     if (tool->turnCopy) copy->setRotation(kTurned);
     if (Sprite* swatch = Sprite::create(numbered(tool->swatchStem, colour))) {
       copy->addChild(swatch);
@@ -171,7 +171,7 @@ void MakeUpTray::onToolDropMoved(Touch* touch) {
 }
 
 Vec2 MakeUpTray::tipOf(const MakeUpTool& tool, Vec2 finger) const {
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   return copy ? copy->toWorld(tool.swatchPosition) : finger;
 }
 
@@ -196,7 +196,7 @@ void MakeUpTray::onToolClick(Touch*) {
   for (const MakeUpTap& tap : look.taps) {
     if (name != tap.node) continue;
     if (s) s->onAddList(tap.list);
-    tintGreyToWhite(node);
+    changeGRAYNodeToWhite(node);
   }
   if (name == "yanjinghe") return;
   if (!look.isBox(name)) {
@@ -204,7 +204,7 @@ void MakeUpTray::onToolClick(Touch*) {
     onYingzi(node, true);
     return;
   }
-  tintGreyToWhite(node);
+  changeGRAYNodeToWhite(node);
   Node* page = node->parent();
   if (!page) return;
   int toolTag = node->tag() + 1;
@@ -243,7 +243,7 @@ void MakeUpTray::onShadowsBack() {
   shadow->setVisible(box && box->visible());
 }
 
-void MakeUpTray::onPageChanged() {
+void MakeUpTray::onDecodePage() {
   onStopJumpTool();
   for (const char* box : kOpeningBoxes) onToolState(box, true);
   MakeUpScreen* s = screen();

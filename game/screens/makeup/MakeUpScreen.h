@@ -82,7 +82,7 @@ public:
   void onToolClick(engine::Touch* touch) override;
   void onCloseEye(bool closed) override;
   // The three boxes close and the list goes away.
-  void onPageChanged() override;
+  void onDecodePage() override;
   // A box's open and closed frames ("_kai", "_guan") keep their own
   // visibility through the delayed shadow pass.
   bool keepsOwnVisibility(const engine::Node* child) const override;

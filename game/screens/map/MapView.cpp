@@ -64,7 +64,7 @@ void MapView::onRun() {
     part(place.node, true);
     if (place.lock) part(place.lock, true);
   }
-  onShowLocks();
+  onShowHui();
   if (MiniGameView* entry = MiniGameView::create()) addChild(entry);
   onShowWhereNext();
 }
@@ -128,7 +128,7 @@ void MapView::onPointAt(Node* place) {
   addChild(hand, kHandZ);
 }
 
-void MapView::onShowLocks() {
+void MapView::onShowHui() {
   const std::vector<Place> all = places();
   std::vector<CURRENTSCENE> celebrated;
   for (const Place& place : all) {
@@ -162,11 +162,11 @@ bool MapView::onTouchBegan(Touch* touch) {
   return false;
 }
 
-void MapView::onTouchEnded(Touch*) { onSelectScene(); }
+void MapView::onTouchEnded(Touch*) { onSeleteScene(); }
 
 void MapView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
-void MapView::onSelectScene() {
+void MapView::onSeleteScene() {
   Node* node = getClickNode();
   if (!node) return;
   const std::vector<Place> all = places();

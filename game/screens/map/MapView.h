@@ -42,11 +42,11 @@ public:
   // Hides the locks of open places; a place opened since the last visit
   // gets its lock shrunk away in 0.8 s with a sparkle and a ding instead,
   // and its first-visit flag is cleared at once.
-  void onShowLocks();
+  void onShowHui();
   // Acts on the place recorded at touch-down: a locked one wiggles
   // (onLockedPlace) and is forgotten; an open one clicks, sparkles, pops and
   // changes to its screen (the record stays, so no second choice is taken).
-  void onSelectScene();
+  void onSeleteScene();
   // A locked place, by its index in places(): it and its lock shake for
   // 0.4 s with a bonk, and the hand points at the place that opens it (the
   // nearest open place before it).

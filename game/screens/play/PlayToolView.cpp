@@ -158,16 +158,16 @@ void PlayToolView::onToolClick(Touch*) {
           Vec2 at = hint->parent()->toLocal(hand->parentToWorld(hand->position()));
           if (at.valid()) target = at;
         }
-        moveHint(hint, hint->position(), target);
+        MoveHint(hint, hint->position(), target);
       }),
   }));
 }
 
 void PlayToolView::onCloseEye(bool) {}
 
-void PlayToolView::onPageChanged() {}
+void PlayToolView::onDecodePage() {}
 
-void PlayToolView::showNext() {
+void PlayToolView::Next() {
   RuvoButtonLayer* bar = RuvoButtonLayer::getInstance();
   if (bar->nextButton) bar->nextButton->setVisible(true);
   RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");

@@ -28,10 +28,10 @@ public:
   void onToolDropEnded(engine::Touch* touch) override;
   void onToolClick(engine::Touch* touch) override;
   void onCloseEye(bool close) override;
-  void onPageChanged() override;
+  void onDecodePage() override;
 
   // The activity is complete: the bar's next button shows, with stars.
-  void showNext();
+  void Next();
 
   // Entry k (1..7) is true once place k received a piece; entry 0 is true
   // from the start, so all are true exactly when the necklace is full.

@@ -117,7 +117,7 @@ bool PlayView::onTouchBegan(Touch* touch) {
   }
   if (Node* hint = part("tishi"); hint && getIsClickNode(hint, at)) {
     hint->removeFromParent();
-    clickHint(part("tishi2"));
+    ClickHint(part("tishi2"));
     if (Node* arm = part("xianglian/xiaoren/xiaoren_gebo")) arm->setOpacity(255);
     if (Node* arm = part("xianglian/xiaoren/_xiaoren_gebo")) arm->setOpacity(kFaint);
     return true;
@@ -209,7 +209,7 @@ void PlayView::onKiss() {
         figure->setOpacity(255);
         figure->runAction(Sequence::create({
             MoveTo::create(0.5, home),
-            CallBack::create([this] { clickHint(part("tishi")); }),
+            CallBack::create([this] { ClickHint(part("tishi")); }),
         }));
       }),
   }));
@@ -233,7 +233,7 @@ void PlayView::onWandInHand(Node* wand) {
                                   }),
                                   2));
   }
-  if (PlayToolView* tray = getToolView()) tray->showNext();
+  if (PlayToolView* tray = getToolView()) tray->Next();
   runAction(Sequence::create({
       Delay::create(3.0),
       CallBack::create([handWand] {

@@ -54,8 +54,8 @@ void ShowView::onRun() {
   addTouShi();
   addErHuan();
   addTouFa();
-  addDress();
-  addYuWei();
+  address();
+  addyuwei();
   addMofabang();
   addBabyHair();
   addBabyToushi();
@@ -82,8 +82,8 @@ void wearStored(const Node* ui, WEAR_GROUP group) {
 void ShowView::addTouShi() { wearStored(UINode, WEAR_TOUSHI); }
 void ShowView::addErHuan() { wearStored(UINode, WEAR_ERHUAN); }
 void ShowView::addTouFa() { wearStored(UINode, WEAR_TOUFA); }
-void ShowView::addDress() { wearStored(UINode, WEAR_DRESS); }
-void ShowView::addYuWei() { wearStored(UINode, WEAR_YUWEI); }
+void ShowView::address() { wearStored(UINode, WEAR_DRESS); }
+void ShowView::addyuwei() { wearStored(UINode, WEAR_YUWEI); }
 void ShowView::addMofabang() { wearStored(UINode, WEAR_MOFABANG); }
 void ShowView::addBabyHair() { wearStored(UINode, WEAR_BABY_TOUFA); }
 void ShowView::addBabyToushi() { wearStored(UINode, WEAR_BABY_TOUSHI); }

@@ -40,8 +40,8 @@ public:
   void addTouShi();
   void addErHuan();
   void addTouFa();
-  void addDress();
-  void addYuWei();
+  void address();
+  void addyuwei();
   void addMofabang();
   void addBabyHair();
   void addBabyToushi();

@@ -138,7 +138,7 @@ void MaskToolView::onRun() {
   setMaxPage(6);
   onInitPage(false);
   toolUsed.insert(toolUsed.end(), kKinds, false);
-  toolInit();
+  ToolInit();
   for (Node* page : getPages()) {
     for (Node* tool : page->children()) LockRegistry::getInstance()->addNodeLock(tool);
   }
@@ -156,14 +156,14 @@ void MaskToolView::onExit() {
   MoveToolView::onExit();
 }
 
-void MaskToolView::toolInit() {
+void MaskToolView::ToolInit() {
   if (Node* c = clock()) {
     c->setVisible(false);
     c->setScale(0);
   }
 }
 
-void MaskToolView::showNext() {
+void MaskToolView::Next() {
   RuvoButtonLayer* bar = RuvoButtonLayer::getInstance();
   if (!bar->nextButton || bar->getIsChangePending()) return;
   bar->nextButton->setVisible(true);
@@ -176,7 +176,7 @@ bool MaskToolView::onTouchBegan(Touch* touch) {
   return MoveToolView::onTouchBegan(touch);
 }
 
-void MaskToolView::onPageChanged() {
+void MaskToolView::onDecodePage() {
   removeFirstHint();
   onStopJumpTool();
   onCloseEye(false);
@@ -249,7 +249,7 @@ void MaskToolView::openPacket(Node* closed) {
 }
 
 void MaskToolView::lightJar(Node* jar) {
-  tintGreyToWhite(jar);
+  changeGRAYNodeToWhite(jar);
   Node* page = jar->parent();
   if (!page) return;
   const int tag = jar->tag();
@@ -275,7 +275,7 @@ void MaskToolView::lightJar(Node* jar) {
 // ------------------------------------------------------------------ drags
 
 Vec2 MaskToolView::copyPoint(Touch* touch, float fromLeft, float fromTop) const {
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   if (!copy) return touch->location;
   Size s = copy->contentSize();
   return Vec2(touch->location.x - (s.width * 0.5f - fromLeft) * copy->scaleX(),
@@ -283,7 +283,7 @@ Vec2 MaskToolView::copyPoint(Touch* touch, float fromLeft, float fromTop) const 
 }
 
 void MaskToolView::addCopyParticle(const char* file, float fx, float fy, int z) {
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   if (!copy) return;
   ParticleSystem* particles = ParticleSystem::create(file);
   if (!particles) return;
@@ -329,7 +329,7 @@ Rect shrunk(Rect r, float share) {
 }  // namespace
 
 Rect MaskToolView::copyBox() const {
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   return copy && copy->parent() ? worldBox(copy) : Rect();
 }
 
@@ -347,7 +347,7 @@ bool MaskToolView::onToolDropBegan(Touch* touch) {
   setDropNode(node);
   onDropBegin(touch, tool->dragPicture, tool->keepSource, false);
 
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   if (kind.shrinkCopy && copy) copy->setScale(ScreenFit::smallScale() * 0.8f);
   if (kind.particle && copy) {
     // The spray leaves the nozzle's mouth, where the rinse acts; the
@@ -490,7 +490,7 @@ void MaskToolView::pluck(Vec2 tip) {
   for (Node* hair : hairs->children()) {
     if (!getIsClickNode(hair, tip)) continue;
     hair->runAction(Spawn::create({FadeTo::create(0.5, 0), MoveBy::create(0.5, Vec2(0, -200))}));
-    Sprite* copy = getDroppingView();
+    Sprite* copy = getDropingView();
     if (!copy || copy->runningActionCount() > 0) continue;
     onPlayEffect("jiandao.mp3");
     copy->runAction(Sequence::create({
@@ -535,7 +535,7 @@ void MaskToolView::runClock() {
                     sound()->onStopLoopEffect("shizhong.mp3");
                     MaskView* m = screen();
                     if (!m) return;
-                    clickHint(m->getFaceNode("tishi"));
+                    ClickHint(m->getFaceNode("tishi"));
                     m->setLeftSliceReady(true);
                     m->setRightSliceReady(true);
                   }),
@@ -562,7 +562,7 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
   for (bool used : toolUsed) allUsed = allUsed && used;
   if (allUsed) {
     ScreenTable::reach(SCENE_MASK);
-    showNext();
+    Next();
     dryTheFace();
   }
 
@@ -614,7 +614,7 @@ bool MaskToolView::washLotion() {
 bool MaskToolView::putSheetOn() {
   MaskView* m = screen();
   Node* sheet = face("mianmotie");
-  Sprite* copy = getDroppingView();
+  Sprite* copy = getDropingView();
   if (!m || !sheet || !copy || m->getSheet() != MaskView::Wear::Off) return false;
   if (!shrunk(worldBox(sheet), kFaceShare).contains(centreOf(copy))) return false;
   // The sheet is laid on: the copy goes, the packet's sheet is back for
@@ -663,7 +663,7 @@ void MaskToolView::onEnter() {
           if (!puff) puff = page->childByName("ximianpu");
         }
         Node* target = face("lian");
-        if (!puff || !target || getDroppingView() || getCurrentPage() != 1) return;
+        if (!puff || !target || getDropingView() || getCurrentPage() != 1) return;
         RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
         effects->addMoveHead(puff, target);
         hintShown = true;

@@ -62,11 +62,11 @@ public:
   void onExit() override;
 
   // Hides the clock.
-  void toolInit();
+  void ToolInit();
   // The activity is complete: the bar's next button appears with a click
   // and a burst of little stars. Nothing while the bar's change to the map
   // is already waiting.
-  void showNext();
+  void Next();
 
   // Refused while the bar's change to the map waits: nothing new (a drag,
   // a lock dialog) may start on a screen that is about to go.
@@ -81,7 +81,7 @@ public:
   // Forwarded to the screen.
   void onCloseEye(bool closed) override;
   // The shown page changed: jumping tools stop, the eyes open.
-  void onPageChanged() override;
+  void onDecodePage() override;
   // The packet's frames keep their own visibility through the delayed
   // shadow pass.
   bool keepsOwnVisibility(const engine::Node* child) const override;

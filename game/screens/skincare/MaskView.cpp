@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 const char* const kFaceFile = "1.csb";
-const char* const kSliceCheck = "checkSlicesOff";
+const char* const kSliceCheck = "scheduleUpdate";
 
 // The nodes the screen and its tray find in the face's scene file.
 const char* const kRequired[] = {
@@ -39,10 +39,10 @@ void MaskView::onRun() {
     RuvoBgLayer::getInstance()->setBgNode(bg);
   }
   onEye();
-  momInit();
+  MomInit();
 }
 
-void MaskView::momInit() {
+void MaskView::MomInit() {
   if (Node* stripNode = getFaceNode("bitie")) stripNode->setOpacity(1);
   if (Node* sheetNode = getFaceNode("mianmotie")) sheetNode->setOpacity(1);
   strip = Wear::Off;
@@ -122,10 +122,10 @@ void MaskView::slideSliceOff(int side) {
 
 void MaskView::onTouchEnded(Touch*) {
   if (isScheduled(kSliceCheck)) return;
-  schedule(kSliceCheck, [this](float dt) { checkSlicesOff(dt); });
+  schedule(kSliceCheck, [this](float dt) { scheduleUpdate(dt); });
 }
 
-void MaskView::checkSlicesOff(float) {
+void MaskView::scheduleUpdate(float) {
   Node* left = getFaceNode("shuiguoleft");
   Node* right = getFaceNode("shuiguoright");
   if (!left || !right || slots[kLeft] != Slot::Empty || slots[kRight] != Slot::Empty || !leftSliceReady ||

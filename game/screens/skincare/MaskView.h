@@ -44,7 +44,7 @@ public:
   void onRun() override;
   // Nose strip and sheet mask not worn, both eye slots empty (their places
   // remembered), no water drops.
-  void momInit();
+  void MomInit();
   // Forever: eyes open unless held shut, 2.0 s, eyes shut, 0.1 s.
   void onEye();
   // Shuts (true) or opens (false) the eyes at once and holds them so.
@@ -59,7 +59,7 @@ public:
   // When both slices are off (slots at opacity 1) while both were ready:
   // hides the clock, stops checking, opens the eyes and washes the mask
   // (0.5 s fade, then the layer is clean and shown again).
-  void checkSlicesOff(float dt);
+  void scheduleUpdate(float dt);
 
   bool getEyesClosed() const { return eyesClosed; }
   bool getLeftSliceReady() const { return leftSliceReady; }

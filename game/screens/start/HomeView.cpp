@@ -82,10 +82,10 @@ void HomeView::onTitleStart() {
     common->runAction(Sequence::create({Delay::create(2.0), ScaleTo::create(0.5, 1.0f)}));
   }
   if (Node* start = part("start")) start->setScale(0);
-  runAction(Sequence::create({Delay::create(2.0), CallBack::create([this] { pulseStart(); })}));
+  runAction(Sequence::create({Delay::create(2.0), CallBack::create([this] { Action(); })}));
 }
 
-void HomeView::pulseStart() {
+void HomeView::Action() {
   Node* start = part("start");
   if (!start) return;
   start->runAction(RepeatForever::create(Sequence::create({

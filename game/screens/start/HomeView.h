@@ -33,7 +33,7 @@ public:
   // and squashes; common grows in after 2.0 s; start appears at 2.0 s.
   void onTitleStart();
   // The endless pulse of start between its scene-file scale and 1.1 times it.
-  void pulseStart();
+  void Action();
   void onRoleStart() {}
 
   float getStartScale() const { return startScale; }

@@ -1,14 +1,14 @@
-#include "economy/BuyConfirmView.h"
+#include "economy/BuyConfimView.h"
 
 using namespace engine;
 
-void BuyConfirmView::onRun() {
+void BuyConfimView::onRun() {
   addDialogFile("ministore/buyconfim.csb");
 }
 
-std::vector<Node*> BuyConfirmView::getButtons() { return {part("yes"), part("no")}; }
+std::vector<Node*> BuyConfimView::getButtons() { return {part("yes"), part("no")}; }
 
-void BuyConfirmView::onButton(const std::string& name) {
+void BuyConfimView::onButton(const std::string& name) {
   if (name == "yes" && confirmAction) {
     // A copy: the action may open another dialog or close this one.
     std::function<void()> action = confirmAction;

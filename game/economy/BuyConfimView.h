@@ -5,9 +5,9 @@
 
 #include "economy/RuvoDialogView.h"
 
-class BuyConfirmView : public RuvoDialogView {
+class BuyConfimView : public RuvoDialogView {
 public:
-  RUVO_CREATE_FUNC(BuyConfirmView)
+  RUVO_CREATE_FUNC(BuyConfimView)
 
   void onRun() override;
   // Run by "yes" (nothing by "no"); empty at creation.
