@@ -23,9 +23,11 @@
 // the first thing drawn is an opaque picture covering the whole output. A
 // picture drawn by a shortcut is a batch apart from its neighbours. Where the
 // platform hands over the surface the software renderer draws into
-// (headless), an untinted picture drawn at its own size (or from its copy) is
-// written into that surface here, several pixels at a time, with the very
-// arithmetic of SDL's blit; it counts as one geometry call.
+// (headless), a picture drawn at its own size (or from its copy), tinted,
+// faded or glowing or not, is written into that surface here, several pixels
+// at a time, with the very arithmetic of SDL's blit; it counts as one
+// geometry call. Triangles given to drawTriangles in pairs that make such a
+// picture (upright particles) take the same way; SDL draws the rest.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +46,9 @@ namespace engine {
 
 class Image;
 class SoftwareCopies;
+namespace softblit {
+struct Modulation;
+}
 class Texture;
 
 enum class BlendFactor {
@@ -178,6 +183,10 @@ public:
   // Pictures of those written into the output surface directly (see the
   // top) in the current / last frame.
   int picturesWritten() const { return frameWritten_; }
+  // Pairs of triangles given to drawTriangles in the current / last frame
+  // (particles), and those of them that took the software shortcuts.
+  int trianglePairs() const { return frameQuads_; }
+  int trianglePairsShortcut() const { return frameQuadsShortcut_; }
 
   SDL_Renderer* sdl() const { return sdl_; }
   // True when the device composes arbitrary blend functions; otherwise the
@@ -217,9 +226,12 @@ private:
   // surface at (atX, atY): copied when opaque, else blended; false when it
   // cannot be done here. `coversOutput`: it replaces every pixel (the
   // frame's clear is then not needed).
-  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput);
+  // `mod`: the tint, opacity and glow it is drawn with.
+  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput,
+                   const softblit::Modulation& mod);
   // The texture stretched over the rectangle `r` now, then written.
-  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput);
+  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
+                      const softblit::Modulation& mod);
   void clearNow();
   void applyClip();
   float outputHeight() const;
@@ -248,6 +260,8 @@ private:
   int frameCalls_ = 0;
   int frameTriangles_ = 0;
   int frameWritten_ = 0;
+  int frameQuads_ = 0;
+  int frameQuadsShortcut_ = 0;
   uint64_t totalCalls_ = 0;
 
   bool software_ = false;

@@ -76,6 +76,8 @@ void Renderer::beginFrame() {
   frameCalls_ = 0;
   frameTriangles_ = 0;
   frameWritten_ = 0;
+  frameQuads_ = 0;
+  frameQuadsShortcut_ = 0;
   direct_ = false;
   inFrame_ = true;
   if (!sdl_) return;
@@ -193,12 +195,55 @@ void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, 
   for (int i = 0; i < indexCount; ++i) indices_.push_back(base + (idx ? idx[i] : i));
 }
 
+namespace {
+
+// Six vertices of a whole picture drawn as two triangles, lower-left,
+// lower-right, upper-left, then upper-left, lower-right, upper-right (how
+// particles are drawn), in one colour: its four corners in drawQuad's order.
+bool wholePicture(const Vertex* v, Vertex q[4]) {
+  auto same = [](const Vertex& a, const Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.color == b.color && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y;
+  };
+  if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
+  if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[5].color)) return false;
+  if (v[0].uv.x != 0 || v[0].uv.y != 1 || v[1].uv.x != 1 || v[1].uv.y != 1 || v[2].uv.x != 0 || v[2].uv.y != 0 ||
+      v[5].uv.x != 1 || v[5].uv.y != 0) {
+    return false;
+  }
+  q[0] = v[0], q[1] = v[1], q[2] = v[2], q[3] = v[5];
+  return true;
+}
+
+}  // namespace
+
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count, BlendFunc blend) {
   if (count % 3 != 0) {
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
-  addTriangles(texture, blend, vertices, count, nullptr, count);
+  // SDL's software renderer draws each pair of triangles that makes an
+  // upright rectangle as a picture, so such pairs can take the picture's
+  // shortcuts; the rest go to SDL in runs, in their order.
+  const bool shortcuts = texture && vertices && count % 6 == 0 && softwareShortcuts() &&
+                         (blend == BlendFunc::normal() || blend == BlendFunc::additive());
+  if (!shortcuts) {
+    addTriangles(texture, blend, vertices, count, nullptr, count);
+    return;
+  }
+  int pending = 0;  // vertices before i not yet handed on
+  for (int i = 0; i < count; i += 6) {
+    Vertex q[4];
+    ++frameQuads_;
+    if (!wholePicture(vertices + i, q)) continue;
+    if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
+    pending = i;
+    if (drawShortcut(texture, q, q[0].color, blend)) {
+      pending = i + 6;
+      ++frameQuadsShortcut_;
+    }
+  }
+  if (pending < count) addTriangles(texture, blend, vertices + pending, count - pending, nullptr, count - pending);
 }
 
 void Renderer::drawIndexed(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -251,9 +296,16 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
 // size is a plain blit; with an opaque picture and no tint blending it gives
 // the picture's own pixels, exactly what copying it gives.
 bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend) {
-  if (blend != BlendFunc::normal() || !targets_.empty() || texture->isRenderTarget() || !texture->image()) {
+  const bool added = blend == BlendFunc::additive();
+  if ((blend != BlendFunc::normal() && !added) || !targets_.empty() || texture->isRenderTarget() ||
+      !texture->image()) {
     return false;
   }
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
+  // Written here where our kernels compute what SDL's blit for it does;
+  // glowing pictures only so (they are left to SDL otherwise).
+  const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
+  if (added && !writable) return false;
   // Upright: the same corner order the batch uses, lower-left first.
   if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
       q[0].position.x != q[2].position.x || q[1].position.x != q[3].position.x) {
@@ -272,7 +324,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
 
   const bool untinted = color == Color4B(255, 255, 255, 255);
-  const bool plainCopy = untinted && copies_->opaque(*texture);
+  const bool plainCopy = untinted && !added && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
   // The first thing drawn replaces every pixel of the output.
   const bool coversOutput = plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
@@ -294,20 +346,21 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
     if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
     copy = copies_->find(*texture, r.w, r.h, shown);
-    if (!copy) return direct_ && untinted && writeStretched(*texture, r, plainCopy, coversOutput);
+    if (!copy) return writable && writeStretched(*texture, r, plainCopy, coversOutput, mod);
     // Its place, in values SDL truncates to exactly that rectangle.
     part = SDL_Rect{r.x + shown.x, r.y + shown.y, shown.w, shown.h};
   } else if (!plainCopy) {
     return false;
   }
-  if (direct_ && untinted) {
+  if (writable) {
     const bool written =
         copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
-                                                    plainCopy, coversOutput)
+                                                    plainCopy, coversOutput, mod)
              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
-                           coversOutput);
+                           coversOutput, mod);
     if (written) return true;
   }
+  if (added) return false;
   SDL_Texture* handle = copy ? copies_->deviceTexture(*copy) : nullptr;
   if (copy && !handle) return false;
   if (clearPending_ && !batchOpen_ && coversOutput) clearPending_ = false;
@@ -327,21 +380,22 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
 
 // A size not copied (yet): stretched as SDL would, into pixels kept for the
 // next one, and written.
-bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput) {
+bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
+                              const softblit::Modulation& mod) {
   const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   if (bytes > SoftwareCopies::kMaxBytes) return false;
   if (stretched_.size() < bytes) stretched_.resize(bytes);
   const Image* image = texture.image();
   const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
   if (!softblit::stretch(from, softblit::Pixels{stretched_.data(), r.w * 4, r.w, r.h})) return false;
-  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput);
+  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput, mod);
 }
 
 // What SDL's blit would do with the picture, done here: whatever was queued
 // for SDL is drawn first, so that the order of drawing holds.
 bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque,
-                           bool coversOutput) {
-  if (!opaque && !softblit::blendMatchesSdl()) return false;
+                           bool coversOutput, const softblit::Modulation& mod) {
+  if (!opaque && !(mod.plain() ? softblit::blendMatchesSdl() : softblit::modulatedMatchesSdl())) return false;
   flush();
   if (clearPending_ && coversOutput) {
     clearPending_ = false;
@@ -358,7 +412,7 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   if (opaque) {
     softblit::copy(from, to, SDL_Point{atX, atY}, within);
   } else {
-    softblit::blend(from, to, SDL_Point{atX, atY}, within);
+    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;
