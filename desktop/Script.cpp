@@ -63,7 +63,8 @@ bool parseWhole(const std::string& s, double lo, double hi, int* out) {
 
 class Runner {
 public:
-  Runner(Platform& platform, DesktopHost& host, std::ostream& out) : platform_(platform), host_(host), out_(out) {}
+  Runner(Platform& platform, DesktopHost& host, std::ostream& out, const ScriptPlay& play)
+      : platform_(platform), host_(host), out_(out), play_(play) {}
 
   // Returns false with *why set when the step fails.
   bool step(const std::vector<std::string>& w, std::string* why) {
@@ -162,6 +163,10 @@ private:
     double x, y;
     if (xy.size() == 2 && parseNumber(xy[0], &x) && parseNumber(xy[1], &y)) {
       *p = Vec2(static_cast<float>(x), static_cast<float>(y));
+      if (play_.takenOnWidth > 0 && play_.takenOnHeight > 0) {
+        const Size now = Director::instance().windowSize();
+        *p = Vec2(p->x * now.width / play_.takenOnWidth, p->y * now.height / play_.takenOnHeight);
+      }
       return true;
     }
     Node* n = findNodeByPath(t);
@@ -249,6 +254,7 @@ private:
   Platform& platform_;
   DesktopHost& host_;
   std::ostream& out_;
+  ScriptPlay play_;
 };
 }  // namespace
 
@@ -274,6 +280,11 @@ Node* findNodeByPath(const std::string& path) {
 }
 
 int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out) {
+  return runScript(path, platform, host, out, ScriptPlay());
+}
+
+int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out,
+              const ScriptPlay& play) {
   // A folder opens like a file and then reads as empty: it must not pass as
   // a script whose every step held.
   std::ifstream in(path);
@@ -281,7 +292,7 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
     out << "script: cannot read " << path << "\n";
     return 2;
   }
-  Runner runner(platform, host, out);
+  Runner runner(platform, host, out, play);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -293,7 +304,11 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
     std::string why;
     bool ok = runner.step(w, &why);
     out << "script:" << number << ": " << line << (ok ? "  ok" : "  FAILED: " + why) << "\n";
-    if (!ok) return 1;
+    if (!ok && play.keepGoing && play.failed) {
+      ++*play.failed;
+    } else if (!ok) {
+      return 1;
+    }
   }
   out << "script: all steps held\n";
   return 0;

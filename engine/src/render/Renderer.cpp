@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Image.h"
@@ -30,6 +32,50 @@ bool probeCustomBlend(SDL_Renderer* sdl) {
   bool ok = SDL_SetTextureBlendMode(probe, composedBlendMode(BlendFunc::premultiplied())) == 0;
   SDL_DestroyTexture(probe);
   return ok;
+}
+
+// True when SDL's software renderer leaves every pixel as it was for
+// triangles of a picture drawn at alpha 0, normal and glowing (tried once on
+// a turned picture over a surface of its own).
+bool fadedTrianglesLeaveOutput() {
+  static const bool leave = [] {
+    constexpr int kSize = 48;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+    bool same = false;
+    if (sw && pic) {
+      uint32_t seed = 4242;
+      auto fill = [&seed](SDL_Surface* s) {
+        for (int y = 0; y < s->h; ++y) {
+          auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+          for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+        }
+      };
+      fill(out);
+      fill(pic);
+      std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
+      std::memcpy(before.data(), out->pixels, before.size());
+      SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
+      same = t != nullptr;
+      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+        if (!same) break;
+        SDL_SetTextureBlendMode(t, mode);
+        const SDL_Color c{200, 100, 50, 0};
+        const SDL_Vertex v[4] = {{{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
+        const int idx[6] = {0, 1, 2, 2, 1, 3};
+        same = SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
+        SDL_RenderFlush(sw);
+      }
+      same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
+      if (t) SDL_DestroyTexture(t);
+    }
+    if (sw) SDL_DestroyRenderer(sw);
+    if (pic) SDL_FreeSurface(pic);
+    if (out) SDL_FreeSurface(out);
+    return same;
+  }();
+  return leave;
 }
 
 }  // namespace
@@ -164,6 +210,10 @@ void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, 
     // A target cannot be sampled while drawn into; skipping is what the
     // picture would be worth anyway.
     return;
+  }
+  if (softwareShortcuts() && (blend == BlendFunc::normal() || blend == BlendFunc::additive()) &&
+      std::all_of(v, v + vertexCount, [](const Vertex& x) { return x.color.a == 0; }) && fadedTrianglesLeaveOutput()) {
+    return;  // faded out: nothing would change
   }
   if (batchOpen_ && (texture != batchTexture_ || copy != batchCopy_ || blend != batchBlend_)) flush();
   if (!batchOpen_) {

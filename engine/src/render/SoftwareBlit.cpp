@@ -153,8 +153,15 @@ void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
     if (m.added) return _mm_andnot_si128(alphaLane, c);
     return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(ones, a), d16)));
   };
+  // Pixels whose alpha is at most `clear` fade to nothing and leave the
+  // output as it is (a picture faded to 1 shows only where it is opaque).
+  const int clear = m.a == 0 ? 255 : 254 / m.a;
+  const __m128i clearAlpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(clear) << 24));
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    const __m128i sa = _mm_and_si128(s, alphaBytes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(sa, clearAlpha), sa)) == 0xFFFF) continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
     const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
     const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), dLo), hi = mix(_mm_unpackhi_epi8(s, zero), dHi);
@@ -170,6 +177,7 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
     blend(from, to, at, within);
     return;
   }
+  if (m.a == 0) return;  // faded to nothing: every output pixel stays
   Span s;
   if (!spanOf(from, to, at, within, &s)) return;
   for (int y = 0; y < s.h; ++y) {
