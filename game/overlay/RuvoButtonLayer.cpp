@@ -120,15 +120,36 @@ void RuvoButtonLayer::onRun() {
   const float top = win.height - big * 180;
   nextButton->setPosition(win.width - (nextButton->contentSize().width * 0.5f + margin) * nextButton->scaleX(), top);
   lastButton->setPosition((lastButton->contentSize().width * 0.5f + margin) * lastButton->scaleX(), top);
-  for (ImageMenuItem* pulsing : {nextButton, lastButton}) {
-    pulsing->runAction(RepeatForever::create(Sequence::create({
-        ScaleTo::create(1.5, pulsing->scaleX() * 0.9f),
-        ScaleTo::create(1.5, pulsing->scaleY()),
-    })));
-  }
+  pulseBase[0] = nextButton->scaleX();
+  pulseBase[1] = lastButton->scaleX();
+  pulseWhileShown();
+  Director::instance().scheduler().schedule(this, "pulse-while-shown", [this](float) { pulseWhileShown(); }, 0, -1,
+                                            0);
   // The column hangs from the back button's place, lowered by s points.
   settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
   onSetOff();
+}
+
+void RuvoButtonLayer::pulseWhileShown() {
+  constexpr int kPulse = 0x9075e;
+  ImageMenuItem* buttons[2] = {nextButton, lastButton};
+  for (int i = 0; i < 2; ++i) {
+    ImageMenuItem* b = buttons[i];
+    if (!b) continue;
+    const bool shown = b->visibleInTree();
+    const bool pulsing = b->actionByTag(kPulse) != nullptr;
+    if (shown == pulsing) continue;
+    b->stopActionsByTag(kPulse);
+    b->setScale(pulseBase[i]);
+    if (!shown) continue;
+    Action* pulse = RepeatForever::create(Sequence::create({
+        ScaleTo::create(1.5, pulseBase[i] * 0.9f),
+        ScaleTo::create(1.5, pulseBase[i]),
+    }));
+    if (!pulse) continue;
+    pulse->setTag(kPulse);
+    b->runAction(pulse);
+  }
 }
 
 Vec2 RuvoButtonLayer::columnSlot(int k) const {

@@ -91,6 +91,11 @@ private:
   // The balloons of the skin-care screen's next press.
   void onBalloons();
   void clearMembers();
+  // The next and back buttons pulse only while shown, each from its own
+  // size; checked every frame (their visibility is set from many places).
+  void pulseWhileShown();
+
+  float pulseBase[2] = {1, 1};
 
   bool built = false;
   // Carries the waiting change to the map. It lives on the effect layer,
