@@ -25,6 +25,7 @@
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoUiLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/GrownUpGate.h"
 #include "framework/ScreenTable.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "state/RuvoData.h"
@@ -132,6 +133,7 @@ public:
   int run() {
     // The game draws from lrand48 too: the same seed, the same game.
     srand48(static_cast<long>(options_.seed));
+    if (options_.gateOnly) return runGate();
     ledger_.begin(currentMonkeyFacts());
     for (event_ = 1; event_ <= options_.events; ++event_) {
       if (!play(pick())) return failed();
@@ -154,6 +156,37 @@ public:
   }
 
 private:
+  // Random taps on the grown-ups' gate alone: the gate is opened over the
+  // map and tapped at as the monkey taps anything (random shown nodes, random
+  // points), opened again whenever a tap closes it; events counts taps.
+  int runGate() {
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+    frames(90);
+    GrownUpGate::resetCounts();
+    long long opened = 0;
+    for (event_ = 1; event_ <= options_.events; ++event_) {
+      if (!GrownUpGate::current()) {
+        if (!GrownUpGate::ask([] {})) {
+          out_ << "monkey: FAILED at event " << event_ << ": the gate cannot be opened" << std::endl;
+          return 1;
+        }
+        ++opened;
+      }
+      tap(random_.below(4) == 0 ? anyPoint() : nodePoint());
+      if (RuvoScreenManager::getInstance()->getCurrentScene() != SCENE_MAP) {
+        out_ << "monkey: FAILED at event " << event_ << ": a tap went through the gate" << std::endl;
+        return 1;
+      }
+    }
+    const GrownUpGate::Counts& c = GrownUpGate::counts();
+    const long long answered = c.passed + c.failed;
+    out_ << "monkey: gate only, seed " << options_.seed << ", " << options_.events << " taps, " << opened
+         << " gates opened, " << answered << " questions answered, " << c.passed << " passed ("
+         << (answered ? 1000.0 * static_cast<double>(c.passed) / static_cast<double>(answered) : 0.0)
+         << " per 1000 answers), " << c.closed << " closed" << std::endl;
+    return 0;
+  }
+
   Event pick() {
     int roll = random_.below(1000);
     for (const Weighted& w : kEvents) {
@@ -263,7 +296,10 @@ private:
   Vec2 nodePoint() {
     std::vector<Node*> shown;
     // A child looks at the dialog in front first.
-    if (random_.below(4) != 0) collectShown(RuvoUiLayer::getInstance(), &shown);
+    if (random_.below(4) != 0) {
+      if (GrownUpGate* gate = GrownUpGate::current()) collectShown(gate, &shown);
+      else collectShown(RuvoUiLayer::getInstance(), &shown);
+    }
     if (shown.empty()) {
       if (Node* scene = Director::instance().runningScene()) collectShown(scene, &shown);
     }
@@ -294,7 +330,7 @@ private:
                     static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->nextButton),
                     static_cast<Node*>(bar->lastButton), static_cast<Node*>(bar->saveButton),
                     static_cast<Node*>(bar->moreButton), static_cast<Node*>(bar->mapButton),
-                    static_cast<Node*>(bar->commonButton)}) {
+                    static_cast<Node*>(bar->commonButton), static_cast<Node*>(bar->afreshButton)}) {
       if (b && b->running() && b->visibleInTree()) shown.push_back(b);
     }
     if (shown.empty()) return anyPoint();
@@ -403,7 +439,8 @@ private:
     for (int s : visited_) out_ << " " << s;
     out_ << ", coins " << RuvoData::getInstance()->getCoinNum() << " (earned " << ledger_.earned() << ", spent "
          << ledger_.spent() << "), locks left " << RuvoLockManager::getInstance()->getLocks().size()
-         << ", restarts " << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_;
+         << ", restarts " << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_
+         << ", gate questions " << GrownUpGate::counts().asked << " passed " << GrownUpGate::counts().passed;
 #ifndef MONKEY_UNDER_ASAN
     out_ << ", memory held kB " << at10_.held << "/" << at100_.held << "/" << atCheck_.held << ", resident kB "
          << at10_.resident << "/" << at100_.resident << "/" << atCheck_.resident

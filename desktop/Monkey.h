@@ -33,6 +33,9 @@ struct MonkeyOptions {
   long long events = 1000;
   // Events between two reachability checks.
   long long checkEvery = 10000;
+  // Only random taps on the grown-ups' gate (events = taps), reporting how
+  // often random tapping answers it.
+  bool gateOnly = false;
 };
 
 // Plays options.events events on the game already started. Returns 0 when

@@ -77,6 +77,8 @@ bool parseOptions(int argc, const char* const* argv, Options* out, std::string* 
       }
     } else if (arg == "--sound") {
       o.sound = true;
+    } else if (arg == "--gate-only") {
+      o.monkeyGateOnly = true;
     } else if (arg == "--monkey" || arg == "--events") {
       if (!value(&v)) return false;
       char* end = nullptr;
@@ -124,6 +126,7 @@ std::string usageText(const std::string& program) {
          "  --host-log FILE       append every call into the host to FILE\n"
          "  --monkey SEED         play at random with this seed (checking coins, progress, screens, memory)\n"
          "  --events N            how many events --monkey plays (default 1000)\n"
+         "  --gate-only           --monkey only taps at the grown-ups' gate (events = taps) and reports its pass rate\n"
          "  --demo                show the engine demo scene instead of the game\n"
          "  --quiet               no \"screen:\" and \"host:\" lines (nor the start-up notes) on stderr\n"
          "  keys in a window: Escape = back, F1 = host reports a reward video ready, F2 = video closed,\n"

@@ -18,6 +18,7 @@ struct Options {
   bool quiet = false;        // no screen, host or start-up lines on stderr
   long long monkeySeed = -1;     // >= 0: random play with this seed instead of a script
   long long monkeyEvents = 1000; // events the random play makes
+  bool monkeyGateOnly = false;   // the random play taps only at the grown-ups' gate
   bool help = false;
 
   static constexpr int kDefaultHeadlessFrames = 60;

@@ -19,6 +19,7 @@
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/GrownUpGate.h"
 #include "state/RuvoData.h"
 
 using namespace engine;
@@ -85,21 +86,29 @@ public:
       out_ << "  at " << p.x << "," << p.y << "\n";
       return true;
     }
-    if (cmd == "drag" && w.size() == 4) {
-      Vec2 a, b;
+    if (cmd == "drag" && w.size() >= 4) {
+      // Through every target in turn, the time shared evenly between the
+      // legs: a rub is a drag with several legs.
+      std::vector<Vec2> points(w.size() - 2);
       int n;
-      if (!target(w[1], &a, why) || !target(w[2], &b, why)) return false;
-      if (!parseFrames(w[3], &n)) return fail(why, "wants seconds");
-      Input& in = Director::instance().input();
-      in.touchDown(a);
-      frames(1);
-      n = std::max(1, n);
-      for (int i = 1; i <= n; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(n);
-        in.touchMove(a + (b - a) * t);
-        frames(1);
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!target(w[i + 1], &points[i], why)) return false;
       }
-      in.touchUp(b);
+      if (!parseFrames(w.back(), &n)) return fail(why, "wants seconds");
+      Input& in = Director::instance().input();
+      in.touchDown(points.front());
+      frames(1);
+      int legs = static_cast<int>(points.size()) - 1;
+      int perLeg = std::max(1, n / legs);
+      for (int leg = 0; leg < legs; ++leg) {
+        Vec2 a = points[leg], b = points[leg + 1];
+        for (int i = 1; i <= perLeg; ++i) {
+          float t = static_cast<float>(i) / static_cast<float>(perLeg);
+          in.touchMove(a + (b - a) * t);
+          frames(1);
+        }
+      }
+      in.touchUp(points.back());
       frames(1);
       return true;
     }
@@ -144,11 +153,35 @@ public:
       srand48(n);
       return true;
     }
+    if (cmd == "gate" && w.size() == 2 && (w[1] == "pass" || w[1] == "fail")) return answerGate(w[1] == "pass", why);
     if (cmd == "expect" && w.size() >= 2) return expect(w, why);
     return fail(why, "unknown command or wrong number of words");
   }
 
 private:
+  // Taps the open gate's keys as a grown-up would: the asked numbers, or
+  // (fail) the same numbers with the first one wrong, which must leave the
+  // gate open with a new question.
+  bool answerGate(bool pass, std::string* why) {
+    GrownUpGate* gate = GrownUpGate::current();
+    if (!gate) return fail(why, "no grown-ups' gate is open");
+    std::vector<int> digits = gate->question();
+    if (!pass && !digits.empty()) digits[0] = (digits[0] + 1) % 10;
+    Input& in = Director::instance().input();
+    for (int d : digits) {
+      Node* key = gate->key(d);
+      if (!key) return fail(why, "the gate has no key " + std::to_string(d));
+      const Size size = key->contentSize();
+      const Vec2 p = key->toWorld(Vec2(size.width * 0.5f, size.height * 0.5f));
+      in.touchDown(p);
+      in.touchUp(p);
+      frames(1);
+    }
+    if (pass && GrownUpGate::current()) return fail(why, "the gate is still open after the right answer");
+    if (!pass && GrownUpGate::current() != gate) return fail(why, "the gate closed after a wrong answer");
+    return true;
+  }
+
   void frames(int n) {
     for (int i = 0; i < n; ++i) platform_.step(kFrame);
   }

@@ -1,7 +1,8 @@
 // Scripts that play the game as a player would, one command a line:
 //   wait SECONDS                 step 1/60 s frames for that long
 //   tap TARGET                   touch down and up at the target, one frame
-//   drag TARGET TARGET SECONDS   down at the first, move each frame, up at the second
+//   drag TARGET TARGET... SECONDS  down at the first, move each frame through the others in turn
+//                                (the time shared evenly between the legs), up at the last
 //   back                         press and release the back key
 //   shot FILE                    write the screen to FILE (.png or .jpg)
 //   expect visible PATH | expect hidden PATH | expect opacity PATH N
@@ -13,6 +14,8 @@
 //   expect locked NAME N | expect unlocked NAME N   the lock registry's state of item N of NAME
 //   expect text PATH TEXT        a bitmap-font label shows exactly TEXT (one word)
 //   host reward-ready | host reward-closed
+//   gate pass | gate fail        answer the open grown-ups' gate rightly (it closes and what it guards
+//                                happens) or wrongly (it stays open with a new question)
 //   screen N                     change to screen N (1..9) as a button would, loading sequence included
 //   set data NAME VALUE          set a bool or int game-state property by name (as expect data reads it)
 //   restart                      end the game and launch it again as a new process would, on the same

@@ -139,7 +139,11 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (options.monkeySeed >= 0 && host) {
-    status = runMonkey({static_cast<uint64_t>(options.monkeySeed), options.monkeyEvents}, *platform, *host, std::cout);
+    MonkeyOptions monkey;
+    monkey.seed = static_cast<uint64_t>(options.monkeySeed);
+    monkey.events = options.monkeyEvents;
+    monkey.gateOnly = options.monkeyGateOnly;
+    status = runMonkey(monkey, *platform, *host, std::cout);
   } else if (!options.script.empty() && host) {
     status = runScript(options.script, *platform, *host, std::cout);
   } else {

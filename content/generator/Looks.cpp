@@ -759,6 +759,12 @@ FaceLayout faceLayout(int width, int height, bool baby) {
   return l;
 }
 
+Shape fringeShape(const FaceLayout& l) {
+  return intersect(grow(ellipse(l.head, l.headRx, l.headRy), l.headRx * 0.04f),
+                   unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
+                         ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
+}
+
 Shape lipsShape(Pt m, float width) {
   float hw = width * 0.5f, hh = width * 0.3f;
   std::vector<Pt> pts;
@@ -828,9 +834,7 @@ void hairFront(Canvas& c, const FaceLayout& l, bool baby, Rgba hair) {
                    hair, inkFor(hair), 0);
     return;
   }
-  Shape cap = intersect(grow(head, l.headRx * 0.04f),
-                        unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
-                              ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
+  Shape cap = fringeShape(l);
   c.fillOutlined(cap, hair, inkFor(hair), l.headRx * 0.03f);
   c.fill(intersect(cap, arc({l.head.x - l.headRx * 0.1f, l.head.y - l.headRy * 0.7f}, l.headRx * 0.4f, 200, 290, l.headRx * 0.04f)),
          withAlpha(tone(hair, 0.4f), 200));
@@ -1266,6 +1270,10 @@ const std::map<std::string, Kind>& kinds() {
       {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
       {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
       {"lockbadge", {[](Canvas& c, Opts& o) { drawLockBadge(c, o.str("way", "coin")); }, {{"way", "video"}}, 64, 64}},
+      {"bartrack", {[](Canvas& c, Opts&) { drawBarTrack(c); }, Json::object(), 200, 40}},
+      {"barfill", {[](Canvas& c, Opts& o) { drawBarFill(c, o.colour("color", hex(0xffca28))); }, Json::object(), 200, 28}},
+      {"pricetag", {[](Canvas& c, Opts& o) { drawPriceTag(c, o.colour("color", hex(0xff8a80))); }, Json::object(), 200, 90}},
+      {"boom", {[](Canvas& c, Opts& o) { drawBoom(c, o.colour("color", hex(0xff5722))); }, Json::object(), 200, 200}},
       {"facepaint", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawFacePaint(c, part, o.str("who", "mother") == "baby", o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 250, 290}},
       {"makeupicon", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawMakeUpIcon(c, part, o.str("item", "swatch"), o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 80, 80}},
       {"spa", {[](Canvas& c, Opts& o) { std::string why; if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why); }, {{"item", "nozzle"}}, 120, 180}},

@@ -38,6 +38,10 @@ struct FaceLayout {
 };
 FaceLayout faceLayout(int width, int height, bool baby);
 
+// The mother's fringe over her forehead, as her face pictures draw it:
+// paint meant for the skin leaves it out.
+Shape fringeShape(const FaceLayout& l);
+
 // The lips of the face pictures, filling a box centred on `m`, `width` wide:
 // lipstick covers the same shape.
 Shape lipsShape(Pt m, float width);

@@ -28,4 +28,31 @@ void drawLockBadge(Canvas& c, const std::string& way) {
   }
 }
 
+void drawBarTrack(Canvas& c) {
+  const float w = float(c.width()), h = float(c.height());
+  const float rim = std::max(2.f, h * 0.14f);
+  const Rgba ink = hex(0x4a2c3a);
+  c.fill(roundRect(0, 0, w, h, h * 0.5f), ink);
+  c.fillGradient(roundRect(rim, rim, w - 2 * rim, h - 2 * rim, (h - 2 * rim) * 0.5f), hex(0x8d6e63), hex(0xd7ccc8));
+}
+
+void drawBarFill(Canvas& c, Rgba color) {
+  const float w = float(c.width()), h = float(c.height());
+  c.fillGradient(roundRect(0, 0, w, h, h * 0.5f), tone(color, 0.35f), tone(color, -0.15f));
+  c.fill(roundRect(h * 0.35f, h * 0.16f, w - h * 0.7f, h * 0.2f, h * 0.1f), withAlpha(hex(0xffffff), 150));
+}
+
+void drawPriceTag(Canvas& c, Rgba color) {
+  const float w = float(c.width()), h = float(c.height());
+  const float lw = std::max(2.f, h * 0.05f);
+  const Rgba ink = hex(0x4a2c3a);
+  // The pointed end on the left, with its hole and a loop of string.
+  Shape tag = grow(polygon({{w * 0.22f, h * 0.12f}, {w * 0.94f, h * 0.12f}, {w * 0.94f, h * 0.88f}, {w * 0.22f, h * 0.88f},
+                            {w * 0.05f, h * 0.5f}}),
+                   lw);
+  c.fillOutlined(tag, color, ink, lw);
+  c.fill(roundRect(w * 0.3f, h * 0.2f, w * 0.58f, h * 0.14f, h * 0.07f), withAlpha(hex(0xffffff), 110));
+  c.fillOutlined(circle({w * 0.17f, h * 0.5f}, h * 0.08f), hex(0xffffff), ink, lw * 0.8f);
+}
+
 }  // namespace gen

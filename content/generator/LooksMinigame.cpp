@@ -86,4 +86,26 @@ void drawMound(Canvas& c, Rgba earth) {
   }
 }
 
+void drawBoom(Canvas& c, Rgba flame) {
+  const float w = float(c.width()), h = float(c.height()), s = std::min(w, h);
+  const Pt m{w * 0.5f, h * 0.5f};
+  const float lw = std::max(1.5f, s * 0.015f);
+  const Rgba smoke = hex(0x9e9e9e);
+  for (int i = 0; i < 7; ++i) {
+    const float a = (i * 51 + 20) * kPi / 180;
+    c.fillOutlined(circle({m.x + std::cos(a) * s * 0.34f, m.y + std::sin(a) * s * 0.34f}, s * 0.12f), smoke,
+                   tone(smoke, -0.4f), lw);
+  }
+  c.fillOutlined(star(m, s * 0.46f, s * 0.27f, 12, -75), flame, ink(flame), lw * 1.5f);
+  c.fill(star(m, s * 0.33f, s * 0.2f, 10, -60), hex(0xffb300));
+  c.fill(star(m, s * 0.2f, s * 0.12f, 8, -45), hex(0xfff59d));
+  c.glow(m, s * 0.18f, hex(0xffffff), 2.f);
+  for (int i = 0; i < 5; ++i) {
+    const float a = (i * 72 + 50) * kPi / 180;
+    const Pt spark{m.x + std::cos(a) * s * 0.45f, m.y + std::sin(a) * s * 0.45f};
+    c.fill(star(spark, s * 0.05f, s * 0.02f, 4, float(i * 20)), hex(0xffee58));
+  }
+}
+
 }  // namespace gen
+

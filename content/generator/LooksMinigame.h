@@ -1,6 +1,7 @@
 // Placeholder art of the two mini-games that the shared kinds do not cover:
-// the basket that catches fruit, the hammer that strikes moles, and the bank
-// of earth in front of a mole's hole that the mole ducks behind. Each draws
+// the basket that catches fruit, the hammer that strikes moles, the bank
+// of earth in front of a mole's hole that the mole ducks behind, and the
+// burst of a bomb going off. Each draws
 // into the whole canvas (pixels, y down).
 #pragma once
 
@@ -18,5 +19,8 @@ void drawHammer(Canvas& c, Rgba head);
 // The near bank of a hole: a mound of earth whose top edge is the hole's
 // front lip, grass along its foot. Tall enough to hide a mole behind it.
 void drawMound(Canvas& c, Rgba earth);
+// A bomb going off, as a comic draws it: a jagged burst of flame around a
+// hot yellow heart, with smoke puffs and a few flying sparks.
+void drawBoom(Canvas& c, Rgba flame);
 
 }  // namespace gen

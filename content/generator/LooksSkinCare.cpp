@@ -19,7 +19,8 @@ const Rgba kWhite = hex(0xffffff);
 const char* const kItems[] = {"dirt",     "circles", "blackheads", "hair",   "drop",  "trickle", "foam",
                               "cream",    "sheen",   "puff",       "nozzle", "towel", "tweezers", "steamer",
                               "slice",    "wand",    "strip",      "pad",    "sponge", "bottle", "clock",
-                              "clockhand", "packet", "sheet",      "shelf",  "shadow", "plate",   "dot"};
+                              "clockhand", "packet", "sheet",      "shelf",  "shadow", "plate",   "dot",
+                              "mask",     "sheetworn"};
 constexpr int kItemCount = int(sizeof(kItems) / sizeof(kItems[0]));
 
 // A small deterministic generator, so the same manifest draws the same bytes.
@@ -93,33 +94,40 @@ struct Box {
 
 Rgba darker(Rgba c) { return tone(c, -0.5f); }
 
-// A whole-face mark avoids the eyes and mouth, so the face still reads.
-bool onSkin(const FaceLayout& l, Pt p) {
-  auto inEllipse = [](Pt p, Pt c, float rx, float ry) {
-    float dx = (p.x - c.x) / rx, dy = (p.y - c.y) / ry;
-    return dx * dx + dy * dy < 1;
-  };
-  if (!inEllipse(p, l.head, l.headRx * 0.88f, l.headRy * 0.85f)) return false;
-  for (Pt e : {l.leftEye, l.rightEye})
-    if (inEllipse(p, e, l.eyeRx * 1.5f, l.eyeRy * 1.4f)) return false;
-  return !inEllipse(p, l.mouth, l.mouthWidth * 0.7f, l.mouthWidth * 0.4f);
+// The bare skin of the mother's face picture: inside the face's outline,
+// clear of the fringe. What is painted on the face stays on it.
+Shape skinShape(const FaceLayout& l) {
+  return subtract(ellipse(l.head, l.headRx * 0.95f, l.headRy * 0.95f), grow(fringeShape(l), l.headRx * 0.03f));
 }
+
+// The skin with holes for the eyes and the mouth, as a mask leaves them.
+Shape maskShape(const FaceLayout& l) {
+  Shape s = skinShape(l);
+  for (Pt e : {l.leftEye, l.rightEye}) s = subtract(s, ellipse(e, l.eyeRx * 1.3f, l.eyeRy * 1.25f));
+  return subtract(s, ellipse(l.mouth, l.mouthWidth * 0.68f, l.mouthWidth * 0.38f));
+}
+
+// A whole-face mark lies on the skin, `margin` pixels clear of its edge and
+// of the eyes and mouth, so the face still reads.
+bool onSkin(const Shape& skin, Pt p, float margin = 0) { return skin.d(p.x, p.y) < -margin; }
 
 // ------------------------------------------------------------ face marks
 
 void dirt(Canvas& c, Dice& dice) {
   FaceLayout l = faceLayout(c.width(), c.height(), false);
-  // Below the fringe only: dirt sits on skin.
-  auto onFace = [&](Pt p) { return onSkin(l, p) && p.y > l.head.y - l.headRy * 0.42f; };
+  // Dirt sits on the skin only: smudges are cut at the fringe and the face's
+  // outline, specks keep clear of the eyes and the mouth.
+  Shape skin = skinShape(l), bare = maskShape(l);
   for (int i = 0; i < 14; ++i) {
     Pt p{l.head.x + dice.range(-0.8f, 0.8f) * l.headRx, l.head.y + dice.range(-0.8f, 0.8f) * l.headRy};
-    if (!onFace(p)) continue;
+    if (!onSkin(bare, p)) continue;
     float r = l.headRx * dice.range(0.12f, 0.24f);
-    c.fillSoft(ellipse(p, r, r * dice.range(0.5f, 0.9f), dice.range(0, 180)), withAlpha(hex(0x8d6e63), 120), r * 0.8f);
+    c.fillSoft(intersect(ellipse(p, r, r * dice.range(0.5f, 0.9f), dice.range(0, 180)), skin), withAlpha(hex(0x8d6e63), 120),
+               r * 0.8f);
   }
   for (int i = 0; i < 140; ++i) {
     Pt p{l.head.x + dice.range(-0.85f, 0.85f) * l.headRx, l.head.y + dice.range(-0.85f, 0.85f) * l.headRy};
-    if (!onFace(p)) continue;
+    if (!onSkin(bare, p, l.headRx * 0.03f)) continue;
     c.fill(circle(p, l.headRx * dice.range(0.012f, 0.03f)), withAlpha(hex(0x5d4037), uint8_t(dice.range(140, 220))));
   }
 }
@@ -181,10 +189,14 @@ void waterDrop(Canvas& c) {
 
 void foam(Canvas& c, Dice& dice) {
   FaceLayout l = faceLayout(c.width(), c.height(), false);
-  for (int i = 0; i < 220; ++i) {
+  Shape bare = maskShape(l);
+  // A thin lather over all the skin, and bubbles on it that never reach the
+  // fringe, the eyes or the mouth.
+  c.fillSoft(bare, hex(0xffffff, 120), l.headRx * 0.08f);
+  for (int i = 0; i < 260; ++i) {
     Pt p{l.head.x + dice.range(-0.9f, 0.9f) * l.headRx, l.head.y + dice.range(-0.9f, 0.9f) * l.headRy};
-    if (!onSkin(l, p)) continue;
-    float r = l.headRx * dice.range(0.05f, 0.13f);
+    float r = l.headRx * dice.range(0.05f, 0.12f);
+    if (!onSkin(bare, p, r * 1.2f)) continue;
     c.fillOutlined(circle(p, r), hex(0xffffff, 235), hex(0xb3e5fc), std::max(1.f, r * 0.12f));
     c.fill(circle({p.x - r * 0.35f, p.y - r * 0.35f}, r * 0.22f), hex(0xe1f5fe));
   }
@@ -201,13 +213,39 @@ void cream(Canvas& c) {
 
 void sheen(Canvas& c, Dice& dice) {
   FaceLayout l = faceLayout(c.width(), c.height(), false);
-  c.fillSoft(ellipse(l.head, l.headRx * 0.92f, l.headRy * 0.9f), hex(0xffc1d9, 120), l.headRx * 0.25f);
+  Shape bare = maskShape(l);
+  c.fillSoft(skinShape(l), hex(0xffc1d9, 120), l.headRx * 0.25f);
   for (int i = 0; i < 40; ++i) {
     Pt p{l.head.x + dice.range(-0.8f, 0.8f) * l.headRx, l.head.y + dice.range(-0.8f, 0.8f) * l.headRy};
-    if (!onSkin(l, p)) continue;
     float r = l.headRx * dice.range(0.025f, 0.05f);
+    if (!onSkin(bare, p, r)) continue;
     c.fill(grow(star(p, r, r * 0.35f, 4, 0), r * 0.1f), hex(0xffffff, 230));
   }
+}
+
+// A face mask of one colour on the skin, soft at every edge, with a few
+// darker flecks of its clay.
+void faceMask(Canvas& c, Rgba tint, Dice& dice) {
+  FaceLayout l = faceLayout(c.width(), c.height(), false);
+  Shape bare = maskShape(l);
+  c.fillSoft(bare, withAlpha(tint, 235), l.headRx * 0.08f);
+  for (int i = 0; i < 40; ++i) {
+    Pt p{l.head.x + dice.range(-0.8f, 0.8f) * l.headRx, l.head.y + dice.range(-0.8f, 0.8f) * l.headRy};
+    if (onSkin(bare, p, l.headRx * 0.08f)) c.fill(circle(p, l.headRx * 0.025f), withAlpha(tone(tint, -0.2f), 150));
+  }
+}
+
+// The sheet mask as it lies on the face: a wet white sheet over the skin,
+// holes for the eyes and the mouth, a wet sheen across the cheeks and a
+// crease over each eye.
+void sheetWorn(Canvas& c) {
+  FaceLayout l = faceLayout(c.width(), c.height(), false);
+  Shape sheet = maskShape(l);
+  c.fillOutlined(sheet, hex(0xffffff, 215), hex(0xcfd8dc, 230), l.headRx * 0.015f);
+  c.fillSoft(intersect(sheet, ellipse({l.head.x, l.leftEye.y + l.eyeRy * 2.2f}, l.headRx * 0.7f, l.headRy * 0.25f)),
+             hex(0xe3f2fd, 160), l.headRx * 0.1f);
+  for (Pt e : {l.leftEye, l.rightEye})
+    c.fill(intersect(sheet, arc({e.x, e.y}, l.eyeRx * 1.55f, 200, 340, l.headRx * 0.012f)), hex(0xb0bec5, 200));
 }
 
 // ------------------------------------------------------------ tools
@@ -459,6 +497,8 @@ bool drawSpa(Canvas& c, const Json& j, unsigned seed, std::string* reason) {
   else if (it == "shadow") shadow(c);
   else if (it == "plate") plate(c);
   else if (it == "dot") dot(c, look.hasColor ? look.color : kWhite);
+  else if (it == "mask") faceMask(c, look.hasColor ? look.color : hex(0xa5d6a7), dice);
+  else if (it == "sheetworn") sheetWorn(c);
   return true;
 }
 

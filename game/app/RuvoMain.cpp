@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/BackKey.h"
 #include "app/ScreenRows.h"
 #include "economy/RuvoEconomy.h"
 #include "engine/Director.h"
@@ -17,6 +18,7 @@
 #include "minigames/SelectGameView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
+#include "screens/common/AfreshView.h"
 #include "screenshot/PrintScreenView.h"
 #include "state/FreshLaunch.h"
 #include "state/RuvoLocalManager.h"
@@ -63,6 +65,8 @@ void wireGame() {
   screens->setLoadingLayer(RuvoEffectLayer::getInstance());
   RuvoSDKManager::registerHostCallbacks();
   RuvoEffectLayer::setPrintScreenFactory([]() -> engine::Node* { return PrintScreenView::create(); });
+  RuvoButtonLayer::setAfreshFactory([]() -> engine::Node* { return AfreshView::create(); });
+  RuvoBgLayer::setGameBack(onGameBackKey);
   RuvoEconomy::install();
   RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }
@@ -86,7 +90,11 @@ bool AppDelegate::onLaunch() {
   return true;
 }
 
-void AppDelegate::onBackground() { Director::instance().stopLoop(); }
+void AppDelegate::onBackground() {
+  // The phone may end a game in the background without a word.
+  RuvoLocalManager::getInstance()->onWriteLooks();
+  Director::instance().stopLoop();
+}
 
 void AppDelegate::onForeground() { Director::instance().startLoop(); }
 

@@ -52,8 +52,18 @@ void RuvoBgLayer::onEnter() {
   Layer::onEnter();
 }
 
+namespace {
+std::function<bool()>& gameBack() {
+  static std::function<bool()> handler;
+  return handler;
+}
+}  // namespace
+
+void RuvoBgLayer::setGameBack(std::function<bool()> handler) { gameBack() = std::move(handler); }
+
 void RuvoBgLayer::onKeyReleased(Key key) {
   if (key != Key::Back) return;
+  if (gameBack() && gameBack()()) return;
   RuvoData* data = RuvoData::getInstance();
   if (data->getIsCommon()) {
     RuvoSDKManager::showExit();

@@ -1,5 +1,6 @@
 // Root layer 1: the current screen's background, and the hardware back key.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Input.h"
@@ -19,9 +20,16 @@ public:
   void onEnter() override;
   // Empty and out of the scene (the way back to a fresh launch).
   void resetForTests();
-  // The first back press of a run shows the host's common page, every later
-  // one the host's exit dialog.
+  // The game's own step back first (setGameBack); when it takes none, the
+  // first back press of a run shows the host's common page, every later one
+  // the host's exit dialog.
   virtual void onKeyReleased(engine::Key key);
+
+  // Asked first at every back press; true when the game stepped back itself
+  // (out of a mini-game, from an activity to the map). What it does lives
+  // above this folder, so start-up installs it. Empty: the key always goes
+  // to the host.
+  static void setGameBack(std::function<bool()> handler);
 
 private:
   // Kept only to avoid a second registration when the layer leaves without

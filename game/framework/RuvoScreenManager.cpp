@@ -11,6 +11,7 @@
 #include "host/RuvoSDKManager.h"
 #include "state/FreshLaunch.h"
 #include "state/RuvoData.h"
+#include "state/RuvoLocalManager.h"
 
 using namespace engine;
 
@@ -31,6 +32,8 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
   if (currentScene == SCENE_PLAY) {
     if (auto* view = dynamic_cast<SaveXiangLianSource*>(current)) view->onSaveXiangLian();
   }
+  // What the child made so far outlives the game from here on.
+  RuvoLocalManager::getInstance()->onWriteLooks();
   currentScene = scene;
   ++changeCount;
   RuvoSDKManager::hideBanner();

@@ -123,6 +123,10 @@ void RuvoDropView::onDropEndViewFlyEffect(bool keepSourceHidden) {
   Sprite* copy = DropingView.get();
   Vec2 home = copy->position();
   if (source && copy->parent()) home = copy->parent()->toLocal(source->parentToWorld(source->position()));
+  // The finger has let go: the copy on its way home is no longer dragged,
+  // so the effect layer stops swallowing touches and the bar and the tray
+  // answer at once (a new drag lands this one first).
+  copy->setTag(kFlyingTag);
   // The copy's actions stop when it is removed (landing, a new drag, this
   // view leaving), so the call-back never outlives this view.
   copy->runAction(Sequence::create({

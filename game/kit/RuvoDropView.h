@@ -32,6 +32,8 @@ class RuvoDropView : public RuvoBaseView {
 public:
   // The floating copy's tag; the effect layer's touch rule depends on it.
   static constexpr int kDropingTag = 10000;
+  // The copy's tag while it flies home after the finger let go.
+  static constexpr int kFlyingTag = 10001;
   // Copy scale = small screen scale x this.
   static constexpr float kDropingScale = 1.28f;
 
@@ -66,7 +68,8 @@ public:
   // onDropEndCallBack(touch), then the streak goes. Nothing without a copy.
   void onDropEnd(engine::Touch* touch);
   // Shows the source at once unless keepSourceHidden; then moves the copy to
-  // the source's place in 0.5 s and ends with onRemoveDropView(true).
+  // the source's place in 0.5 s and ends with onRemoveDropView(true). The
+  // flying copy is tagged kFlyingTag: touches are no longer held back.
   void onDropEndViewFlyEffect(bool keepSourceHidden);
   // Ends the drag on the spot: with restore, the source's same-tag shadows on
   // every page under "tool" are shown; a "mianmo2" source switches tool4's

@@ -161,7 +161,9 @@ bool DaDiShuView::onTouchBegan(Touch* touch) {
   target->onDied(true);
   onStrike(target);
   if (target->getIsZhaDan() && UINode) {
-    UINode->runAction(Sequence::create({Delay::create(0.3), CallBack::create([this] { onGameOver(); })}));
+    Sprite* bomb = target->getSprite();
+    const Vec2 at = bomb ? bomb->parentToWorld(bomb->position()) : Vec2();
+    UINode->runAction(Sequence::create({Delay::create(0.3), CallBack::create([this, at] { onBomb(at); })}));
   }
   return true;
 }

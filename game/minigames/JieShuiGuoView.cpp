@@ -139,7 +139,7 @@ void JieShuiGuoView::onDecodeHit() {
   if (caught->getIsZhaDan()) {
     RuvoSoundManager::getInstance()->onPlayEffect("minigame/jieshuiguo/zhadan.mp3");
     RuvoEffectLayer::getInstance()->addParticle("minigame/jieshuiguo/baozha.plist", caught, true);
-    onGameOver();
+    onBomb(caught->parentToWorld(caught->position()));
   } else {
     onCatchFruit(caught);
   }

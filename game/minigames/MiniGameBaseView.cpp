@@ -115,21 +115,48 @@ void MiniGameBaseView::onPause(Node*) {
 
 void MiniGameBaseView::onResume() { setTreePaused(this, false); }
 
-void MiniGameBaseView::onGameOver() {
+void MiniGameBaseView::onGameOver(MiniGameEnding how) {
   if (gameOver) return;
   gameOver = true;
+  ending = how;
   unschedule(kTimerKey);
   onUnscheduleGame();
   onStopThings();
   runAction(Sequence::create({
-      Delay::create(0.1),
+      Delay::create(how == MiniGameEnding::Bomb ? kBombResultDelay : kResultDelay),
       CallBack::create([this] {
         MiniGameOverView* dialog = createGameOverView();
         if (!dialog) return;
+        dialog->setEnding(ending);
         dialog->onChangeScore(getAward());
         addChild(dialog, kDialogZ);
       }),
   }));
+}
+
+void MiniGameBaseView::onBomb(Vec2 at) {
+  if (gameOver) return;
+  const Vec2 here = toLocal(at);
+  if (Sprite* boom = here.valid() ? Sprite::create(kBoomPicture) : nullptr) {
+    addChild(boom, kBoomZ);
+    boom->setPosition(here);
+    const float s = RuvoScreenManager::getScreenSmallScale680_1024();
+    boom->setScale(s * 0.3f);
+    boom->runAction(Sequence::create({
+        BackOut::create(ScaleTo::create(0.25, s * 1.3f)),
+        Delay::create(0.4),
+        Spawn::create({ScaleTo::create(0.3, s * 1.5f), FadeTo::create(0.3, 0)}),
+        CallBack::create([boom] { boom->removeFromParent(); }),
+    }));
+  }
+  if (UINode) {
+    const float d = 10 * RuvoScreenManager::getScreenSmallScale680_1024();
+    UINode->runAction(Sequence::create({
+        MoveBy::create(0.05, Vec2(d, 0)), MoveBy::create(0.05, Vec2(-2 * d, 0)), MoveBy::create(0.05, Vec2(2 * d, 0)),
+        MoveBy::create(0.05, Vec2(-2 * d, 0)), MoveBy::create(0.05, Vec2(d, 0)),
+    }));
+  }
+  onGameOver(MiniGameEnding::Bomb);
 }
 
 void MiniGameBaseView::addPlusMark(const char* picture, Vec2 at) {
@@ -211,6 +238,14 @@ void MiniGameOverView::onChangeScore(int score) {
   RuvoData* data = RuvoData::getInstance();
   data->setCoinNum(data->getCoinNum() + score);
   RuvoLocalManager::getInstance()->onWriteLocal();
+}
+
+void MiniGameOverView::setEnding(MiniGameEnding how) {
+  Node* bombPanel = UINode ? UINode->childByName("ban_zhadan") : nullptr;
+  if (!bombPanel) return;  // the one panel serves every ending
+  const bool bomb = how == MiniGameEnding::Bomb;
+  bombPanel->setVisible(bomb);
+  if (Node* panel = UINode->childByName("ban")) panel->setVisible(!bomb);
 }
 
 void MiniGameOverView::onButton(const std::string& name) {

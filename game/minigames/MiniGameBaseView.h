@@ -24,6 +24,9 @@ class Label;
 class MiniGameOverView;
 class MiniGamePauseView;
 
+// How a game ended: the clock ran out, or a bomb went off.
+enum class MiniGameEnding { TimeUp, Bomb };
+
 // The files that make one game's frame.
 struct MiniGameFiles {
   const char* background;  // centred, covering; the UI background node at z 0
@@ -41,6 +44,13 @@ class MiniGameBaseView : public RuvoBaseView {
 public:
   static constexpr int kGameSeconds = 60;
   static constexpr int kDialogZ = 100;
+  // Between the end and the result dialog: a moment after the clock runs
+  // out; after a bomb, the time it takes to see it go off.
+  static constexpr double kResultDelay = 0.1;
+  static constexpr double kBombResultDelay = 1.0;
+  static constexpr const char* kBoomPicture = "minigame/baozha.png";
+  // Over the playfield and the pause button, under the dialogs.
+  static constexpr int kBoomZ = 4;
 
   // Hides the button bar and starts the clock and the game's own timers.
   void onEnter() override;
@@ -65,9 +75,14 @@ public:
   // Undoes onPause's freeze (the pause dialog's buttons).
   void onResume();
   // Ends the game once (later calls do nothing): every timer stops, the
-  // game's things stop where they are, and 0.1 s later the result dialog
-  // shows and pays getAward().
-  void onGameOver();
+  // game's things stop where they are, and kResultDelay later (after a bomb
+  // kBombResultDelay) the result dialog shows the ending and pays
+  // getAward().
+  void onGameOver(MiniGameEnding how = MiniGameEnding::TimeUp);
+  // A bomb goes off at that window point: a burst that swells and fades
+  // within kBombResultDelay, the playfield shakes, and the game ends as a
+  // bomb ending. Nothing once the game is over (one bomb, one burst).
+  void onBomb(engine::Vec2 at);
   // Back to the screen below: the game removes itself.
   void onLeave();
   // A fresh game of the same kind in this one's place.
@@ -75,6 +90,8 @@ public:
 
   int getTimeLeft() const { return timeLeft; }
   bool getIsGameOver() const { return gameOver; }
+  // Meaningful once the game is over.
+  MiniGameEnding getEnding() const { return ending; }
   // What the result dialog shows and pays. The whack-a-mole game adds the
   // hits whose point is still on its way.
   virtual int getAward() const { return Score; }
@@ -104,6 +121,7 @@ protected:
   const MiniGameFiles files;
   int timeLeft = kGameSeconds;
   bool gameOver = false;
+  MiniGameEnding ending = MiniGameEnding::TimeUp;
   int Score = 0;
 
 private:
@@ -157,6 +175,9 @@ public:
   // "score" and "coin" show the score; the balance grows by it (one coin per
   // point) and the whole record is saved at once.
   void onChangeScore(int score);
+  // The panel that says how it ended: "ban" after the clock, "ban_zhadan"
+  // after a bomb (a dialog without that panel keeps "ban").
+  void setEnding(MiniGameEnding how);
 
 protected:
   explicit MiniGameOverView(std::string file) : MiniGameDialogView(std::move(file), {"back", "again"}, "back") {}

@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
+#include "overlay/GrownUpGate.h"
 #include "overlay/RisingBalloons.h"
 #include "overlay/RuvoEffectLayer.h"
 
@@ -23,6 +24,10 @@ namespace {
 const char* const kClick = "click_btn.mp3";
 
 void click() { RuvoSoundManager::getInstance()->onPlayEffect(kClick); }
+
+// Makes the start-afresh dialog (a higher folder's); null: the button only
+// passes the gate.
+Node* (*afreshFactory)() = nullptr;
 
 // Slides a button to a place of the column in 0.3 s, after stopping whatever
 // it was doing (so a press during a fold or unfold restarts the other one).
@@ -49,7 +54,7 @@ void RuvoButtonLayer::onEnter() {
 
 void RuvoButtonLayer::clearMembers() {
   setOnButton = setOffButton = homeButton = musicOnButton = musicOffButton = nullptr;
-  nextButton = lastButton = saveButton = moreButton = mapButton = commonButton = nullptr;
+  nextButton = lastButton = saveButton = moreButton = mapButton = commonButton = afreshButton = nullptr;
   settingsMenu = navigationMenu = nullptr;
 }
 
@@ -90,8 +95,9 @@ void RuvoButtonLayer::onRun() {
   moreButton = button("mainbtn_more.png", &RuvoButtonLayer::onMore);
   mapButton = button("mainbtn_map.png", &RuvoButtonLayer::onMap);
   commonButton = button("_0000_1.png", &RuvoButtonLayer::onCommon);
+  afreshButton = button("mainbtn_afresh.png", &RuvoButtonLayer::onAfresh);
   ImageMenuItem* all[] = {setOnButton, setOffButton, homeButton, musicOnButton, musicOffButton, nextButton,
-                          lastButton,  saveButton,   moreButton, mapButton,     commonButton};
+                          lastButton,  saveButton,   moreButton, mapButton,     commonButton, afreshButton};
   for (ImageMenuItem* item : all) {
     if (!item) {
       // Only an allocation failure gets here (a missing picture still gives
@@ -104,8 +110,8 @@ void RuvoButtonLayer::onRun() {
   setOnButton->setPosition(0, 0);
   setOffButton->setPosition(0, 0);
 
-  settingsMenu = Menu::create({homeButton, musicOnButton, musicOffButton, saveButton, commonButton, moreButton,
-                               mapButton, setOnButton, setOffButton});
+  settingsMenu = Menu::create({homeButton, afreshButton, musicOnButton, musicOffButton, saveButton, commonButton,
+                               moreButton, mapButton, setOnButton, setOffButton});
   navigationMenu = Menu::create({nextButton, lastButton});
   if (!settingsMenu || !navigationMenu) {
     engine::logf("BUTTONS", "cannot create the button menus; the bar stays empty");
@@ -193,6 +199,11 @@ void RuvoButtonLayer::onSetOn(Node*) {
   homeButton->stopAllActions();
   homeButton->setVisible(true);
   slide(homeButton, homeUnfolded(), false);
+  // For grown-ups, so out along the top beside home rather than in the
+  // column a child reaches first.
+  afreshButton->stopAllActions();
+  afreshButton->setVisible(true);
+  slide(afreshButton, homeUnfolded() * 2.0f, false);
   musicOnButton->stopAllActions();
   musicOffButton->stopAllActions();
   musicOnButton->setVisible(soundOn);
@@ -219,7 +230,7 @@ void RuvoButtonLayer::onSetOff(Node*) {
       ScaleTo::create(0.15, s),
       Hide::create(),
   }));
-  for (ImageMenuItem* item : {musicOnButton, musicOffButton, saveButton, commonButton, homeButton}) {
+  for (ImageMenuItem* item : {musicOnButton, musicOffButton, saveButton, commonButton, homeButton, afreshButton}) {
     item->stopAllActions();
     item->runAction(Sequence::create({BackIn::create(MoveTo::create(0.3, Vec2(0, 0))), Hide::create()}));
   }
@@ -254,11 +265,25 @@ void RuvoButtonLayer::onSave(Node*) {
 
 void RuvoButtonLayer::onMore(Node*) {
   onSetOff();
-  RuvoSDKManager::onMore();
+  GrownUpGate::ask([] { RuvoSDKManager::onMore(); });
   click();
 }
 
-void RuvoButtonLayer::onCommon(Node*) { RuvoSDKManager::onCommon(); }
+void RuvoButtonLayer::onCommon(Node*) {
+  GrownUpGate::ask([] { RuvoSDKManager::onCommon(); });
+}
+
+void RuvoButtonLayer::onAfresh(Node*) {
+  onSetOff();
+  click();
+  GrownUpGate::ask([] {
+    if (afreshFactory) {
+      if (Node* dialog = afreshFactory()) RuvoEffectLayer::getInstance()->addChild(dialog, 9000);
+    }
+  });
+}
+
+void RuvoButtonLayer::setAfreshFactory(Node* (*factory)()) { afreshFactory = factory; }
 
 void RuvoButtonLayer::onMusicOff(Node*) {
   if (!settingsMenu) return;

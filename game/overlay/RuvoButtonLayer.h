@@ -1,7 +1,7 @@
 // Root layer 3: the navigation that stays over every screen.
 //
 // A settings button in the top-left corner unfolds a column (home, music
-// switch, save, common page, more games, map); a next button in the top-right
+// switch, save, common page, more games, map; afresh beside home); a next button in the top-right
 // corner leads to the map; a back button exists but is never shown. The
 // screen manager reconfigures the bar before each new screen is built
 // (changeScene()); the mini-games hide the whole layer while they run.
@@ -57,6 +57,13 @@ public:
   void onMore(engine::Node* sender = nullptr);
   void onMap(engine::Node* sender = nullptr);
   void onCommon(engine::Node* sender = nullptr);
+  // More, common (the rate page) and afresh ask the grown-ups' gate first:
+  // the host is called, or the afresh dialog opened, only once it is
+  // answered.
+  void onAfresh(engine::Node* sender = nullptr);
+  // Where the afresh dialog comes from (a higher folder's; start-up
+  // installs it). Null: afresh only passes the gate.
+  static void setAfreshFactory(engine::Node* (*factory)());
 
   // Slot k of the column, in settings-menu coordinates.
   engine::Vec2 columnSlot(int k) const;
@@ -81,6 +88,7 @@ public:
   engine::ImageMenuItem* moreButton = nullptr;
   engine::ImageMenuItem* mapButton = nullptr;
   engine::ImageMenuItem* commonButton = nullptr;
+  engine::ImageMenuItem* afreshButton = nullptr;
   engine::Menu* settingsMenu = nullptr;
   engine::Menu* navigationMenu = nullptr;
   float margin = 10.0f;

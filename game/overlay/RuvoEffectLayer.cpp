@@ -2,6 +2,7 @@
 
 #include "framework/RootLayer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/Actions.h"
@@ -157,6 +158,36 @@ void RuvoEffectLayer::addClickHead(Node* node, HEADPOSITION position, HEADMOVE m
   addChild(hand);
 }
 
+void RuvoEffectLayer::addPointHead(Node* node) {
+  Sprite* hand = makePointHead(node);
+  if (!hand) return;
+  if (clickHead) removeClickHead();
+  clickHead = hand;
+  addChild(hand);
+}
+
+Sprite* RuvoEffectLayer::makePointHead(Node* node) {
+  if (!node) return nullptr;
+  Sprite* hand = Sprite::create("head1.png");
+  if (!hand) return nullptr;
+  hand->setScale(ScreenFit::smallScale() * 0.7f);
+  const Vec2 p = windowPosition(node);
+  const float halfNode = node->contentSize().height * 0.5f * std::fabs(ScreenFit::nodeScaleY(node));
+  const float halfHand = hand->contentSize().height * 0.5f * hand->scaleY();
+  // The finger is at the top of the picture: below the node it points up.
+  const bool below = p.y - halfNode - 2 * halfHand >= 0;
+  const float side = below ? -1.0f : 1.0f;
+  const Vec2 at(p.x, p.y + side * (halfNode + halfHand));
+  hand->setRotation(below ? 0 : 180);
+  hand->setPosition(at);
+  const Vec2 nearer(at.x, at.y - side * kPointBob);
+  hand->runAction(RepeatForever::create(Sequence::create({
+      MoveTo::create(0.4, nearer),
+      MoveTo::create(0.4, at),
+  })));
+  return hand;
+}
+
 void RuvoEffectLayer::removeClickHead() {
   if (!clickHead) return;
   Sprite* hand = clickHead;
@@ -198,15 +229,32 @@ void RuvoEffectLayer::addMoveHead(Node* node) {
   addMoveHead(from, Vec2(from.x + third, from.y));
 }
 
+void RuvoEffectLayer::addDragHead(Node* dragged, Node* toNode) {
+  addMoveHead(dragged, toNode);
+  auto* picture = dynamic_cast<Sprite*>(dragged);
+  if (!moveHead || !picture || !picture->texture()) return;
+  Sprite* ghost = Sprite::create(picture->texture());
+  if (!ghost) return;
+  // In the hand's space: the hand is turned over, so the copy is turned
+  // back; the finger (the hand's lower edge before turning) holds its centre.
+  ghost->setRotation(-moveHead->rotation());
+  ghost->setScale(ScreenFit::nodeScaleX(dragged) / moveHead->scaleX(), ScreenFit::nodeScaleY(dragged) / moveHead->scaleY());
+  ghost->setPosition(moveHead->contentSize().width * 0.5f, 0);
+  ghost->setOpacity(kDragGhostOpacity);
+  moveHead->addChild(ghost, -1);
+}
+
 namespace {
 Node* (*printScreenFactory)() = nullptr;
 }
 
 void RuvoEffectLayer::setPrintScreenFactory(Node* (*factory)()) { printScreenFactory = factory; }
 
-void RuvoEffectLayer::addPrintScreen() {
-  if (!printScreenFactory) return;
-  if (Node* dialog = printScreenFactory()) addChild(dialog);
+Node* RuvoEffectLayer::addPrintScreen() {
+  if (!printScreenFactory) return nullptr;
+  Node* dialog = printScreenFactory();
+  if (dialog) addChild(dialog);
+  return dialog;
 }
 
 void RuvoEffectLayer::removeMoveHead() {

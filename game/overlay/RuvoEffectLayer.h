@@ -56,8 +56,9 @@ public:
 
   // Opens the screenshot dialog: the installed factory's node, added to this
   // layer with a plain add-child. The dialog lives above this folder, so
-  // start-up installs its factory; without one, nothing opens.
-  void addPrintScreen();
+  // start-up installs its factory; without one, nothing opens. Returns the
+  // dialog (the layer owns it; it removes itself when closed), or null.
+  engine::Node* addPrintScreen();
   static void setPrintScreenFactory(engine::Node* (*factory)());
 
   virtual bool getIsScreenStar() const { return IsScreenStar; }
@@ -94,6 +95,18 @@ public:
   // corner + the HEADMOVE offset, glide back in 1.0 s. Another position
   // leaves the hand unturned at the origin. A null node does nothing.
   void addClickHead(engine::Node* node, HEADPOSITION position, HEADMOVE move, bool outside);
+  // A tapping hand pointing at the node: under it, finger up, the tip on the
+  // node's lower edge, or over it turned upside down where the window has
+  // no room below. It bobs toward the node forever (kPointBob points in
+  // 0.4 s, back in 0.4 s). It is the tapping hand: it replaces an earlier
+  // one and removeClickHead takes it away. A null node does nothing.
+  void addPointHead(engine::Node* node);
+  // The same hand, placed in window points but added to nothing: for a
+  // screen that keeps it among its own children, so that whatever is laid
+  // over the screen (a mini-game, a dialog) covers it too. Returns a
+  // not-yet-owned sprite, or null.
+  static engine::Sprite* makePointHead(engine::Node* node);
+  static constexpr float kPointBob = 18;
   void removeClickHead();
 
   // A dragging hand "head2.png" (turned 180 degrees, small scale), hanging
@@ -106,6 +119,11 @@ public:
   void addMoveHead(engine::Node* fromNode, engine::Node* toNode);
   // From the node's window position a third of the window width to the right.
   void addMoveHead(engine::Node* node);
+  // The dragging hand between the two nodes, holding a faint copy of
+  // `dragged` (when it is a sprite) under its finger: it shows what is to be
+  // dragged where, not only where to tap. The copy goes with the hand.
+  void addDragHead(engine::Node* dragged, engine::Node* toNode);
+  static constexpr int kDragGhostOpacity = 120;
   void removeMoveHead();
 
   // The current hands, or null (not owned: the layer holds them).

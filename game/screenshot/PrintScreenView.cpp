@@ -8,6 +8,7 @@
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
+#include "overlay/GrownUpGate.h"
 #include "screenshot/RuvoPrintScreenManager.h"
 #include "state/RuvoData.h"
 
@@ -74,7 +75,9 @@ void PrintScreenView::onTouchEnded(Touch*) {
   setClickNode(nullptr);
   RuvoPrintScreenManager* shots = RuvoPrintScreenManager::getInstance();
   if (button->name() == "email") {
-    shots->sendEmailPrintScreen();
+    // Sending leaves the game: a grown-up's act. Saving to the device's
+    // pictures stays the child's.
+    GrownUpGate::ask([shots] { shots->sendEmailPrintScreen(); });
   } else if (button->name() == "photo") {
     shots->savePrintScreen();
   } else if (button->name() == "close") {

@@ -10,6 +10,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -17,35 +18,36 @@ class RenderTexture;
 }  // namespace engine
 
 // X(type, Name, default) in declaration order; S(type, Name, default) for the
-// progress flags that are stored.
-#define RUVO_DATA_PROPERTIES(X, S)                     \
+// progress flags that are stored; L(int, Name, default) for the looks the
+// child chose (colours, worn items), which are kept across launches too.
+#define RUVO_DATA_PROPERTIES(X, S, L)                  \
   X(bool, FirstHome, false)                            \
-  X(int, MeiMao1, 1)                                   \
-  X(int, MeiMao2, 1)                                   \
-  X(int, MeiMao3, 1)                                   \
-  X(int, MeiMao4, 1)                                   \
-  X(int, YanJing, 2)                                   \
-  X(int, YanYing, 1)                                   \
-  X(int, YanXian, 1)                                   \
-  X(int, JieMao1, 1)                                   \
-  X(int, JieMao2, 1)                                   \
-  X(int, JieMao3, 1)                                   \
-  X(int, JieMao4, 1)                                   \
-  X(int, SaiHong, 5)                                   \
-  X(int, KouHong, 1)                                   \
+  L(int, MeiMao1, 1)                                   \
+  L(int, MeiMao2, 1)                                   \
+  L(int, MeiMao3, 1)                                   \
+  L(int, MeiMao4, 1)                                   \
+  L(int, YanJing, 2)                                   \
+  L(int, YanYing, 1)                                   \
+  L(int, YanXian, 1)                                   \
+  L(int, JieMao1, 1)                                   \
+  L(int, JieMao2, 1)                                   \
+  L(int, JieMao3, 1)                                   \
+  L(int, JieMao4, 1)                                   \
+  L(int, SaiHong, 5)                                   \
+  L(int, KouHong, 1)                                   \
   X(bool, IsCommon, false)                             \
-  X(int, TouShi, 0)                                    \
-  X(int, TouSha, 0)                                    \
-  X(int, ErHuan, 0)                                    \
-  X(int, YuWei, 1)                                     \
-  X(int, ShouChi, 1)                                   \
-  X(int, XiangLian, 0)                                 \
-  X(int, LianYiQun, 1)                                 \
-  X(int, TouFa, 1)                                     \
-  X(int, BabyTouFa, 1)                                 \
-  X(int, BabyTouShi, 0)                                \
-  X(int, BabyDress, 1)                                 \
-  X(int, BabyWeiBa, 1)                                 \
+  L(int, TouShi, 0)                                    \
+  L(int, TouSha, 0)                                    \
+  L(int, ErHuan, 0)                                    \
+  L(int, YuWei, 1)                                     \
+  L(int, ShouChi, 1)                                   \
+  L(int, XiangLian, 0)                                 \
+  L(int, LianYiQun, 1)                                 \
+  L(int, TouFa, 1)                                     \
+  L(int, BabyTouFa, 1)                                 \
+  L(int, BabyTouShi, 0)                                \
+  L(int, BabyDress, 1)                                 \
+  L(int, BabyWeiBa, 1)                                 \
   X(engine::RenderTexture*, SaveFace, nullptr)         \
   X(engine::RenderTexture*, SaveXiangLian, nullptr)    \
   S(bool, MapMask, false)                              \
@@ -84,7 +86,7 @@ public:
     Name = value;                                  \
     if (reached) onProgressReached();              \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS, RUVO_DATA_ACCESSORS)
 #undef RUVO_DATA_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
 
@@ -105,6 +107,20 @@ public:
   // released.
   void resetToDefaults();
 
+  // The looks the child chose (the L rows above), by name, with their
+  // launch defaults: the persistence keeps them, start-afresh resets them.
+  struct Look {
+    const char* name;
+    int RuvoData::*field;
+    int launchDefault;
+  };
+  static const std::vector<Look>& looks();
+  int getLook(const Look& look) const { return this->*look.field; }
+  void setLook(const Look& look, int value) { this->*look.field = value; }
+  // Every look back to its launch default, and the two snapshots dropped
+  // (released): what the child made is forgotten, progress and coins stay.
+  void resetLooks();
+
   // Called whenever a stored progress flag turns true (the persistence
   // installs the whole-record save here once it has read the record; null
   // = nothing is saved).
@@ -120,7 +136,7 @@ private:
   }
 
 #define RUVO_DATA_FIELD(type, Name, def) type Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD)
 #undef RUVO_DATA_FIELD
   std::function<void()> progressSaver_;
 };

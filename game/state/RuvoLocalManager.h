@@ -1,6 +1,11 @@
-// Copies the values that survive a restart (map progress, coins, the
-// watched-video counter) between the game state and the settings store.
+// Copies the values that survive a restart between the game state and the
+// settings store: map progress, coins, the watched-video counter, and what
+// the child made (the looks chosen and the two snapshots, the painted face
+// and the necklace, kept as pictures beside the settings).
 #pragma once
+namespace engine {
+class RenderTexture;
+}
 
 class RuvoLocalManager {
 public:
@@ -9,12 +14,37 @@ public:
   // and the three progress flags kept beside them ("mapPlay", "mapMomMakeup",
   // "mapBabyMakeup"; absent in records written before them, which then read
   // as false). From then on a stored progress flag that turns true saves the
-  // record at once.
+  // record at once. Then the looks ("look" + the property's name; absent
+  // ones keep their launch defaults, a number out of 0..999 is refused with
+  // one line) and the two snapshots ("face.png", "necklace.png"; a missing
+  // one is silent, a damaged one or one of another window size is refused
+  // with one line and the game goes on without it).
   void onReadLocal();
   // Writes the whole record in one commit of the store: a kill at any moment
   // leaves the whole old record or the whole new one.
   void onWriteLocal();
+  // Keeps what the child made: the looks in one commit of the store (nothing
+  // is written when none changed), then each snapshot taken since the last
+  // call as a picture, replaced durably. The screen manager calls it at
+  // every screen change, and the platform's pause should too.
+  void onWriteLooks();
+  // Start afresh: forgets the looks and both snapshots (files included);
+  // with `everything` also the coins and the map's progress. Saved at once.
+  void onStartAfresh(bool everything);
+
+  // The files the snapshots are kept in, in the settings folder.
+  static constexpr const char* kFaceFile = "face.png";
+  static constexpr const char* kNecklaceFile = "necklace.png";
 
 private:
   RuvoLocalManager() = default;
+  void resetForTests();
+
+  // The snapshots last written (or read): one that differs has changed.
+  // Only compared, never used: a screen takes a new snapshot while the old
+  // one is still held by the game state, and this is written at the same
+  // screen change, so a new one cannot come at a freed one's address unseen.
+  // A failed write forgets it, so the next change tries again.
+  engine::RenderTexture* keptFace_ = nullptr;
+  engine::RenderTexture* keptNecklace_ = nullptr;
 };

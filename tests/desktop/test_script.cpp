@@ -76,6 +76,8 @@ TEST_F(ScriptTest, NumbersOutsideWhatTheyCountAreRefused) {
       {"wait -1", 1, 0, "FAILED: wants seconds"},
       {"drag 1,1 9,9 0.1", 0, 8, "ok"},
       {"drag 1,1 9,9 1000000000", 1, 0, "FAILED: wants seconds"},
+      {"drag 1,1 5,5 9,9 0.1", 0, 8, "ok"},  // two legs of 3 frames, down and up
+      {"drag 1,1 5,5 9,9 x", 1, 0, "FAILED: wants seconds"},
       {"expect opacity dot 255", 0, 0, "ok"},
       {"expect opacity dot 1e300", 1, 0, "FAILED: wants an opacity"},
       {"expect opacity dot 255.5", 1, 0, "FAILED: wants an opacity"},

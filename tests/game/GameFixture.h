@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "RecordingMixer.h"
 #include "app/RuvoMain.h"
@@ -20,6 +21,7 @@
 #include "engine/Settings.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/GrownUpGate.h"
 #include "overlay/RuvoEffectLayer.h"
 
 class GameFixture : public ::testing::Test {
@@ -124,5 +126,25 @@ protected:
     engine::Input& in = engine::Director::instance().input();
     in.touchDown(p);
     in.touchUp(p);
+  }
+  // Taps a node at its centre.
+  void tapNode(engine::Node* n) {
+    engine::Size s = n->contentSize();
+    tap(n->toWorld(engine::Vec2(s.width * 0.5f, s.height * 0.5f)));
+  }
+  // Answers the open grown-ups' gate by tapping its keys as a grown-up would:
+  // the numbers it asks for, or (right = false) the same with the first one
+  // wrong. False when no gate is open.
+  bool answerGate(bool right = true) {
+    GrownUpGate* gate = GrownUpGate::current();
+    if (!gate) return false;
+    std::vector<int> digits = gate->question();
+    if (!right) digits[0] = (digits[0] + 1) % 10;
+    for (int d : digits) {
+      engine::Node* key = gate->key(d);
+      if (!key) return false;
+      tapNode(key);
+    }
+    return true;
   }
 };

@@ -32,6 +32,7 @@
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "framework/RuvoBaseView.h"
+#include "kit/RuvoDropView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 
@@ -165,10 +166,11 @@ protected:
     int touches = 0;
   };
 
-  // Floating copies on the effect layer.
+  // Floating copies on the effect layer, dragged or flying home.
   static int copies() {
     int n = 0;
-    for (engine::Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == 10000 ? 1 : 0;
+    for (engine::Node* c : RuvoEffectLayer::getInstance()->children())
+      n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 

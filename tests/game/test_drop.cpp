@@ -231,17 +231,19 @@ TEST_F(DropTest, ASecondDragDuringAFlyBackLeavesOnlyItsOwnCopy) {
   }
 }
 
-TEST_F(DropTest, TouchesDuringAFlyBackAreSwallowedByTheEffectLayer) {
+TEST_F(DropTest, TouchesReachTheScreenAsSoonAsTheFingerLetsGo) {
   makeView();
   Catcher* catcher = Catcher::create();
   screen->addChild(catcher);
   begin("shua", Vec2(300, 600));
+  tap(Vec2(100, 900));
+  EXPECT_EQ(0, catcher->touches) << "a second finger during the drag is held back";
   end(Vec2(300, 600));
   tap(Vec2(100, 900));
-  EXPECT_EQ(0, catcher->touches) << "while the copy flies nothing below gets a touch";
+  EXPECT_EQ(1, catcher->touches) << "while the copy flies home the screen answers";
+  EXPECT_EQ(1, copies()) << "the copy is still on its way";
   run(0.5);
-  tap(Vec2(100, 900));
-  EXPECT_EQ(1, catcher->touches);
+  EXPECT_EQ(0, copies());
 }
 
 TEST_F(DropTest, EffectLayerEmptiedUnderADragEndsItWithoutTouchingTheFreedCopy) {

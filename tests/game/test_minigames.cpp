@@ -31,6 +31,17 @@ using namespace engine;
 namespace {
 
 constexpr int kSecond = 60;  // frames
+// From a bomb's end of the game to its result dialog.
+constexpr int kBombFrames = static_cast<int>(MiniGameBaseView::kBombResultDelay * kSecond + 0.5);
+
+// The bursts of bombs going off under root.
+int booms(Node* root) {
+  int n = 0;
+  auto* sprite = dynamic_cast<Sprite*>(root);
+  if (sprite && sprite->pictureFile() == MiniGameBaseView::kBoomPicture) ++n;
+  for (Node* child : root->children()) n += booms(child);
+  return n;
+}
 
 class MiniGameTest : public GameFixture {
 protected:
@@ -240,6 +251,11 @@ TEST_P(BothGamesTest, TheClockRunsAMinuteAndTheResultFollows61TicksAfterTheStart
   EXPECT_EQ(0, dialogs());
   frames(7);
   EXPECT_EQ(1, dialogs()) << "the result 0.1 s later";
+  EXPECT_EQ(0, booms(game)) << "no bomb went off";
+  Node* bombPanel = find("ban_zhadan");
+  ASSERT_NE(nullptr, bombPanel);
+  EXPECT_FALSE(bombPanel->visible()) << "the clock ended it: the result says well done";
+  EXPECT_TRUE(bombPanel->parent()->childByName("ban")->visible());
   frames(5 * kSecond);
   EXPECT_EQ(1, dialogs());
   EXPECT_EQ(1, played(GetParam().timeUp)) << "a game ends once";
@@ -399,7 +415,10 @@ TEST_F(WhackAMoleTest, TwoBombsWithinTheirFuseGiveOneResultAndOneAward) {
   EXPECT_FALSE(game->getIsGameOver());
   frames(9);
   EXPECT_TRUE(game->getIsGameOver()) << "0.3 s after the first bomb";
-  frames(20);
+  EXPECT_EQ(1, booms(game)) << "one bomb ended the game, one goes off";
+  frames(kBombFrames - 3);
+  EXPECT_EQ(0, dialogs()) << "the bomb is seen going off before the result";
+  frames(5);
   EXPECT_EQ(1, dialogs());
   EXPECT_EQ(1, coins()) << "a mole tapped during the bomb's 0.3 s counts";
   frames(2 * kSecond);
@@ -426,7 +445,7 @@ TEST_F(WhackAMoleTest, PauseDuringABombsFuseHoldsTheFuseToo) {
   EXPECT_FALSE(game->getIsGameOver());
   frames(2);
   EXPECT_TRUE(game->getIsGameOver()) << "the rest of the 0.3 s after going on";
-  frames(7);
+  frames(kBombFrames + 2);
   EXPECT_EQ(1, dialogs());
   EXPECT_EQ(1, coins());
 }
@@ -654,8 +673,17 @@ TEST_F(FruitTest, ACaughtBombEndsTheGameAtOnceAndFreezesWhatFalls) {
   EXPECT_FALSE(live(bomb));
   EXPECT_EQ(1, played("minigame/jieshuiguo/zhadan.mp3"));
   EXPECT_EQ(1, particlesOnEffectLayer("baozha"));
-  frames(7);
-  EXPECT_EQ(1, countViews<JieShuiGuoGameOverView>(game)) << "the result 0.1 s later";
+  EXPECT_EQ(1, booms(game)) << "the bomb goes off where it was caught";
+  frames(kBombFrames - 3);
+  EXPECT_EQ(0, countViews<JieShuiGuoGameOverView>(game)) << "a second to see the bomb go off";
+  frames(5);
+  ASSERT_EQ(1, countViews<JieShuiGuoGameOverView>(game));
+  EXPECT_EQ(0, booms(game)) << "the burst has gone when the result comes";
+  EXPECT_EQ(MiniGameEnding::Bomb, game->getEnding());
+  Node* bombPanel = find("ban_zhadan");
+  ASSERT_NE(nullptr, bombPanel);
+  EXPECT_TRUE(bombPanel->visible()) << "the result says a bomb ended it";
+  EXPECT_FALSE(bombPanel->parent()->childByName("ban")->visible());
   // Whatever still falls stands still and is never counted.
   falling->setPosition(reference() + Vec2(0, 10));
   frames(3 * kSecond);

@@ -89,7 +89,7 @@ TEST_F(SavedFaceTest, ARelaunchLetsGoOfTheSnapshot) {
   ASSERT_NE(nullptr, saved());
   Strong<RenderTexture> face(saved());
   relaunch(680, 1024);
-  EXPECT_EQ(nullptr, saved());
+  EXPECT_NE(face.get(), saved()) << "a relaunch reads the kept face anew, if it can";
   EXPECT_EQ(1, face->referenceCount()) << "only ours is left after the relaunch";
 }
 

@@ -89,6 +89,7 @@ TEST_F(ScreenshotTest, OneFilePerCaptureAndOneHostCallPerPressOfItsOwnAction) {
   // own call.
   press(dialog, "photo");
   press(dialog, "email");
+  ASSERT_TRUE(answerGate());
   step(0.3);
   EXPECT_EQ(3, host->callCount("savePrintScreen"));
   EXPECT_EQ(1, host->callCount("sendEmailPrintScreen"));
@@ -107,6 +108,7 @@ TEST_F(ScreenshotTest, OneFilePerCaptureAndOneHostCallPerPressOfItsOwnAction) {
   PrintScreenView* again = open();
   ASSERT_NE(nullptr, again);
   press(again, "email");
+  ASSERT_TRUE(answerGate());
   step(0.3);
   EXPECT_EQ(2, host->callCount("getSDPictures"));
   EXPECT_TRUE(fileExists(picture(2)));
@@ -162,6 +164,7 @@ TEST_F(ScreenshotTest, WithoutAPathNothingIsWrittenAndTheHostIsNotAskedToSaveIt)
   ASSERT_NE(nullptr, dialog);
   press(dialog, "photo");
   press(dialog, "email");
+  ASSERT_TRUE(answerGate());
   step(0.3);
   EXPECT_EQ(1, host->callCount("getSDPictures")) << "asked once for this capture";
   EXPECT_EQ(0, host->callCount("savePrintScreen"));

@@ -154,7 +154,9 @@ TEST_F(ShellTest, SecondChangeDuringTheSequenceStartsOver) {
   EXPECT_EQ(0, host->callCount("showChartBoostJNI")) << "the map was never built";
   run(1.0);
   EXPECT_EQ(1, host->callCount("showAdmobJNI"));
-  EXPECT_EQ(0u, RuvoEffectLayer::getInstance()->childCount());
+  // Only skin care's own first-visit hint may stand there now.
+  for (engine::Node* child : RuvoEffectLayer::getInstance()->children())
+    EXPECT_EQ(RuvoEffectLayer::getInstance()->getMoveHead(), child) << "a loading picture stayed";
 }
 
 TEST_F(ShellTest, SnapshotOnlyFromALiveViewOfTheExpectedClass) {

@@ -10,7 +10,9 @@
 #include "framework/RuvoMainLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Files.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
@@ -35,6 +37,13 @@ struct TrayTool {
 const TrayTool kOnePerKind[] = {{"ximianpu", 1},    {"pentou", 1},      {"maojin", 1},   {"yanshuangshua", 2},
                                 {"bitie", 2},       {"niezi", 2},       {"zhenglianqi", 3}, {"mianmoshua1", 3},
                                 {"shuiguo1", 5},    {"hufumian", 6},    {"haimian", 6}};
+
+// The part of a dragged picture that the child sees act.
+enum class Aim {
+  Centre,  // the middle of the picture: puff, pad, towel, and what is laid on
+  Tip,     // the drawn tip: the opaque pixel nearest the picture's top-left corner
+  Spray,   // where the nozzle's spray comes out
+};
 
 class SkinCareTest : public GameFixture {
 protected:
@@ -93,14 +102,61 @@ protected:
     input().touchMove(p);
   }
   void release() { input().touchUp(finger); }
-  // Where the finger must be for the copy's point (fromLeft, fromTop) of its
-  // picture to lie on the target.
-  Vec2 fingerFor(Vec2 target, float fromLeft, float fromTop) {
+  // Where the aimed part of the dragged picture lies, relative to the
+  // finger, found in what is shown (the picture's pixels, the spray's
+  // emitter), not in the tray's numbers.
+  Vec2 aimOffset(Aim aim) {
     Sprite* copy = tray->getDropingView();
+    EXPECT_NE(nullptr, copy);
+    if (!copy) return Vec2();
+    Vec2 at = copy->parentToWorld(copy->position());
     Size s = copy->contentSize();
-    return Vec2(target.x + (s.width * 0.5f - fromLeft) * copy->scaleX(),
-                target.y - (s.height * 0.5f - fromTop) * copy->scaleY());
+    if (aim == Aim::Spray) {
+      for (Node* c : copy->children()) {
+        if (dynamic_cast<ParticleSystem*>(c)) return copy->toWorld(c->position()) - at;
+      }
+      ADD_FAILURE() << "no spray on the nozzle";
+    }
+    if (aim == Aim::Tip) {
+      Strong<Image> picture(Image::createFromFile(copy->pictureFile()));
+      EXPECT_TRUE(picture) << copy->pictureFile();
+      int best = -1, bx = 0, by = 0;
+      for (int y = 0; picture && y < picture->height(); ++y) {
+        for (int x = 0; x < picture->width(); ++x) {
+          if (picture->pixel(x, y).a < 128 || (best >= 0 && x + y >= best)) continue;
+          best = x + y;
+          bx = x;
+          by = y;
+        }
+      }
+      return copy->toWorld(Vec2(bx + 0.5f, s.height - by - 0.5f)) - at;
+    }
+    return copy->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f)) - at;
   }
+  // Where the finger must be for the aimed part to lie on the target.
+  Vec2 fingerFor(Vec2 target, Aim aim) { return target - aimOffset(aim); }
+  // Moves the aimed part to the target in finger-sized steps, as a rub does.
+  void rubTo(Vec2 target, Aim aim) {
+    Vec2 to = fingerFor(target, aim), from = finger;
+    int steps = std::max(1, static_cast<int>((to - from).length() / 8));
+    for (int i = 1; i <= steps; ++i) moveTo(from + (to - from) * (static_cast<float>(i) / steps));
+  }
+  // The painted canvas of a layer at a window point.
+  Color4B canvasAt(const char* layer, const char* canvas, Vec2 world) {
+    Image* image = RuvoDrawManager::getInstance()->getInitImageIcon(canvas);
+    Vec2 p = face(layer)->toLocal(world);
+    return image->pixel(static_cast<int>(p.x), image->height() - static_cast<int>(p.y));
+  }
+  Color4B paintAt(const char* layer, const char* paint, Vec2 world) {
+    Strong<Image> image(Image::createFromFile(paint));
+    Vec2 p = face(layer)->toLocal(world);
+    return image->pixel(static_cast<int>(p.x), image->height() - static_cast<int>(p.y));
+  }
+  Vec2 centreOf(Node* n) { return n->toWorld(Vec2(n->contentSize().width * 0.5f, n->contentSize().height * 0.5f)); }
+  // Points of the face (the test window is the design canvas, one point a
+  // pixel of the face picture).
+  Vec2 cheek(int side) { return worldPosition(face("lian")) + Vec2(side * 110.0f, -60); }
+  Vec2 fringe() { return worldPosition(face("lian")) + Vec2(0, 170); }
   // A whole drag that only lifts the tool and lets it go in the air.
   void dragAndLetGo(const TrayTool& tool) {
     lift(tool.name, tool.page);
@@ -115,7 +171,7 @@ protected:
   }
   static int copies() {
     int n = 0;
-    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag ? 1 : 0;
+    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 };
@@ -160,11 +216,19 @@ TEST_F(SkinCareTest, EyesBlinkUnlessHeldShutAndAPageChangeOpensThem) {
   EXPECT_TRUE(open->visible());
 }
 
-TEST_F(SkinCareTest, TwentySprayedMovesFadeTheDirtAndTheTwentyFirstChangesNothing) {
+TEST_F(SkinCareTest, TwentySprayedMovesFadeTheDirtAndThenTheFoamGoesWithTheSpray) {
   Node* dirt = face("lian/zanwu");
+  auto* mask = dynamic_cast<Sprite*>(face("lian/mianmo"));
+  lift("ximianpu", 1);
+  rubTo(cheek(-1), Aim::Centre);
+  rubTo(cheek(1), Aim::Centre);
+  release();
+  run(0.6);
+  ASSERT_NE(MaskToolView::kMaskCanvas, mask->pictureFile()) << "no foam to rinse";
+
   lift("pentou", 1);
-  // Over the forehead, where no drop lies.
-  Vec2 a = fingerFor(Vec2(250, 840), 30, 80), b = fingerFor(Vec2(430, 840), 30, 80);
+  // High on the head, where no drop lies.
+  Vec2 a = fingerFor(Vec2(250, 840), Aim::Spray), b = fingerFor(Vec2(430, 840), Aim::Spray);
   for (int i = 0; i < 10; ++i) moveTo(i % 2 ? a : b);
   run(0.6);
   EXPECT_EQ(100, dirt->opacity());
@@ -177,7 +241,12 @@ TEST_F(SkinCareTest, TwentySprayedMovesFadeTheDirtAndTheTwentyFirstChangesNothin
   EXPECT_EQ(0u, dirt->runningActionCount());
   run(0.6);
   EXPECT_EQ(0, dirt->opacity());
+  EXPECT_NE(MaskToolView::kMaskCanvas, mask->pictureFile()) << "the foam stays while the spray goes on";
   release();
+  run(0.6);
+  EXPECT_EQ(MaskToolView::kMaskCanvas, mask->pictureFile()) << "foam left where the spray did not pass";
+  EXPECT_EQ(255, mask->opacity());
+  EXPECT_EQ(0, canvasAt("lian/mianmo", MaskToolView::kMaskCanvas, cheek(-1)).a);
 }
 
 TEST_F(SkinCareTest, SprayedDropsAppearAndTheTowelWipesThem) {
@@ -185,7 +254,7 @@ TEST_F(SkinCareTest, SprayedDropsAppearAndTheTowelWipesThem) {
   Node* trickling = drops->childByName("lianshi");
   ASSERT_NE(nullptr, trickling);
   lift("pentou", 1);
-  moveTo(fingerFor(worldPosition(trickling), 30, 80));
+  moveTo(fingerFor(worldPosition(trickling), Aim::Spray));
   EXPECT_TRUE(view->getEyesClosed());
   EXPECT_EQ(2, trickling->opacity());
   float scale = trickling->scaleX();
@@ -198,9 +267,10 @@ TEST_F(SkinCareTest, SprayedDropsAppearAndTheTowelWipesThem) {
   // The rinse's stroke ended with its drag.
   EXPECT_EQ(nullptr, RuvoDrawManager::getInstance()->getTargetSprite());
 
+  // The towel laid over the drop dries it, wherever on the towel it lies.
   lift("maojin", 1);
   Sprite* towel = tray->getDropingView();
-  moveTo(fingerFor(worldPosition(trickling), towel->contentSize().width * 0.5f, 0));
+  moveTo(fingerFor(centreOf(trickling), Aim::Centre) + Vec2(towel->contentSize().width * towel->scaleX() * 0.4f, 0));
   EXPECT_EQ(254, trickling->opacity());
   EXPECT_EQ(0u, trickling->childCount()) << "the trickle stops when the drop is wiped";
   release();
@@ -308,14 +378,14 @@ TEST_F(SkinCareTest, EyeCreamClearsTheDarkCirclesOnlyAfterBothZones) {
   Vec2 zone2 = worldPosition(face("lian/yanshuang2_")) + Vec2(60, 32);
 
   lift("yanshuangshua", 2);
-  moveTo(fingerFor(zone1, 10, 10));
+  moveTo(fingerFor(zone1, Aim::Tip));
   release();
   run(0.6);
   EXPECT_EQ(255, circles->opacity()) << "one zone is not enough";
   EXPECT_EQ(nullptr, RuvoDrawManager::getInstance()->getTargetSprite()) << "the stroke outlived its drag";
 
   lift("yanshuangshua", 2);
-  moveTo(fingerFor(zone2, 10, 10));
+  moveTo(fingerFor(zone2, Aim::Tip));
   release();
   EXPECT_EQ(1, circles->opacity());
   run(0.6);
@@ -325,7 +395,7 @@ TEST_F(SkinCareTest, EyeCreamClearsTheDarkCirclesOnlyAfterBothZones) {
   // The flags were used up: one zone again does not count twice.
   circles->setOpacity(255);
   lift("yanshuangshua", 2);
-  moveTo(fingerFor(zone1, 10, 10));
+  moveTo(fingerFor(zone1, Aim::Tip));
   release();
   EXPECT_EQ(255, circles->opacity());
 }
@@ -339,8 +409,9 @@ TEST_F(SkinCareTest, TheNoseStripTakesTheBlackheadsOnlyOnceItWasOnTheNose) {
   EXPECT_EQ(1, worn->opacity());
   EXPECT_EQ(255, blackheads->opacity());
 
+  // Laid squarely on the nose: the middle of the strip over the nose.
   lift("bitie", 2);
-  moveTo(fingerFor(worldPosition(worn), 10, 10));
+  moveTo(fingerFor(centreOf(worn), Aim::Centre));
   EXPECT_EQ(255, worn->opacity());
   release();
   EXPECT_EQ(1, blackheads->opacity());
@@ -354,7 +425,7 @@ TEST_F(SkinCareTest, TweezersPluckTheHairUnderTheirTipAndSnap) {
   Node* other = face("lian/zamei")->children().back();
   Vec2 start = hair->position();
   lift("niezi", 2);
-  moveTo(fingerFor(worldPosition(hair), 10, 10));
+  moveTo(fingerFor(centreOf(hair), Aim::Tip));
   frames(1);
   EXPECT_EQ("1/2/DH04.png", tray->getDropingView()->pictureFile());
   EXPECT_EQ(1, mixer->played("jiandao.mp3"));
@@ -367,27 +438,202 @@ TEST_F(SkinCareTest, TweezersPluckTheHairUnderTheirTipAndSnap) {
   release();
 }
 
-TEST_F(SkinCareTest, PaintingToolsPaintTheMaskLayerAndTheCottonPadWashesIt) {
-  auto* mask = dynamic_cast<Sprite*>(face("lian/mianmo"));
-  Vec2 cheek = worldPosition(face("lian")) + Vec2(-110, -60);
-  lift("mianmoshua2", 3);
-  moveTo(fingerFor(cheek, 10, 10));
-  moveTo(fingerFor(cheek + Vec2(20, 0), 10, 10));
+TEST_F(SkinCareTest, EachPaintingToolPaintsTheFeatureItIsRubbedAlongAndNeverTheHair) {
+  struct Case {
+    const char* tool;
+    int page;
+    Aim aim;
+    const char* layer;
+    const char* canvas;
+    const char* paint;
+    bool overTheFringe;  // the rub also crosses the fringe, which must stay bare
+  };
+  const Case cases[] = {
+      {"ximianpu", 1, Aim::Centre, "lian/mianmo", MaskToolView::kMaskCanvas, "1/1/ximiannai1.png", true},
+      {"mianmoshua1", 3, Aim::Tip, "lian/mianmo", MaskToolView::kMaskCanvas, "1/1/mianmo4.png", true},
+      {"mianmoshua2", 3, Aim::Tip, "lian/mianmo", MaskToolView::kMaskCanvas, "1/1/mianmo3.png", false},
+      {"mianmoshua3", 4, Aim::Tip, "lian/mianmo", MaskToolView::kMaskCanvas, "1/1/mianmo2.png", false},
+      {"mianmoshua4", 4, Aim::Tip, "lian/mianmo", MaskToolView::kMaskCanvas, "1/1/mianmo1.png", true},
+      {"hufumian", 6, Aim::Centre, "lian/mianmo", MaskToolView::kMaskCanvas, "1/1/hufu.png", true},
+      {"yanshuangshua", 2, Aim::Tip, "lian/yanshuang", MaskToolView::kCreamCanvas, "1/1/yanshuang1.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    RuvoDrawManager::getInstance()->clearDrawImage(c.canvas);
+    std::vector<Vec2> feature;
+    if (c.layer == std::string("lian/yanshuang")) {
+      for (const char* zone : {"lian/yanshuang1_", "lian/yanshuang2_"}) feature.push_back(centreOf(face(zone)));
+    } else {
+      feature = {cheek(-1), cheek(-1) + Vec2(60, 0), cheek(1) - Vec2(60, 0), cheek(1)};
+    }
+    lift(c.tool, c.page);
+    for (Vec2 p : feature) rubTo(p, c.aim);
+    if (c.overTheFringe) {
+      rubTo(fringe() - Vec2(60, 0), c.aim);
+      rubTo(fringe() + Vec2(60, 0), c.aim);
+    }
+    run(0.1);  // one batch of the painting engine
+    for (Vec2 p : feature) {
+      Color4B want = paintAt(c.layer, c.paint, p), got = canvasAt(c.layer, c.canvas, p);
+      ASSERT_GT(want.a, 0) << "the paint picture has nothing at " << p.x << "," << p.y;
+      EXPECT_NEAR(want.a, got.a, 8) << "at " << p.x << "," << p.y;
+      EXPECT_NEAR(want.g, got.g, 8) << "at " << p.x << "," << p.y;
+    }
+    if (c.overTheFringe) {
+      for (Vec2 p : {fringe(), fringe() - Vec2(60, 0)}) EXPECT_EQ(0, canvasAt(c.layer, c.canvas, p).a) << "paint on the hair";
+    }
+    release();
+    run(0.6);
+  }
+}
+
+TEST_F(SkinCareTest, AMaskStrokeHasSoftEdges) {
+  // A stroke down the cheek, well clear of the eye, the mouth and the face's
+  // outline, where the mask picture itself is even.
+  Vec2 top = cheek(-1) - Vec2(20, 0), middle = top - Vec2(0, 40);
+  lift("mianmoshua1", 3);
+  rubTo(top, Aim::Tip);
+  rubTo(top - Vec2(0, 80), Aim::Tip);
   run(0.1);
-  EXPECT_NE(MaskToolView::kMaskCanvas, mask->pictureFile()) << "no paint reached the layer";
-  const Image* canvas = RuvoDrawManager::getInstance()->getInitImage();
-  ASSERT_NE(nullptr, canvas);
-  Vec2 p = mask->toLocal(cheek);
-  EXPECT_GT(canvas->pixel(static_cast<int>(p.x), canvas->height() - static_cast<int>(p.y)).a, 0);
+  // Across the stroke, from its middle line outwards: full, then a gradual
+  // fall to nothing over the brush's rim, not a step.
+  int full = paintAt("lian/mianmo", "1/1/mianmo4.png", middle).a;
+  ASSERT_GT(full, 200);
+  EXPECT_NEAR(full, canvasAt("lian/mianmo", MaskToolView::kMaskCanvas, middle).a, 8);
+  int between = 0, last = 255;
+  bool falling = true;
+  for (int dx = 0; dx <= 70; ++dx) {
+    int a = canvasAt("lian/mianmo", MaskToolView::kMaskCanvas, middle + Vec2(static_cast<float>(dx), 0)).a;
+    between += a > 8 && a < full - 8 ? 1 : 0;
+    falling = falling && a <= last + 2;
+    last = a;
+  }
+  EXPECT_GE(between, 15) << "the edge is a step";
+  EXPECT_TRUE(falling);
+  EXPECT_EQ(0, last);
+  release();
+}
+
+TEST_F(SkinCareTest, TheSprayRinsesWhereItsSprayComesOut) {
+  lift("ximianpu", 1);
+  rubTo(cheek(-1), Aim::Centre);
+  rubTo(cheek(1), Aim::Centre);
+  release();
+  run(0.6);
+  Vec2 middle = worldPosition(face("lian")) + Vec2(0, -60);
+  ASSERT_GT(canvasAt("lian/mianmo", MaskToolView::kMaskCanvas, middle).a, 0);
+  lift("pentou", 1);
+  rubTo(middle, Aim::Spray);
+  run(0.1);
+  EXPECT_EQ(0, canvasAt("lian/mianmo", MaskToolView::kMaskCanvas, middle).a);
+  EXPECT_GT(canvasAt("lian/mianmo", MaskToolView::kMaskCanvas, cheek(1)).a, 0) << "rinsed where it did not spray";
   release();
   run(0.6);
 
   lift("hufumian", 6);
-  moveTo(cheek);
+  rubTo(middle, Aim::Centre);
   release();
   run(0.6);
+  auto* mask = dynamic_cast<Sprite*>(face("lian/mianmo"));
   EXPECT_EQ(255, mask->opacity());
-  EXPECT_EQ(MaskToolView::kMaskCanvas, mask->pictureFile());
+  EXPECT_EQ(MaskToolView::kMaskCanvas, mask->pictureFile()) << "the cotton pad washes the layer";
+}
+
+TEST_F(SkinCareTest, WhatIsLaidOnItsSpotStaysThereAndElsewhereFliesBack) {
+  struct Case {
+    const char* item;
+    int page;
+    const char* spot;
+    bool overTheSpot;
+  };
+  const Case cases[] = {
+      {"bitie", 2, "bitie", true},           {"shuiguo1", 5, "shuiguoleft", true},
+      {"shuiguo5", 5, "shuiguoright", true}, {"mianmopu", 4, "mianmotie", true},
+      {"bitie", 2, "bitie", false},          {"shuiguo1", 5, "shuiguoleft", false},
+      {"mianmopu", 4, "mianmotie", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item << (c.overTheSpot ? " on " : " beside ") << c.spot);
+    view->MomInit();
+    if (c.page == 4) {
+      showPage(4);
+      tap(worldPosition(tray->getUINode()->childByName("tool")->childByName("tool10")->childByName("mianmo_off")));
+      run(0.6);
+    }
+    Node* spot = face(c.spot);
+    lift(c.item, c.page);
+    // Beside: on the chin, reached from the tray without passing the spot.
+    Vec2 where = c.overTheSpot ? centreOf(spot) : worldPosition(face("lian")) + Vec2(0, -250);
+    rubTo(where, Aim::Centre);
+    // The strip and the slices go on while they pass, the sheet when let
+    // go; the strip comes off again with the blackheads.
+    int most = spot->opacity();
+    release();
+    for (int i = 0; i < 24; ++i) {
+      frames(1);
+      most = std::max<int>(most, spot->opacity());
+    }
+    EXPECT_EQ(c.overTheSpot ? 255 : 1, most);
+    run(0.6);
+    EXPECT_EQ(0, copies());
+  }
+}
+
+TEST_F(SkinCareTest, TheSheetMaskRestsOnTheFaceThenPeelsOff) {
+  showPage(4);
+  tap(worldPosition(tray->getUINode()->childByName("tool")->childByName("tool10")->childByName("mianmo_off")));
+  run(0.6);
+  Node* sheet = face("mianmotie");
+  lift("mianmopu", 4);
+  EXPECT_TRUE(tray->getToolUsed()[7]) << "the sheet is a face mask";
+  rubTo(centreOf(sheet) + Vec2(40, -60), Aim::Centre);  // a little off the middle is still on the face
+  release();
+  EXPECT_TRUE(view->getEyesClosed());
+  run(1.0);
+  EXPECT_EQ(255, sheet->opacity());
+  EXPECT_TRUE(trayTool("mianmopu")->visible()) << "the packet holds another sheet";
+  run(2.5);
+  EXPECT_EQ(1, sheet->opacity());
+  EXPECT_FALSE(view->getEyesClosed());
+}
+
+TEST_F(SkinCareTest, TheBarAnswersAsSoonAsAToolIsLetGo) {
+  RuvoButtonLayer* bar = RuvoButtonLayer::getInstance();
+  ASSERT_TRUE(bar->setOnButton && bar->setOffButton);
+  ASSERT_FALSE(bar->setOffButton->visible());
+  lift("ximianpu", 1);
+  moveTo(cheek(-1));
+  release();
+  run(0.1);
+  ASSERT_EQ(1, copies()) << "the puff is still flying home";
+  tap(worldPosition(bar->setOnButton));
+  run(0.4);
+  EXPECT_TRUE(bar->setOffButton->visible()) << "the settings column stayed folded";
+}
+
+TEST_F(SkinCareTest, AFirstVisitShowsThePuffDraggedOntoTheFace) {
+  RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
+  Sprite* hand = effects->getMoveHead();
+  ASSERT_NE(nullptr, hand) << "no hint on the first visit";
+  Vec2 puff = worldPosition(trayTool("ximianpu")), target = worldPosition(face("lian"));
+  float lowest = 1e9f, highest = -1e9f;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    lowest = std::min(lowest, hand->position().y);
+    highest = std::max(highest, hand->position().y);
+  }
+  // The hand hangs below the point it drags, by the same amount all along.
+  EXPECT_NEAR(target.y - puff.y, highest - lowest, 20) << "the hand does not drag from the puff to the face";
+  lift("ximianpu", 1);
+  EXPECT_EQ(nullptr, effects->getMoveHead()) << "the hint outlives the first drag";
+  release();
+
+  // Once skin care was completed, no hint.
+  RuvoData::getInstance()->setMapMask(true);
+  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+  run(1.2);
+  openScreen();
+  EXPECT_EQ(nullptr, effects->getMoveHead());
 }
 
 TEST_F(SkinCareTest, TappedJarLightsUpAndItsToolHopsWithItsShadowHiddenForHalfASecond) {
@@ -450,8 +696,11 @@ TEST_F(SkinCareTest, AllElevenKindsCompleteTheActivityAndEveryLaterDragEndSaysSo
   EXPECT_FALSE(next->visible());
   EXPECT_FALSE(RuvoData::getInstance()->getMapMask());
 
+  Node* drop = face("shuizhu")->children().front();
+  drop->setOpacity(255);  // a drop the towel missed
   dragAndLetGo(kOnePerKind[10]);
   EXPECT_TRUE(next->visible());
+  EXPECT_EQ(1, drop->opacity()) << "the finished face is dry";
   EXPECT_TRUE(RuvoData::getInstance()->getMapMask());
   EXPECT_TRUE(RuvoData::getInstance()->getMapMaskFirst());
   EXPECT_EQ(1, particlesOnEffectLayer("xiaoxing.plist"));

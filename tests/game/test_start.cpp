@@ -89,8 +89,11 @@ TEST_F(TitleTest, HostPagesOpenOnReleaseWhereverTheFingerEnds) {
   in.touchDown(centreOf("common"));
   in.touchMove(Vec2(5, 5));
   in.touchUp(Vec2(5, 5));  // released far from the button
+  EXPECT_EQ(0, host->callCount("onCommon")) << "a page outside the game waits for a grown-up";
+  ASSERT_TRUE(answerGate());
   EXPECT_EQ(1, host->callCount("onCommon"));
   tap(centreOf("moregame"));
+  ASSERT_TRUE(answerGate());
   EXPECT_EQ(1, host->callCount("onMore"));
   EXPECT_EQ(1, host->callCount("onCommon"));
   tap(Vec2(340, 700));  // nothing there
@@ -128,7 +131,9 @@ TEST_F(TitleTest, ACancelledTouchOnStartPressesNothingAndTheNextTouchWorks) {
   EXPECT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
   EXPECT_EQ(0, particlesOnEffectLayer("xiaoxing")) << "start was not pressed";
   tap(centreOf("moregame"));
-  EXPECT_EQ(1, host->callCount("onMore")) << "the title screen still takes touches";
+  EXPECT_NE(nullptr, GrownUpGate::current()) << "the title screen still takes touches";
+  ASSERT_NE(nullptr, GrownUpGate::current());
+  tapNode(GrownUpGate::current()->closeButton());
   tap(centreOf("start"));
   run(0.2);
   EXPECT_EQ(SCENE_MAP, RuvoScreenManager::getInstance()->getCurrentScene());

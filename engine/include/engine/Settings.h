@@ -29,6 +29,7 @@
 //
 // Main thread only.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 
@@ -94,6 +95,21 @@ public:
   Batch batch() { return Batch(*this); }
 
   Source loadedFrom();
+
+  // Companion files: other files the game keeps in the store's folder (a
+  // picture the player made), replaced as durably as the values are.
+  // `write` writes the new content to the path it is given (a temporary
+  // name beside the file, with the same extension: "face.tmp.png"); that file is then flushed, renamed over `name`
+  // and the folder flushed, so a crash leaves the old file or the new one,
+  // never a part. False, with one log line, when there is no usable folder,
+  // `name` is not a plain file name, `write` fails or a step fails (the old
+  // file is then untouched).
+  bool replaceFile(const std::string& name, const std::function<bool(const std::string& tempPath)>& write);
+  // The full path of companion file `name`, or "" when there is no folder or
+  // the name is not a plain file name (empty, ".", "..", or holding a '/').
+  std::string companionPath(const std::string& name);
+  // Removes companion file `name`; true when it is gone.
+  bool removeFile(const std::string& name);
 
   // Forgets the folder and the values in memory (tests); files stay.
   void reset();

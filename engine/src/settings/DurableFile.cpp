@@ -125,6 +125,21 @@ bool writeFlushed(const std::string& path, const std::string& bytes, std::string
   return ok;
 }
 
+bool flushFile(const std::string& path, std::string* why) {
+  int fd = calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    *why = sysError("cannot open", path);
+    return false;
+  }
+  bool ok = calls().fsync(fd) == 0;
+  if (!ok) *why = sysError("cannot flush", path);
+  if (calls().close(fd) != 0 && ok) {
+    *why = sysError("cannot close", path);
+    ok = false;
+  }
+  return ok;
+}
+
 bool renameFile(const std::string& from, const std::string& to, std::string* why) {
   if (calls().rename(from.c_str(), to.c_str()) == 0) return true;
   *why = sysError("cannot rename over", to);

@@ -22,6 +22,8 @@ ReadResult readFile(const std::string& path, std::size_t maxBytes, std::string* 
 // Creates or truncates `path`, writes `bytes`, fsyncs and closes it. On
 // failure the file is removed and *why says which step failed.
 bool writeFlushed(const std::string& path, const std::string& bytes, std::string* why);
+// Flushes a file that is already written (opened read-only, fsync'd).
+bool flushFile(const std::string& path, std::string* why);
 // rename(2) with the failure put into words.
 bool renameFile(const std::string& from, const std::string& to, std::string* why);
 // Flushes a folder's entry list, which is what makes a rename in it durable.

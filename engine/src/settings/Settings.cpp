@@ -400,6 +400,54 @@ bool Settings::writeAll() {
   return true;
 }
 
+std::string Settings::companionPath(const std::string& name) {
+  ensureLoaded();
+  if (folder_.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name == kFileName) {
+    return "";
+  }
+  return folder_ + "/" + name;
+}
+
+bool Settings::replaceFile(const std::string& name, const std::function<bool(const std::string&)>& write) {
+  const std::string path = companionPath(name);
+  if (path.empty()) {
+    logf("SETTINGS", "cannot keep \"%s\": %s", name.c_str(),
+         folder_.empty() ? "no folder to keep it in" : "not a plain file name");
+    return false;
+  }
+  std::string why;
+  if (!durable::isFolder(folder_) && !durable::makeFolders(folder_, &why)) {
+    logf("SETTINGS", "cannot write \"%s\": %s", path.c_str(), why.c_str());
+    return false;
+  }
+  // The temporary name keeps the extension: writers choose the format by it.
+  const std::string::size_type dot = name.rfind('.');
+  const std::string tmpPath = dot == std::string::npos || dot == 0
+                                  ? path + ".tmp"
+                                  : folder_ + "/" + name.substr(0, dot) + ".tmp" + name.substr(dot);
+  if (!write(tmpPath)) {
+    durable::removeFile(tmpPath);
+    logf("SETTINGS", "cannot write \"%s\": its content could not be written", path.c_str());
+    return false;
+  }
+  if (!durable::flushFile(tmpPath, &why) || !durable::renameFile(tmpPath, path, &why)) {
+    durable::removeFile(tmpPath);
+    logf("SETTINGS", "cannot write \"%s\": %s", path.c_str(), why.c_str());
+    return false;
+  }
+  if (!durable::syncFolder(folder_, &why)) {
+    logf("SETTINGS", "cannot write \"%s\": %s", path.c_str(), why.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Settings::removeFile(const std::string& name) {
+  const std::string path = companionPath(name);
+  return path.empty() || durable::removeFile(path);
+}
+
 void Settings::reset() {
   folder_.clear();
   folderChosen_ = false;

@@ -8,6 +8,7 @@
 #include "framework/RuvoReaderManager.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
+#include "screens/common/FigureTouch.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
 
@@ -35,6 +36,10 @@ void MakeUpScreen::onRun() {
     setUINode(ui);
     addChild(ui);
     if (!getFace()) logf("MAKEUP", "\"%s\": no node \"face\"; nothing can be painted", look.ui);
+  }
+  if (Node* face = getFace()) {
+    FigureTouch::addTo(this, {{face, face->childByName("yanjing"), face->childByName("biyan"),
+                               &look == &motherMakeUp() ? kMotherGiggle : kBabyGiggle}});
   }
   if ((toolView = createTray())) addChild(toolView);
   if ((listView = createList())) {

@@ -1,10 +1,14 @@
 #include "screens/map/MapView.h"
 
+#include <algorithm>
+
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
+#include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "minigames/MiniGameView.h"
+#include "minigames/SelectGameView.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "state/RuvoData.h"
 
@@ -57,6 +61,66 @@ void MapView::onRun() {
   }
   onShowHui();
   if (MiniGameView* entry = MiniGameView::create()) addChild(entry);
+  onShowWhereNext();
+}
+
+int MapView::frontier() {
+  const auto& all = places();
+  for (size_t i = 1; i < all.size(); ++i) {
+    if (!isOpen(all[i].node)) return static_cast<int>(i) - 1;
+  }
+  return static_cast<int>(all.size()) - 1;
+}
+
+int MapView::opener(int locked) {
+  int j = locked - 1;
+  while (j > 0 && !isOpen(places()[static_cast<size_t>(j)].node)) --j;
+  return std::max(j, 0);
+}
+
+void MapView::onShowWhereNext() {
+  const int next = frontier();
+  const Place& place = places()[static_cast<size_t>(next)];
+  // The last place is open for good once reached: it gets the hand only on
+  // the visit that takes its lock away.
+  if (static_cast<size_t>(next) + 1 == places().size() && !justOpened) return;
+  Node* node = part(place.node);
+  if (!node) return;
+  // After the lock has shrunk away, if one is going.
+  runAction(Sequence::create({
+      Delay::create(justOpened ? kUnlockSeconds : 0.0),
+      CallBack::create([this, node] { onPointAt(node); }),
+  }));
+}
+
+void MapView::onLockedPlace(int index) {
+  const Place& place = places()[static_cast<size_t>(index)];
+  RuvoSoundManager::getInstance()->onPlayEffect("pengzhuang.mp3");
+  for (Node* shaken : {part(place.node), part(place.lock)}) {
+    if (!shaken) continue;
+    shaken->stopActionsByTag(kWiggleTag);
+    shaken->setRotation(0);
+    Action* wiggle = Sequence::create({
+        RotateTo::create(0.08, -10), RotateTo::create(0.08, 10), RotateTo::create(0.08, -7),
+        RotateTo::create(0.08, 7),   RotateTo::create(0.08, 0),
+    });
+    if (!wiggle) continue;
+    wiggle->setTag(kWiggleTag);
+    shaken->runAction(wiggle);
+  }
+  onPointAt(part(places()[static_cast<size_t>(opener(index))].node));
+}
+
+void MapView::onPointAt(Node* place) {
+  // The mini-game chooser lies over the map: no hand on top of it.
+  for (Node* child : children()) {
+    if (dynamic_cast<SelectGameView*>(child)) return;
+  }
+  Sprite* hand = RuvoEffectLayer::makePointHead(place);
+  if (!hand) return;
+  if (pointHand) pointHand->removeFromParent();
+  pointHand = hand;
+  addChild(hand, kHandZ);
 }
 
 void MapView::onShowHui() {
@@ -66,8 +130,9 @@ void MapView::onShowHui() {
     Node* lock = part(place.lock);
     if (!lock) continue;
     if ((data->*place.firstVisit)()) {
+      justOpened = true;
       lock->runAction(Sequence::create({
-          ScaleTo::create(0.8, 0),
+          ScaleTo::create(kUnlockSeconds, 0),
           CallBack::create([lock] { RuvoEffectLayer::getInstance()->addParticle("daquan.plist", lock, true); }),
       }));
       (data->*place.setFirstVisit)(false);
@@ -101,7 +166,8 @@ void MapView::onSeleteScene() {
     if (node->name() == place.node) chosen = &place;
   }
   if (!chosen || !isOpen(chosen->node)) {
-    setClickNode(nullptr);  // a locked place gives no reaction
+    setClickNode(nullptr);
+    if (chosen) onLockedPlace(static_cast<int>(chosen - places().data()));
     return;
   }
   RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");

@@ -1,7 +1,9 @@
 // The activity map: six places under the sea, opened one after another.
 // Skin care ("Spa") is always open; each later place opens when the one
 // before it has been reached and carries a lock until then. A place opened
-// since the last visit loses its lock with a sparkle and a ding, once.
+// since the last visit loses its lock with a sparkle and a ding, once. A
+// hand points at the place to play next; a locked place shakes when touched
+// and the hand points at the place that opens it.
 //
 // Scene files: "ditu_bj.csb" (background, centred, covering), "yuyou1.csb"
 // (fish under the map, looping), "ditu.csb" (main, centred, fitted inside;
@@ -43,11 +45,42 @@ public:
   // gets its lock shrunk away in 0.8 s with a sparkle and a ding instead,
   // and its first-visit flag is cleared at once.
   void onShowHui();
-  // Acts on the place recorded at touch-down: a locked one is forgotten
-  // without any reaction; an open one clicks, sparkles, pops and changes to
-  // its screen (the record stays, so no second choice is taken).
+  // Acts on the place recorded at touch-down: a locked one wiggles
+  // (onLockedPlace) and is forgotten; an open one clicks, sparkles, pops and
+  // changes to its screen (the record stays, so no second choice is taken).
   void onSeleteScene();
+  // A locked place, by its index in places(): it and its lock shake for
+  // 0.4 s with a bonk, and the hand points at the place that opens it (the
+  // nearest open place before it).
+  void onLockedPlace(int index);
+  // The hand points at the place to play next (frontier()): at once, or
+  // once a lock shrinking away on this visit has gone. The last place gets
+  // it only on the visit that opens it.
+  void onShowWhereNext();
 
   // Whether the place of that node name is open now.
   static bool isOpen(const std::string& node);
+  // The index of the open place just before the first locked one (the last
+  // place when none is locked).
+  static int frontier();
+  // The index of the nearest open place before the locked place `locked`.
+  static int opener(int locked);
+
+  static constexpr double kUnlockSeconds = 0.8;
+  static constexpr int kWiggleTag = 7401;
+  // Over the map and its mini-game button, under the chooser that button
+  // opens (it comes later, at the same z).
+  static constexpr int kHandZ = 0;
+
+  // The pointing hand, or null (a child of the map, so a mini-game laid over
+  // the map covers it).
+  engine::Node* getPointHand() const { return pointHand; }
+
+private:
+  // The hand moves to that place (null, or the chooser open: nothing
+  // changes).
+  void onPointAt(engine::Node* place);
+
+  bool justOpened = false;  // a lock shrinks away on this visit
+  engine::Node* pointHand = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "engine/Timeline.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "overlay/RuvoEffectLayer.h"
 #include "screens/play/PlayToolView.h"
 #include "state/RuvoData.h"
 
@@ -80,23 +81,24 @@ void PlayView::fishInit() {
   babyHome = baby->position();
   baby->setPosition(kBabyParkedX, baby->position().y);
   baby->setVisible(false);
-  Node* hint = part("tishi4");
   Node* target = part("qinqin_pengzhuang");
   baby->runAction(Sequence::create({
       Show::create(),
       MoveTo::create(1.5, babyHome),
-      CallBack::create([this, bubble, hint, target] {
+      CallBack::create([bubble, baby, target] {
         if (!bubble) return;
         bubble->runAction(Sequence::create({
             ScaleTo::create(0.5, 0.5f),
-            CallBack::create([this, bubble, hint, target] {
+            CallBack::create([bubble, baby, target] {
               // Targets taken when the pulse starts: between 0.45 and 0.5.
               const float sx = bubble->scaleX(), sy = bubble->scaleY();
               bubble->runAction(RepeatForever::create(Sequence::create({
                   ScaleTo::create(0.5, sx * 0.9f),
                   ScaleTo::create(0.5, sy),
               })));
-              if (hint && target) MoveHint(hint, hint->position(), target->position());
+              // The baby is to be dragged: the hand shows the drag, from
+              // the baby to the mother's cheek.
+              if (target) RuvoEffectLayer::getInstance()->addDragHead(baby, target);
             }),
         }));
       }),
@@ -110,6 +112,7 @@ bool PlayView::onTouchBegan(Touch* touch) {
 
   Node* baby = part("qinwen/xiaohai/xiaoren");
   if (baby && getIsClickNode(baby, at)) {
+    RuvoEffectLayer::getInstance()->removeMoveHead();
     if (Node* hint = part("tishi4"); hint && hint->opacity() == 255) {
       hint->setOpacity(kFaint);
       hint->stopAllActions();

@@ -14,7 +14,9 @@
 #include "framework/RuvoScreenManager.h"
 #include "overlay/RisingBalloons.h"
 #include "overlay/RuvoEffectLayer.h"
+#include "screens/common/FigureTouch.h"
 #include "screens/dress/DressWear.h"
+#include "screens/show/ShowStage.h"
 
 using namespace engine;
 
@@ -59,6 +61,7 @@ void ShowView::onRun() {
   addSaveXiangLian();
   addSaveFace();
 
+  if (ShowCameraButton* camera = ShowCameraButton::create()) addChild(camera, 10);
   addRisingBalloons(this);
   RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
 }
@@ -117,6 +120,7 @@ void ShowView::onTouchMoved(Touch* touch) {
   Vec2 from = figure->parent()->toLocal(lastTouch), to = figure->parent()->toLocal(touch->location);
   if (!from.valid() || !to.valid()) return;  // a parent scaled to nothing
   figure->setPosition(figure->position() + (to - from));
+  keepFigureOnScreen(figure);
   lastTouch = touch->location;
 }
 
@@ -126,7 +130,9 @@ void ShowView::onTouchEnded(Touch* touch) {
   if (!isFigure(figure)) return;
   int dx = static_cast<int>(touch->location.x - touchStart.x);
   int dy = static_cast<int>(touch->location.y - touchStart.y);
-  if (std::abs(dx) <= kTapSlop && std::abs(dy) <= kTapSlop) figure->setScaleX(-figure->scaleX());
+  if (std::abs(dx) <= kTapSlop && std::abs(dy) <= kTapSlop) {
+    FigureTouch::answer({figure, nullptr, nullptr, figure == getMom() ? kMotherGiggle : kBabyGiggle}, true);
+  }
 }
 
 void ShowView::onTouchCancelled(Touch*) { setClickNode(nullptr); }

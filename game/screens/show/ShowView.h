@@ -2,8 +2,8 @@
 // ("xiaohai") in everything chosen before, with the saved face and
 // necklace, over the moving sea; balloons rise once, a big sparkle appears
 // somewhere every 3 s, and the player can drag either figure about and tap
-// it to turn it the other way. The bar leads away and opens the screenshot
-// dialog.
+// it to turn it the other way. The bar leads away; the camera in the corner
+// (and the bar) opens the screenshot dialog.
 //
 // Scene files: "show.csb" (UI, bottom centre, fitted inside) with the
 // figures and their slots named as on the dress-up screen (DressWear.h),
@@ -29,7 +29,8 @@ public:
   bool onTouchBegan(engine::Touch* touch) override;
   // The figure follows the finger in its parent's space.
   void onTouchMoved(engine::Touch* touch) override;
-  // A tap mirrors the figure; a drag leaves it where it was let go.
+  // A tap mirrors the figure, which giggles and bounces; a drag leaves it
+  // where it was let go (kept on the screen as it moves).
   void onTouchEnded(engine::Touch* touch) override;
   // The figure stays where it is, unmirrored.
   void onTouchCancelled(engine::Touch* touch) override;

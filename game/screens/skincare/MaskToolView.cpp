@@ -1,5 +1,7 @@
 #include "screens/skincare/MaskToolView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +43,8 @@ const DragRow kDrags[] = {
     {"shuiguo6", 8, "1/2/DH07.png", true},        {"shuiguo7", 8, "1/2/DH07.png", true},
     {"shuiguo8", 8, "1/2/DH07.png", true},        {"hufumian", 9, "1/2/daoju51.png", false},
     {"haimian", 10, "1/2/daoju50.png", false},
+    // The sheet out of the opened packet is a face mask too.
+    {"mianmopu", 7, "1/2/mianmopu.png", false},
 };
 // The puff, the nozzle and the towel may be dragged while a tapped tool is
 // still hopping; every later tool puts the hopping ones back first.
@@ -68,6 +72,24 @@ const char* const kLoops[] = {"pentou.mp3", "zhenglianqi.mp3", "xingxing.mp3", "
 
 constexpr int kDirtFadeTag = 181;
 constexpr int kBrushRadius = 50;
+
+// Where each tool acts, as a point of its picture (from the picture's
+// top-left corner, in picture pixels): the drawn tip of the brushes and
+// tweezers, the mouth of the nozzle (its spray comes out there too).
+constexpr float kTipFromLeft = 10, kTipFromTop = 10;
+constexpr float kNozzleFromLeft = 30, kNozzleFromTop = 72;
+
+// How much of the dragged picture must cover a spot for the item to lie on
+// it: the spot's centre within this share of the picture's box around its
+// centre (the nose under the strip, the eye under the slice).
+constexpr float kCoverShare = 0.8f;
+// The sheet lies on the face when its centre is over the middle of the face.
+constexpr float kFaceShare = 0.6f;
+// How long the sheet mask stays on before it peels off.
+constexpr double kSheetSeconds = 2.5;
+// The first-visit hint waits for the tray to slide in.
+constexpr double kHintDelay = 0.8;
+constexpr int kHintTag = 182;
 
 template <std::size_t N>
 bool listed(const char* const (&names)[N], const std::string& name) {
@@ -173,6 +195,7 @@ bool MaskToolView::onTouchBegan(Touch* touch) {
 }
 
 void MaskToolView::onDecodePage() {
+  removeFirstHint();
   onStopJumpTool();
   onCloseEye(false);
 }
@@ -262,12 +285,46 @@ void MaskToolView::addCopyParticle(const char* file, float fx, float fy, int z) 
   copy->addChild(particles, z);
 }
 
-void MaskToolView::startPainting(Touch* touch, const char* canvasPath, const char* layerPath, const char* paint) {
+void MaskToolView::startPainting(Vec2 at, const char* canvasPath, const char* layerPath, const char* paint) {
   auto* layer = dynamic_cast<Sprite*>(face(layerPath));
   if (!layer) return;
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();
-  draw->addDrawImage(layer, canvasPath, paint, DRAW_CLEAR, kBrushRadius, true);
-  draw->onDrawBegan(touch->location);
+  // A soft round brush: the paint fades out towards the brush's rim, so a
+  // stroke has soft edges instead of the hard steps of a 40 % blend over
+  // whole rectangles.
+  draw->addDrawImage(layer, canvasPath, paint, DRAW_COVER, kBrushRadius, true);
+  draw->onDrawBegan(at);
+}
+
+Vec2 MaskToolView::paintPoint(Touch* touch, const std::string& name) const {
+  if (name == "pentou") return copyPoint(touch, kNozzleFromLeft, kNozzleFromTop);
+  if (name == "yanshuangshua" || name == "niezi" || isMaskBrush(name)) return copyPoint(touch, kTipFromLeft, kTipFromTop);
+  return touch->location;
+}
+
+namespace {
+Vec2 centreOf(Node* n) { return n->toWorld(Vec2(n->contentSize().width * 0.5f, n->contentSize().height * 0.5f)); }
+
+// A node's content on the screen (window points), unrotated.
+Rect worldBox(Node* n) {
+  Size s = n->contentSize();
+  Vec2 a = n->toWorld(Vec2(0, 0)), b = n->toWorld(Vec2(s.width, s.height));
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+Rect shrunk(Rect r, float share) {
+  float w = r.size.width * share, h = r.size.height * share;
+  return Rect(r.midX() - w * 0.5f, r.midY() - h * 0.5f, w, h);
+}
+}  // namespace
+
+Rect MaskToolView::copyBox() const {
+  Sprite* copy = getDropingView();
+  return copy && copy->parent() ? worldBox(copy) : Rect();
+}
+
+bool MaskToolView::copyCovers(Node* spot) const {
+  return spot && spot->visibleInTree() && shrunk(copyBox(), kCoverShare).contains(centreOf(spot));
 }
 
 bool MaskToolView::onToolDropBegan(Touch* touch) {
@@ -282,41 +339,45 @@ bool MaskToolView::onToolDropBegan(Touch* touch) {
   const std::string& name = tool->name();
   const float small = RuvoScreenManager::getScreenSmallScale();
   Sprite* copy = getDropingView();
+  if (name == "pentou" || name == "maojin" || name == "haimian") {
+    if (copy) copy->setScale(small * 0.8f);
+  }
   if (name == "ximianpu") {
-    startPainting(touch, kMaskCanvas, "lian/mianmo", "1/1/ximiannai1.png");
+    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", "1/1/ximiannai1.png");
   } else if (name == "pentou") {
-    addCopyParticle("pentou.plist", 0.25f, 0.7f, -1);
-    if (copy) copy->setScale(small * 0.8f);
+    // The spray leaves the nozzle's mouth, where the rinse acts.
+    if (copy) {
+      Size s = copy->contentSize();
+      addCopyParticle("pentou.plist", kNozzleFromLeft / s.width, 1 - kNozzleFromTop / s.height, -1);
+    }
     sound()->onPlayLoopEffect("pentou.mp3");
-    startPainting(touch, kMaskCanvas, "lian/mianmo", kMaskCanvas);
-  } else if (name == "maojin") {
-    if (copy) copy->setScale(small * 0.8f);
+    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", kMaskCanvas);
   } else if (name == "yanshuangshua") {
-    startPainting(touch, kCreamCanvas, "lian/yanshuang", "1/1/yanshuang1.png");
+    startPainting(paintPoint(touch, name), kCreamCanvas, "lian/yanshuang", "1/1/yanshuang1.png");
   } else if (name == "zhenglianqi") {
     addCopyParticle("zhenglianqi.plist", 0.5f, 0.8f, 1);
     sound()->onPlayLoopEffect("zhenglianqi.mp3");
   } else if (const char* paint = maskPaint(name)) {
-    startPainting(touch, kMaskCanvas, "lian/mianmo", paint);
+    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", paint);
   } else if (name == "hufumian") {
-    startPainting(touch, kMaskCanvas, "lian/mianmo", "1/1/hufu.png");
+    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", "1/1/hufu.png");
   } else if (name == "haimian") {
-    if (copy) copy->setScale(small * 0.8f);
     addCopyParticle("xingguang.plist", 0.5f, 0.8f, -1);
     sound()->onPlayLoopEffect("xingxing.mp3");
   }
   toolUsed[row->kind] = true;
+  removeFirstHint();
   return true;
 }
 
-bool MaskToolView::placeSlice(Touch* touch) {
+bool MaskToolView::placeSlice() {
   MaskView* m = screen();
   Node* slice = getDropNode();
   const char* placed = slice ? placedSlicePicture(slice->name()) : nullptr;
   if (!m || !placed) return false;
   for (const char* slotName : {"shuiguoleft", "shuiguoright"}) {
     auto* slot = dynamic_cast<Sprite*>(m->getFaceNode(slotName));
-    if (!slot || slot->opacity() != 1 || !getIsClickNode(slot, touch->location)) continue;
+    if (!slot || slot->opacity() != 1 || !copyCovers(slot)) continue;
     onPlayEffect("pengzhuang.mp3");
     onCloseEye(true);
     slot->setPicture(placed);
@@ -335,13 +396,16 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
   if (!tool) return;
   const std::string name = tool->name();
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  // The copy follows the finger first: what it does is judged where it is
+  // now seen.
+  onDropMove(touch);
 
   if (name == "ximianpu" || name == "hufumian") {
-    draw->onDrawMoved(touch->location);
+    draw->onDrawMoved(paintPoint(touch, name));
     onPlayEffect("shua.mp3");
   } else if (name == "pentou") {
     onCloseEye(true);
-    Vec2 nozzle = copyPoint(touch, 30, 80);
+    Vec2 nozzle = paintPoint(touch, name);
     draw->onDrawMoved(nozzle);
     Node* dirt = face("lian/zanwu");
     if (dirt && getIsClickNode(dirt, nozzle)) {
@@ -376,11 +440,11 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
     }
   } else if (name == "maojin") {
     onCloseEye(true);
-    Sprite* copy = getDropingView();
-    Vec2 edge = copyPoint(touch, copy ? copy->contentSize().width * 0.5f : 0, 0);
+    // The whole towel dries what it is rubbed over, not only its top edge.
+    Rect towel = copyBox();
     if (Node* drops = face("shuizhu")) {
       for (Node* drop : drops->children()) {
-        if (drop->opacity() != 255 || !getIsClickNode(drop, edge)) continue;
+        if (drop->opacity() != 255 || !towel.contains(centreOf(drop))) continue;
         drop->setOpacity(254);
         drop->runAction(FadeTo::create(0.5, 1));
         onPlayEffect("shua.mp3");
@@ -388,17 +452,17 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
       }
     }
   } else if (name == "yanshuangshua") {
-    Vec2 tip = copyPoint(touch, 10, 10);
+    Vec2 tip = paintPoint(touch, name);
     draw->onDrawMoved(tip);
     if (getIsClickNode(face("lian/yanshuang"), tip)) onPlayEffect("shua.mp3");
     if (getIsClickNode(face("lian/yanshuang1_"), tip)) underEye1Done = true;
     if (getIsClickNode(face("lian/yanshuang2_"), tip)) underEye2Done = true;
   } else if (name == "bitie") {
-    Vec2 tip = copyPoint(touch, 10, 10);
+    // The strip sticks when it visibly covers the nose.
     Node* worn = face("bitie");
-    if (worn && worn->opacity() == 1 && getIsClickNode(worn, tip)) worn->setOpacity(255);
+    if (worn && worn->opacity() == 1 && copyCovers(worn)) worn->setOpacity(255);
   } else if (name == "niezi") {
-    Vec2 tip = copyPoint(touch, 10, 10);
+    Vec2 tip = paintPoint(touch, name);
     if (Node* hairs = face("lian/zamei")) {
       for (Node* hair : hairs->children()) {
         if (!getIsClickNode(hair, tip)) continue;
@@ -414,13 +478,12 @@ void MaskToolView::onToolDropMoved(Touch* touch) {
       }
     }
   } else if (isMaskBrush(name)) {
-    Vec2 tip = copyPoint(touch, 10, 10);
+    Vec2 tip = paintPoint(touch, name);
     draw->onDrawMoved(tip);
     if (getIsClickNode(face("lian/yanshuang"), tip)) onPlayEffect("shua.mp3");
   } else if (placedSlicePicture(name)) {
-    if (placeSlice(touch)) return;
+    placeSlice();
   }
-  onDropMove(touch);
 }
 
 void MaskToolView::fadeLayerClean(Node* layer, const char* canvas) {
@@ -490,6 +553,7 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
       data->setMapMaskFirst(true);
     }
     Next();
+    dryTheFace();
   }
 
   sound()->onRandomEffect();
@@ -504,6 +568,9 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
     draw->onDrawEnd();
     onCloseEye(false);
     sound()->onStopLoopEffect("pentou.mp3");
+    // Once the dirt is rinsed off, what is left of the foam goes with it:
+    // no streaks stay where the spray did not quite pass.
+    if (dirtOpacity <= 0) fadeLayerClean(face("lian/mianmo"), kMaskCanvas);
   }
   if (name == "yanshuangshua") {
     draw->onDrawEnd();
@@ -525,6 +592,82 @@ void MaskToolView::onToolDropEnded(Touch* touch) {
   if (name == "zhenglianqi") sound()->onStopLoopEffect("zhenglianqi.mp3");
   if (name == "hufumian") fadeLayerClean(face("lian/mianmo"), kMaskCanvas);
   if (name == "haimian") sound()->onStopLoopEffect("xingxing.mp3");
+  if (name == "mianmopu" && putSheetOn()) return;
   onCloseEye(false);
   onDropEnd(touch);
+}
+
+bool MaskToolView::putSheetOn() {
+  Node* sheet = face("mianmotie");
+  Sprite* copy = getDropingView();
+  if (!sheet || !copy || sheet->opacity() != 1) return false;
+  if (!shrunk(worldBox(sheet), kFaceShare).contains(centreOf(copy))) return false;
+  // The sheet is laid on: the copy goes, the packet's sheet is back for
+  // another time, the eyes rest under the sheet until it peels off.
+  onRemoveDropView(true);
+  onPlayEffect("pengzhuang.mp3");
+  onCloseEye(true);
+  sheet->stopAllActions();
+  sheet->setOpacity(2);
+  sheet->runAction(Sequence::create({
+      FadeTo::create(0.3, 255),
+      Delay::create(kSheetSeconds),
+      CallBack::create([this, sheet] {
+        RuvoEffectLayer::getInstance()->addParticle("xiaoxing.plist", sheet, false);
+        onCloseEye(false);
+      }),
+      FadeTo::create(0.5, 1),
+  }));
+  return true;
+}
+
+void MaskToolView::dryTheFace() {
+  Node* drops = face("shuizhu");
+  if (!drops) return;
+  for (Node* drop : drops->children()) {
+    if (drop->opacity() <= 1) continue;
+    drop->removeAllChildren();
+    drop->stopAllActions();
+    drop->runAction(FadeTo::create(0.5, 1));
+  }
+}
+
+void MaskToolView::onEnter() {
+  MoveToolView::onEnter();
+  if (RuvoData::getInstance()->getMapMask()) return;
+  // First visit: a hand shows that the puff is dragged up onto the face.
+  Action* wait = Sequence::create({
+      Delay::create(kHintDelay),
+      CallBack::create([this] {
+        Node* puff = nullptr;
+        for (Node* page : getPages()) {
+          if (!puff) puff = page->childByName("ximianpu");
+        }
+        Node* target = face("lian");
+        if (!puff || !target || getDropingView() || getCurrentPage() != 1) return;
+        RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
+        effects->addMoveHead(puff, target);
+        hintShown = true;
+        // The hand carries a faint puff at its fingertip, so what is to be
+        // dragged is plain (the hand is drawn turned round, fingertip down
+        // in its own picture).
+        Sprite* hand = effects->getMoveHead();
+        Sprite* ghost = hand ? Sprite::create("1/2/daoju8.png") : nullptr;
+        if (!ghost || hand->scaleX() == 0) return;
+        ghost->setRotation(180);
+        ghost->setScale(puff->scaleX() * UINode->scaleX() / hand->scaleX());
+        ghost->setOpacity(170);
+        ghost->setPosition(hand->contentSize().width * 0.5f, 0);
+        hand->addChild(ghost, -1);
+      }),
+  });
+  wait->setTag(kHintTag);
+  runAction(wait);
+}
+
+void MaskToolView::removeFirstHint() {
+  stopActionsByTag(kHintTag);
+  if (!hintShown) return;
+  hintShown = false;
+  RuvoEffectLayer::getInstance()->removeMoveHead();
 }

@@ -13,13 +13,26 @@
 // and its shadow "yingzi" share a tag; a jar's tag is its tool's minus one.
 // The face nodes it works on belong to the screen (MaskView).
 //
-// Points taken from the floating copy while a tool is dragged (w x h its
-// content size, sx, sy its scale; the touch in window points):
-//   nozzle      touch + (-(w/2 - 30) sx, (h/2 - 80) sy)   spray nozzle
-//   towel edge  touch + (0, h/2 sy)                        towel
-//   tip         touch + (-(w/2 - 10) sx, (h/2 - 10) sy)   eye cream, nose
-//               strip, tweezers, mask brushes
-// The puff, the cotton pad and the fruit slices use the touch itself.
+// Every tool acts where the child sees it act. Points taken from the
+// floating copy while a tool is dragged (w x h its content size, sx, sy its
+// scale; the touch, which is the copy's centre, in window points):
+//   nozzle  touch + (-(w/2 - 30) sx, (h/2 - 72) sy)   the nozzle's mouth,
+//           where its spray comes out
+//   tip     touch + (-(w/2 - 10) sx, (h/2 - 10) sy)   the drawn tip of the
+//           eye-cream brush, the tweezers and the mask brushes
+// The puff and the cotton pad paint under their centre. All paint with a
+// soft round brush (radius 50), so strokes have soft edges. Placed things
+// are judged by where their picture lies: the nose strip sticks and a slice
+// lands when the middle of the picture covers the nose or the eye, the
+// towel dries every drop under it, and the sheet from the opened packet
+// goes on when let go over the middle of the face (it stays 2.5 s, the eyes
+// shut, then peels off). Once the dirt is rinsed off, the rest of the foam
+// goes at the end of that spray; when the activity is complete, drops left
+// on the face dry off.
+//
+// First visit (skin care never completed): 0.8 s after the tray slid in, a
+// hand shows the puff being dragged up onto the face, until a drag starts
+// or the page changes.
 #pragma once
 #include <vector>
 
@@ -60,6 +73,7 @@ public:
   // a lock dialog) may start on a screen that is about to go.
   bool onTouchBegan(engine::Touch* touch) override;
 
+  void onEnter() override;
   void onDropEndCallBack(engine::Touch* touch) override;
   bool onToolDropBegan(engine::Touch* touch) override;
   void onToolDropMoved(engine::Touch* touch) override;
@@ -91,9 +105,21 @@ private:
   engine::Node* clock() const;
   // The floating copy's offset point of the touch (see above).
   engine::Vec2 copyPoint(engine::Touch* touch, float fromLeft, float fromTop) const;
+  // Where the named tool acts for this touch.
+  engine::Vec2 paintPoint(engine::Touch* touch, const std::string& name) const;
+  // The floating copy's picture on the screen (window points); empty
+  // without a copy.
+  engine::Rect copyBox() const;
+  // The copy's picture covers the spot's centre (see above).
+  bool copyCovers(engine::Node* spot) const;
   void addCopyParticle(const char* file, float fx, float fy, int z);
-  void startPainting(engine::Touch* touch, const char* canvasPath, const char* layerPath, const char* paint);
+  void startPainting(engine::Vec2 at, const char* canvasPath, const char* layerPath, const char* paint);
   void fadeLayerClean(engine::Node* layer, const char* canvas);
-  bool placeSlice(engine::Touch* touch);
+  bool placeSlice();
+  // The sheet let go over the face goes on; false when it is not there.
+  bool putSheetOn();
+  void dryTheFace();
+  void removeFirstHint();
   void runClock();
+  bool hintShown = false;
 };

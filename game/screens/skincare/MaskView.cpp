@@ -50,6 +50,7 @@ void MaskView::onRun() {
 
 void MaskView::MomInit() {
   if (Node* strip = getFaceNode("bitie")) strip->setOpacity(1);
+  if (Node* sheet = getFaceNode("mianmotie")) sheet->setOpacity(1);
   Node* left = getFaceNode("shuiguoleft");
   Node* right = getFaceNode("shuiguoright");
   if (left) {

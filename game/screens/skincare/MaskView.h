@@ -29,8 +29,8 @@ public:
   // background layer, starts the blinking and puts the face in its
   // starting state.
   void onRun() override;
-  // Nose strip not worn, both eye slots empty (their places remembered),
-  // no water drops.
+  // Nose strip and sheet mask not worn, both eye slots empty (their places
+  // remembered), no water drops.
   void MomInit();
   // Forever: eyes open unless held shut, 2.0 s, eyes shut, 0.1 s.
   void onEye();

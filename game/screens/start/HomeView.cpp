@@ -6,7 +6,9 @@
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
+#include "overlay/GrownUpGate.h"
 #include "overlay/RuvoEffectLayer.h"
+#include "screens/common/FigureTouch.h"
 
 using namespace engine;
 
@@ -31,12 +33,14 @@ void HomeView::onRun() {
   if (!main) return;  // the loader has said why; nothing to animate
 
   // Report every missing button or eye once, here; later lookups stay quiet.
-  for (const char* name : {"title", "start", "common", "moregame", "biyan1", "biyan2"}) part(name, true);
+  for (const char* name : {"title", "start", "common", "moregame", "biyan1", "biyan2", "mama", "baobao"}) part(name, true);
 
   if (Node* start = part("start")) startScale = start->scale();
   if (Node* closed = part("biyan2")) closed->setVisible(false);
   onEye();
   onTitleStart();
+  FigureTouch::addTo(this, {{part("mama"), part("yanjing1"), part("biyan1"), kMotherGiggle},
+                            {part("baobao"), part("yanjing2"), part("biyan2"), kBabyGiggle}});
 }
 
 void HomeView::blink(const char* open, const char* closed) {
@@ -110,8 +114,8 @@ void HomeView::onTouchEnded(Touch*) {
   if (!recorded) return;
   const std::string& name = recorded->name();
   if (name == "start") onStart();
-  else if (name == "common") RuvoSDKManager::onCommon();
-  else if (name == "moregame") RuvoSDKManager::onMore();
+  else if (name == "common") GrownUpGate::ask([] { RuvoSDKManager::onCommon(); });
+  else if (name == "moregame") GrownUpGate::ask([] { RuvoSDKManager::onMore(); });
 }
 
 void HomeView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
