@@ -277,6 +277,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
   // shortcuts; the rest go to SDL in runs, in their order.
   const bool shortcuts = texture && vertices && count % 6 == 0 && softwareShortcuts() &&
                          (blend == BlendFunc::normal() || blend == BlendFunc::additive());
+  frameQuads_ += count / 6;
   if (!shortcuts) {
     addTriangles(texture, blend, vertices, count, nullptr, count);
     return;
@@ -284,7 +285,6 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
   int pending = 0;  // vertices before i not yet handed on
   for (int i = 0; i < count; i += 6) {
     Vertex q[4];
-    ++frameQuads_;
     if (!wholePicture(vertices + i, q)) continue;
     if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
     pending = i;
