@@ -193,6 +193,20 @@ public:
   // nearest built-in mode is used.
   bool supportsCustomBlend() const { return customBlend_; }
 
+  // ---- still frames ----
+  // A probe: from beginProbe() to endProbe() drawing calls draw nothing and
+  // only note what they would draw (textures by identity and version, every
+  // vertex, colour, clip and target). endProbe() is true when that is
+  // exactly what the frame last marked with markDrawn() showed, and nothing
+  // in between can have changed it (a render texture drawn into, a deferred
+  // command): the shown frame can stay. markDrawn() after drawing a frame
+  // that was probed just before; forgetDrawn() when what is shown is lost
+  // (a window uncovered or resized).
+  void beginProbe();
+  bool endProbe();
+  void markDrawn();
+  void forgetDrawn() { drawnKnown_ = false; }
+
   // ---- software output ----
   // True when drawing goes through SDL's software renderer.
   bool software() const { return software_; }
@@ -237,6 +251,9 @@ private:
   float outputHeight() const;
   int readScaledCanvas(Image* image);
   void runDeferred(std::vector<std::function<void(Renderer&)>>& list);
+  void note(uint64_t word);
+  void noteBytes(const void* bytes, std::size_t n);
+  void noteTexture(const Texture* texture);
 
   SDL_Renderer* sdl_;
   bool inFrame_ = false;
@@ -261,6 +278,8 @@ private:
   int frameTriangles_ = 0;
   int frameWritten_ = 0;
   int frameQuads_ = 0;
+  bool probing_ = false, probeUnknown_ = false, drawnKnown_ = false;
+  uint64_t probeHash_ = 0, drawnHash_ = 0, targetDraws_ = 0;
   int frameQuadsShortcut_ = 0;
   uint64_t totalCalls_ = 0;
 

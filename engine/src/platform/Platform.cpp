@@ -173,6 +173,8 @@ bool Platform::pumpEvents() {
       const char* name = SDL_GetKeyName(e.key.keysym.sym);
       if (keyHook_(name ? name : "")) continue;
     }
+    // What the window shows may be lost (uncovered, resized): drawn anew.
+    if (e.type == SDL_WINDOWEVENT) renderer_->forgetDrawn();
     if (!impl_->events.handle(e)) quit_ = true;
   }
   return !quit_;
@@ -188,6 +190,10 @@ void Platform::present() {
 }
 
 void Platform::step(double dt) {
+  if (impl_->window && Director::instance().drawingEnabled()) {
+    stepUnlessStill(dt);
+    return;
+  }
   Director::instance().frame(dt);
   present();
 }
@@ -199,6 +205,26 @@ int Platform::runFixed(int frames, double dt) {
     step(dt);
   }
   return done;
+}
+
+// In a window, a frame that would show exactly what the window shows is
+// neither drawn nor presented: a still screen costs its update and one walk
+// of the tree.
+void Platform::stepUnlessStill(double dt) {
+  Director& d = Director::instance();
+  d.setDrawingEnabled(false);
+  d.frame(dt);
+  d.setDrawingEnabled(true);
+  Scene* scene = d.runningScene();
+  renderer_->beginProbe();
+  if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+  if (overlay_) overlay_(*renderer_);
+  if (renderer_->endProbe()) return;
+  renderer_->beginFrame();
+  if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+  renderer_->endFrame();
+  renderer_->markDrawn();
+  present();
 }
 
 int Platform::runRealTime(int maxFrames) {

@@ -191,6 +191,10 @@ void Renderer::runDeferred(std::vector<std::function<void(Renderer&)>>& list) {
 
 void Renderer::defer(std::function<void(Renderer&)> fn) {
   if (!fn) return;
+  if (probing_) {
+    probeUnknown_ = true;  // what it draws cannot be told without running it
+    return;
+  }
   if (inFrame_ || !targets_.empty()) {
     flush();
     clearNow();
@@ -205,6 +209,14 @@ void Renderer::defer(std::function<void(Renderer&)> fn) {
 void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
                             int indexCount, SDL_Texture* copy) {
   if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0) return;
+  if (probing_) {
+    noteTexture(texture);
+    note(static_cast<uint64_t>(blend.source) << 8 | static_cast<uint64_t>(blend.destination));
+    noteBytes(v, sizeof(Vertex) * static_cast<std::size_t>(vertexCount));
+    if (idx) noteBytes(idx, sizeof(int) * static_cast<std::size_t>(indexCount));
+    note(static_cast<uint64_t>(indexCount));
+    return;
+  }
   if (!clips_.empty() && clips_.back().empty()) return;  // clipped away entirely
   if (texture && texture == currentTarget()) {
     // A target cannot be sampled while drawn into; skipping is what the
@@ -320,6 +332,17 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
                          bool flipX, bool flipY, BlendFunc blend) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
   if (local.size.width == 0 || local.size.height == 0) return;
+  if (probing_) {
+    noteTexture(texture);
+    const float f[14] = {source.minX(), source.minY(), source.size.width, source.size.height, world.a, world.b,
+                         world.c, world.d, world.tx, world.ty, local.minX(), local.minY(), local.size.width,
+                         local.size.height};
+    noteBytes(f, sizeof(f));
+    note(static_cast<uint64_t>(color.r) | static_cast<uint64_t>(color.g) << 8 | static_cast<uint64_t>(color.b) << 16 |
+         static_cast<uint64_t>(color.a) << 24 | static_cast<uint64_t>(flipX) << 32 | static_cast<uint64_t>(flipY) << 33 |
+         static_cast<uint64_t>(blend.source) << 40 | static_cast<uint64_t>(blend.destination) << 48);
+    return;
+  }
   float tw = static_cast<float>(texture->width());
   float th = static_cast<float>(texture->height());
   float u0 = source.minX() / tw, u1 = source.maxX() / tw;
@@ -550,6 +573,11 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
+  if (probing_) {
+    const float f[4] = {worldRect.minX(), worldRect.minY(), worldRect.size.width, worldRect.size.height};
+    noteBytes(f, sizeof(f));
+    return;
+  }
   flush();
   Rect r = worldRect;
   if (r.size.width < 0 || r.size.height < 0 || !std::isfinite(r.minX()) || !std::isfinite(r.minY())) r = Rect();
@@ -558,6 +586,10 @@ void Renderer::pushClip(const Rect& worldRect) {
 }
 
 void Renderer::popClip() {
+  if (probing_) {
+    note(0x707);
+    return;
+  }
   if (clips_.empty()) {
     logf("RENDER", "popClip without a matching pushClip: ignored");
     return;
@@ -570,6 +602,11 @@ void Renderer::popClip() {
 // ---- targets ----
 
 bool Renderer::pushTarget(Texture* target) {
+  if (probing_) {
+    noteTexture(target);
+    return true;  // drawn into for real only when the frame is
+  }
+  ++targetDraws_;
   if (!sdl_) {
     logf("RENDER", "cannot draw into a render texture: no SDL renderer");
     return false;
@@ -596,6 +633,10 @@ bool Renderer::pushTarget(Texture* target) {
 }
 
 void Renderer::popTarget() {
+  if (probing_) {
+    note(0x7a7);
+    return;
+  }
   if (targets_.empty()) {
     logf("RENDER", "popTarget without a matching pushTarget: ignored");
     return;
@@ -646,6 +687,10 @@ int Renderer::readScaledCanvas(Image* image) {
 }
 
 Image* Renderer::readPixels() {
+  if (probing_) {
+    probeUnknown_ = true;
+    return nullptr;
+  }
   if (!sdl_) {
     logf("RENDER", "cannot read pixels: no SDL renderer");
     return nullptr;
@@ -675,6 +720,58 @@ Image* Renderer::readPixels() {
   return image;
 }
 
+// ---- still frames ----
+
+void Renderer::note(uint64_t word) {
+  probeHash_ = (probeHash_ ^ word) * 0x100000001b3ull;
+  probeHash_ ^= probeHash_ >> 29;
+}
+
+void Renderer::noteBytes(const void* bytes, std::size_t n) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    note(w);
+  }
+  uint64_t rest = 0;
+  std::memcpy(&rest, p + i, n - i);
+  note(rest ^ (static_cast<uint64_t>(n) << 56));
+}
+
+void Renderer::noteTexture(const Texture* texture) {
+  note(reinterpret_cast<uintptr_t>(texture));
+  if (!texture) return;
+  note(texture->serial());
+  note(texture->version());
+  note(static_cast<uint64_t>(texture->width()) << 32 | static_cast<uint64_t>(texture->height()));
+}
+
+void Renderer::beginProbe() {
+  probing_ = true;
+  probeUnknown_ = !deferred_.empty() || !targets_.empty() || inFrame_;
+  probeHash_ = 0xcbf29ce484222325ull;
+  const Size out = outputSize();
+  const float f[2] = {out.width, out.height};
+  noteBytes(f, sizeof(f));
+  note(static_cast<uint64_t>(clearColor_.r) | static_cast<uint64_t>(clearColor_.g) << 8 |
+       static_cast<uint64_t>(clearColor_.b) << 16 | static_cast<uint64_t>(clearColor_.a) << 24);
+  // Whatever was drawn into a render texture since (its pixels are shown
+  // through it without a version of their own).
+  note(targetDraws_);
+}
+
+bool Renderer::endProbe() {
+  probing_ = false;
+  return !probeUnknown_ && drawnKnown_ && probeHash_ == drawnHash_;
+}
+
+void Renderer::markDrawn() {
+  drawnHash_ = probeHash_;
+  drawnKnown_ = !probeUnknown_;
+}
+
 // ---- software output ----
 
 void Renderer::setSoftwareShortcuts(bool on) {
@@ -682,6 +779,7 @@ void Renderer::setSoftwareShortcuts(bool on) {
   flush();
   clearNow();
   shortcuts_ = on;
+  drawnKnown_ = false;
   if (!on) dropStretchedCopies();
 }
 
