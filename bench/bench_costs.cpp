@@ -163,14 +163,28 @@ struct Game {
 struct FrameClock {
   std::vector<double> frames;
   double last = -1;
+  // The same on the wall clock (work of other threads the frame waited for
+  // included, and whatever else the machine ran meanwhile).
+  std::vector<double> wall;
+  std::chrono::steady_clock::time_point lastWall;
+  // Particles (pairs of triangles) of the frames, and those the software
+  // shortcuts wrote.
+  double pairs = 0, pairsWritten = 0;
   void start() {
     last = -1;
     Director::instance().scheduler().schedule(
         nullptr, "bench-frame-clock",
         [this](float) {
           const double now = threadSeconds();
+          const auto nowWall = std::chrono::steady_clock::now();
           if (last >= 0) frames.push_back(now - last);
+          if (last >= 0) wall.push_back(seconds(nowWall - lastWall));
+          lastWall = nowWall;
           last = now;
+          if (Renderer* r = Director::instance().renderer()) {
+            pairs += r->trianglePairs();
+            pairsWritten += r->trianglePairsShortcut();
+          }
         },
         0, -1, 0);
   }
@@ -280,6 +294,12 @@ void BM_Game(benchmark::State& state) {
     results()["game over"] = static_cast<double>(std::count_if(f.begin(), f.end(), [](double t) { return t > 0.0167; }));
     results()["game frames"] = static_cast<double>(f.size());
     results()["game failed"] = failed;
+    std::vector<double> w = clock.wall;
+    std::sort(w.begin(), w.end());
+    results()["game wall p99"] = w.empty() ? 0 : w[std::min(w.size() - 1, w.size() * 99 / 100)] * 1e3;
+    results()["game wall max"] = w.empty() ? 0 : w.back() * 1e3;
+    results()["particles"] = clock.pairs;
+    results()["particles written"] = clock.pairsWritten;
   }
 }
 
@@ -417,9 +437,15 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
+  if (has("particles") && r["particles"] > 0) {
+    std::printf("particles in the game: %.0f drawn, %.1f%% by our own path (upright), the rest by SDL (turned)\n",
+                r["particles"], 100.0 * r["particles written"] / r["particles"]);
+  }
   if (has("game p99")) {
-    std::printf("game 1080x1920: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size)\n",
-                r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"]);
+    std::printf("game 1080x1920: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size; "
+                "wall clock p99 %.1f ms, max %.1f ms)\n",
+                r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"], r["game wall p99"],
+                r["game wall max"]);
   }
   for (const char* screen : {"title", "map"}) {
     std::string k = screen;

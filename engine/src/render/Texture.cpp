@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -225,7 +226,11 @@ Texture* TextureCache::get(const std::string& name) {
     failed_.insert(name);
     return nullptr;
   }
-  // The freshly decoded image belongs to nobody else: keep it, no copy.
+  return keep(name, key, image);
+}
+
+// The freshly decoded image belongs to nobody else: kept, no copy.
+Texture* TextureCache::keep(const std::string& name, const std::string& key, Image* image) {
   Texture* t = makeObject<Texture>();
   if (!t) return nullptr;
   t->pixels_.reset(image);
@@ -237,6 +242,45 @@ Texture* TextureCache::get(const std::string& name) {
   t->retain();
   byPath_[key] = t;
   return t;
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+  const unsigned long long generation = Files::instance().generation();
+  if (generation != failedGeneration_) {
+    failed_.clear();
+    failedGeneration_ = generation;
+  }
+  struct Job {
+    std::string name, key;
+    Image* image = nullptr;
+  };
+  std::vector<Job> jobs;
+  std::unordered_set<std::string> keys;
+  for (const std::string& name : names) {
+    if (name.empty() || failed_.count(name)) continue;
+    std::string key = keyFor(name);
+    if (key.empty() || byPath_.count(key) || !keys.insert(key).second) continue;
+    jobs.push_back({name, key, nullptr});
+  }
+  if (jobs.size() < 2) return;  // one picture is decoded as fast by get()
+  const unsigned threads =
+      std::min<unsigned>({static_cast<unsigned>(jobs.size()), std::max(2u, std::thread::hardware_concurrency()), 8u});
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < threads; ++i) {
+    workers.emplace_back([&] {
+      for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+        std::string why;
+        jobs[j].image = Image::decodeFile(jobs[j].key, &why);
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  for (Job& job : jobs) {
+    if (!job.image) continue;  // get() decodes it again and says why
+    job.image->path_ = job.name;
+    keep(job.name, job.key, job.image);
+  }
 }
 
 Texture* TextureCache::cached(const std::string& name) const {
