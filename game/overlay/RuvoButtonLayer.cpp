@@ -133,7 +133,11 @@ void RuvoButtonLayer::onRun() {
                                             0);
   // The column hangs from the back button's place, lowered by s points.
   settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
+  // Folded without the press's click: nobody pressed, and a sound now would
+  // open the audio device before the first frame is shown.
+  foldingQuietly = true;
   onSetOff();
+  foldingQuietly = false;
 }
 
 void RuvoButtonLayer::pulseWhileShown() {
@@ -223,7 +227,7 @@ void RuvoButtonLayer::onSetOn(Node*) {
 void RuvoButtonLayer::onSetOff(Node*) {
   if (!settingsMenu) return;
   const float s = RuvoScreenManager::getScreenSmallScale();
-  click();
+  if (!foldingQuietly) click();
   setOnButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
   setOffButton->runAction(Sequence::create({
       ScaleTo::create(0.15, s * 1.1f),

@@ -104,6 +104,7 @@ private:
   void pulseWhileShown();
 
   float pulseBase[2] = {1, 1};
+  bool foldingQuietly = false;
 
   bool built = false;
   // Carries the waiting change to the map. It lives on the effect layer,
