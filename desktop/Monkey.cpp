@@ -137,6 +137,7 @@ public:
     ledger_.begin(currentMonkeyFacts());
     for (event_ = 1; event_ <= options_.events; ++event_) {
       if (!play(pick())) return failed();
+      if (quitAsked(platform_)) return stopped();
       // The desktop host keeps every call for the tests that read them; over
       // a long run that record alone would look like a leak.
       host_.clearCalls();
@@ -144,7 +145,8 @@ public:
       visited_.insert(RuvoScreenManager::getInstance()->getCurrentScene());
       if (!memoryFlat()) return failed();
       if (event_ % options_.checkEvery == 0 || event_ == options_.events) {
-        if (!allReachable()) return failed();
+        // A quit during the check cuts it short: not a failure.
+        if (!allReachable()) return quitAsked(platform_) ? stopped() : failed();
         if (event_ < options_.events) report("monkey: ");
       }
     }
@@ -247,7 +249,7 @@ private:
   // After that one in ten seconds, which keeps the drawing code in the run.
   void frames(int n) {
     Director& director = Director::instance();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !quitAsked(platform_); ++i) {
       Renderer* renderer = director.renderer();
       const long long every = memoryChecked() ? kDrawEvery : kDrawEveryWhileMeasuring;
       director.setDrawingEnabled(drawNext_ || frames_ % every == 0 ||
@@ -327,7 +329,8 @@ private:
     std::vector<Node*> shown;
     for (Node* b : {static_cast<Node*>(bar->setOnButton), static_cast<Node*>(bar->setOffButton),
                     static_cast<Node*>(bar->homeButton), static_cast<Node*>(bar->musicOnButton),
-                    static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->nextButton),
+                    static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->soundOnButton),
+                    static_cast<Node*>(bar->soundOffButton), static_cast<Node*>(bar->nextButton),
                     static_cast<Node*>(bar->lastButton), static_cast<Node*>(bar->saveButton),
                     static_cast<Node*>(bar->moreButton), static_cast<Node*>(bar->mapButton),
                     static_cast<Node*>(bar->commonButton), static_cast<Node*>(bar->afreshButton)}) {
@@ -431,6 +434,13 @@ private:
   int failed() {
     out_ << "monkey: FAILED at event " << event_ << " (seed " << options_.seed << "): " << why_ << "\n";
     report("monkey: stopped: ");
+    return 1;
+  }
+
+  // Asked to quit: the events so far, as a normal end would give them.
+  int stopped() {
+    out_ << "monkey: stopped at event " << event_ << ": the process was asked to quit\n";
+    report("monkey: ");
     return 1;
   }
 

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -132,4 +134,41 @@ std::string usageText(const std::string& program) {
          "  keys in a window: Escape = back, F1 = host reports a reward video ready, F2 = video closed,\n"
          "                    F11 = full screen; close the window to quit\n"
          "  --help                this text\n";
+}
+
+namespace {
+bool present(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+const char* const kNoDisplay =
+    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+    "add --headless to play without a window";
+}  // namespace
+
+void findProjectInputs(Options* options, const std::string& projectRoot) {
+  if (projectRoot.empty()) return;
+  for (std::string* path : {&options->script, &options->content, &options->checkContent}) {
+    if (path->empty() || (*path)[0] == '/' || present(*path)) continue;
+    const std::string inProject = projectRoot + "/" + *path;
+    if (present(inProject)) *path = inProject;
+  }
+}
+
+std::string noDisplayReason(const char* (*env)(const char* name)) {
+  auto set = [env](const char* name) {
+    const char* v = env(name);
+    return v && *v;
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return "";
+  return kNoDisplay;
+}
+
+std::string noDisplayReason(const char* (*env)(const char* name), const std::string& videoDriver) {
+  const char* chosen = env("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return "";
+  if (videoDriver != "offscreen" && videoDriver != "dummy") return "";
+  return "no display to open a window on (SDL found none and fell back to \"" + videoDriver +
+         "\"); add --headless to play without a window";
 }

@@ -29,5 +29,21 @@ struct Options {
 // unspecified.
 bool parseOptions(int argc, const char* const* argv, Options* out, std::string* error);
 
+// The files and folders the game reads (--script, --content,
+// --check-content), each taken where the user stands; one that is not there
+// but is in the project's own folder `projectRoot` (given relative to it, as
+// the README's examples are) is taken from there, so the examples work from
+// any folder. What the game writes (--shot, --host-log, --data-dir) always
+// goes where the user stands.
+void findProjectInputs(Options* options, const std::string& projectRoot);
+
+// Why no window can be opened, or "" when one may be: no display to show it
+// on (no DISPLAY, no WAYLAND_DISPLAY), unless the caller picked SDL's video
+// driver itself (SDL_VIDEODRIVER). `env` reads the environment.
+std::string noDisplayReason(const char* (*env)(const char* name));
+// The same once SDL has chosen its video driver: its offscreen and dummy
+// drivers open a window nobody can see, unless asked for by name.
+std::string noDisplayReason(const char* (*env)(const char* name), const std::string& videoDriver);
+
 // The usage text, one option per line.
 std::string usageText(const std::string& program);

@@ -50,9 +50,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << usageText("game");
+    std::cout << usageText("game") << "\n" << scriptUsage();
     return 0;
   }
+#ifdef MB_PROJECT_ROOT
+  findProjectInputs(&options, MB_PROJECT_ROOT);
+#endif
   if (!options.checkContent.empty()) {
 #ifdef HAVE_CONTENT_CHECK
     return runContentCheck(options.checkContent, std::cout);
@@ -70,6 +73,14 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!options.sound) engine::Audio::instance().setBackend(engine::makeSilentBackend());
   }
+  const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+  if (!options.headless) {
+    std::string why = noDisplayReason(env);
+    if (!why.empty()) {
+      std::cerr << "game: " << why << "\n";
+      return 1;
+    }
+  }
   engine::PlatformConfig config;
   if (!options.demo) config.context = AppDelegate::contextAttributes();
   config.width = options.width;
@@ -80,6 +91,14 @@ int main(int argc, char** argv) {
   if (!platform) {
     std::cerr << "game: cannot open the " << (options.headless ? "headless output" : "window") << "\n";
     return 1;
+  }
+  if (!options.headless) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string why = noDisplayReason(env, driver ? driver : "");
+    if (!why.empty()) {
+      std::cerr << "game: " << why << "\n";
+      return 1;
+    }
   }
   engine::Director& director = engine::Director::instance();
 
@@ -111,10 +130,6 @@ int main(int argc, char** argv) {
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
-    if (notes) {
-      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
-             << "\n";
-    }
     host->setEcho(notes);
     if (toast) {
       host->setCallObserver([&toast](const engine::HostCall& call) {
@@ -125,6 +140,11 @@ int main(int argc, char** argv) {
     setup.host = std::move(desktopHost);
     if (notes) setup.screenWatcher = &screenLine;
     startGame(std::move(setup));
+    // A folder another copy holds has said so in its own line.
+    if (notes && settings.writable()) {
+      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
+             << "\n";
+    }
   }
   if (!options.headless) {
     engine::Platform* window = platform.get();

@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that includes follow the layers: engine/ never includes game/, and
-inside game/ a folder includes only itself and folders below it.
+"""Checks that includes follow the layers: desktop/ over game/ over engine/,
+content/ (the generator and the check) over engine/ only; inside game/ a
+folder includes only itself and folders below it.
+
+Every include is resolved to the file it names, as the compiler finds it
+(next to the including file first, "../" and "./" included, then the
+include folders), so a path that climbs out of its folder is judged by where
+it lands. Includes that name no file of ours (system and library headers)
+are not judged.
 
 Usage: check_layers.py [ROOT]   (ROOT: the project folder; default: this
 script's parent). Prints one line per upward include and exits 1 when there
@@ -50,36 +57,76 @@ def below(rank):
     return ", ".join(sorted(f for f, r in RANKS.items() if r < rank)) or "none"
 
 
+# Which top folders each top folder may include (besides itself).
+MAY_INCLUDE = {
+    "engine": set(),
+    "content": {"engine"},
+    "game": {"engine"},
+    "desktop": {"engine", "game", "content"},
+}
+# Where the compiler looks for a quoted include, after the including file's
+# own folder.
+INCLUDE_DIRS = ["engine/include", "engine/src", "game", "content/check", "content/generator"]
+
+
+def resolve(root, path, inc):
+    """The file an include of `path` names, relative to root, or None when it
+    names nothing of ours. One that names no file yet (behind an #if, or
+    being written) is judged by where it points: a relative path from the
+    including file, a game/ folder's name from game/."""
+    candidates = [os.path.join(os.path.dirname(path), inc)] + [os.path.join(root, d, inc) for d in INCLUDE_DIRS]
+    for candidate in candidates:
+        if os.path.isfile(candidate):
+            rel = os.path.relpath(os.path.normpath(candidate), root)
+            if not rel.startswith(".."):
+                return rel
+    if inc.startswith(("./", "../")):
+        rel = os.path.relpath(os.path.normpath(os.path.join(os.path.dirname(path), inc)), root)
+        return None if rel.startswith("..") else rel
+    if os.path.relpath(path, root).startswith("game" + os.sep) and inc.split("/")[0] in RANKS:
+        return os.path.join("game", os.path.normpath(inc))
+    return None
+
+
+def layer_of(rel):
+    return rel.split(os.sep)[0]
+
+
+def game_folder(rel):
+    """The folder of game/ a path (relative to root) lies in, "" for game/ itself."""
+    parts = rel.split(os.sep)
+    return parts[1] if len(parts) > 2 else ""
+
+
 def check(root):
     """Returns (files read, list of violation lines)."""
-    game = os.path.join(root, "game")
-    engine = os.path.join(root, "engine")
     problems = []
     count = 0
-    for path in sources(game):
-        count += 1
-        rel = os.path.relpath(path, root)
-        parts = os.path.relpath(path, game).split(os.sep)
-        folder = parts[0] if len(parts) > 1 else ""
-        if folder not in RANKS:
-            problems.append(f"{rel}: folder \"{folder}\" has no place in the layer order (add it to RANKS)")
-            continue
-        for number, inc in includes(path):
-            top = inc.split("/")[0]
-            if top == folder or top not in RANKS:
+    for layer in sorted(MAY_INCLUDE):
+        for path in sources(os.path.join(root, layer)):
+            count += 1
+            rel = os.path.relpath(path, root)
+            folder = game_folder(rel) if layer == "game" else None
+            if layer == "game" and folder not in RANKS:
+                problems.append(f"{rel}: folder \"{folder}\" has no place in the layer order (add it to RANKS)")
                 continue
-            if RANKS[top] >= RANKS[folder]:
-                problems.append(f"{rel}:{number}: includes \"{inc}\": {folder}/ may include only {below(RANKS[folder])}")
-    for path in sources(engine):
-        count += 1
-        rel = os.path.relpath(path, root)
-        here = os.path.dirname(path)
-        for number, inc in includes(path):
-            ours = [os.path.join(engine, "include", inc), os.path.join(engine, "src", inc), os.path.join(here, inc)]
-            if any(os.path.isfile(p) for p in ours):
-                continue
-            if os.path.isfile(os.path.join(game, inc)):
-                problems.append(f"{rel}:{number}: includes \"{inc}\": engine/ never includes game/")
+            for number, inc in includes(path):
+                target = resolve(root, path, inc)
+                if target is None:
+                    continue
+                to = layer_of(target)
+                if to != layer and to not in MAY_INCLUDE[layer]:
+                    allowed = ", ".join(sorted(MAY_INCLUDE[layer])) or "nothing else"
+                    problems.append(f"{rel}:{number}: includes \"{inc}\": {layer}/ never includes {to}/"
+                                    f" ({target}; {layer}/ may include {allowed})")
+                    continue
+                if layer == "game" and to == "game":
+                    top = game_folder(target)
+                    if top == folder or top not in RANKS:
+                        continue
+                    if RANKS[top] >= RANKS[folder]:
+                        problems.append(f"{rel}:{number}: includes \"{inc}\": {folder}/ may include only "
+                                        f"{below(RANKS[folder])}")
     return count, problems
 
 

@@ -86,6 +86,18 @@ public:
     bad(key, "expected \"#rrggbb\" or [r, g, b(, a)]");
     return def;
   }
+  // [x, y] in picture pixels from the bottom-left corner (where a scene file
+  // places a child), turned into the canvas's y-down pixels. False if absent.
+  bool point(const char* key, float height, Pt* out) {
+    if (!j_.contains(key)) return false;
+    const Json& v = j_[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+      bad(key, "expected [x, y]");
+      return false;
+    }
+    *out = {v[0].get<float>(), height - v[1].get<float>()};
+    return true;
+  }
   // The family's colour: number 1 takes the first palette colour, and so on.
   int index() const { return number_ > 0 ? (number_ - 1) : int(seed_ % kPaletteSize); }
   Rgba paletteColour(const char* key, int shift = 0) {
@@ -230,6 +242,20 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
     icon(c, "camera", at, s, fill, ink);
     c.fillOutlined(capsule({at.x - s * 0.38f, at.y - s * 0.38f}, {at.x + s * 0.38f, at.y + s * 0.38f}, s * 0.07f),
                    hex(0xe53935), ink, ow * 0.8f);
+  } else if (name == "speaker" || name == "speakeroff") {
+    // A loudspeaker; sounding, or silent with a cross where its waves were.
+    out(unite(roundRect(at.x - s * 0.4f, at.y - s * 0.14f, s * 0.2f, s * 0.28f, s * 0.04f),
+              grow(polygon({{at.x - s * 0.24f, at.y - s * 0.14f}, {at.x + s * 0.02f, at.y - s * 0.34f},
+                            {at.x + s * 0.02f, at.y + s * 0.34f}, {at.x - s * 0.24f, at.y + s * 0.14f}}),
+                   s * 0.03f)));
+    if (name == "speaker") {
+      c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.18f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
+      c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.34f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
+    } else {
+      c.fillOutlined(unite(capsule({at.x + s * 0.14f, at.y - s * 0.16f}, {at.x + s * 0.42f, at.y + s * 0.16f}, s * 0.06f),
+                           capsule({at.x + s * 0.42f, at.y - s * 0.16f}, {at.x + s * 0.14f, at.y + s * 0.16f}, s * 0.06f)),
+                     hex(0xe53935), ink, ow * 0.8f);
+    }
   } else if (name == "muted") {
     // The music note struck through.
     icon(c, "music", at, s, fill, ink);
@@ -699,6 +725,8 @@ void drawGlow(Canvas& c, Opts& o) {
   if (shape == "sparkle") {
     c.glow(m, s * 0.5f, withAlpha(col, 160), 2.2f);
     c.fillSoft(grow(star(m, s * 0.46f, s * 0.07f, 4), s * 0.01f), col, s * 0.05f);
+  } else if (shape == "shadow") {  // a soft oval under a tool at rest
+    c.fillSoft(ellipse(m, w * 0.48f, h * 0.45f), col, h * 0.4f);
   } else if (shape == "star") {
     c.glow(m, s * 0.5f, withAlpha(col, 120), 2);
     c.fillSoft(grow(star(m, s * 0.4f, s * 0.18f, 5), s * 0.04f), col, s * 0.05f);
@@ -806,52 +834,43 @@ void eye(Canvas& c, Pt at, float rx, float ry, bool open, Rgba iris, Rgba skin, 
   }
 }
 
+// Eye colours, one per number of a family of eyes (the eye-colour lists and
+// the pupils they show); neighbours far apart, number 2 (where a game starts)
+// a natural brown.
+const Rgba kIrisShades[] = {hex(0x42a5f5), hex(0x6d4c41), hex(0x43a047), hex(0x90a4ae), hex(0x8e24aa), hex(0x00897b),
+                            hex(0xffb300), hex(0x1a237e), hex(0xec407a), hex(0x7cb342), hex(0x00bcd4), hex(0xd84315)};
+
 void drawEyes(Canvas& c, Opts& o) {
   float w = float(c.width()), h = float(c.height());
   bool open = o.str("state", "open") != "closed";
   float rx = std::min(w * 0.14f, h * 0.4f / 1.05f), ry = rx * 1.05f;
-  Rgba iris = o.colour("iris", hex(0x6d4c41));
+  Rgba iris = o.number() > 0 ? o.shade("iris", kIrisShades) : o.colour("iris", hex(0x6d4c41));
   Rgba skin = o.colour("skin", kSkin);
   bool lashes = o.flag("lashes", true);
-  eye(c, {w * 0.25f, h * 0.5f}, rx, ry, open, iris, skin, lashes, -1);
-  eye(c, {w * 0.75f, h * 0.5f}, rx, ry, open, iris, skin, lashes, 1);
-}
-
-void hairBack(Canvas& c, const FaceLayout& l, bool baby, Rgba hair, float h) {
-  if (baby) return;
-  Shape back = unite(ellipse({l.head.x, l.head.y - l.headRy * 0.1f}, l.headRx * 1.22f, l.headRy * 1.1f),
-                     roundRect(l.head.x - l.headRx * 1.22f, l.head.y, l.headRx * 2.44f,
-                               std::min(h - l.head.y - 2, l.headRy * 1.05f), l.headRx * 0.5f));
-  c.fillOutlined(back, hair, inkFor(hair), l.headRx * 0.035f);
-}
-
-void hairFront(Canvas& c, const FaceLayout& l, bool baby, Rgba hair) {
-  Shape head = ellipse(l.head, l.headRx, l.headRy);
-  if (baby) {
-    Pt top{l.head.x, l.head.y - l.headRy};
-    c.fill(arc({top.x + l.headRx * 0.08f, top.y + l.headRx * 0.02f}, l.headRx * 0.12f, 120, 420, l.headRx * 0.04f), hair);
-    c.fillOutlined(intersect(head, ellipse({l.head.x, l.head.y - l.headRy * 0.95f}, l.headRx * 0.7f, l.headRy * 0.3f)),
-                   hair, inkFor(hair), 0);
+  if (o.flag("one", false)) {  // a single big eye, as a list shows a colour
+    float r = std::min(w * 0.36f, h * 0.36f / 1.05f);
+    eye(c, {w * 0.5f, h * 0.52f}, r, r * 1.05f, open, iris, skin, lashes, 1);
     return;
   }
-  Shape cap = fringeShape(l);
-  c.fillOutlined(cap, hair, inkFor(hair), l.headRx * 0.03f);
-  c.fill(intersect(cap, arc({l.head.x - l.headRx * 0.1f, l.head.y - l.headRy * 0.7f}, l.headRx * 0.4f, 200, 290, l.headRx * 0.04f)),
-         withAlpha(tone(hair, 0.4f), 200));
+  eye(c, {w * 0.25f, h * 0.5f}, rx, ry, open, iris, skin, lashes, -1);
+  eye(c, {w * 0.75f, h * 0.5f}, rx, ry, open, iris, skin, lashes, 1);
 }
 
 void drawFace(Canvas& c, Opts& o) {
   bool baby = o.str("who", "mother") == "baby";
   FaceLayout l = faceLayout(c.width(), c.height(), baby);
   Rgba skin = o.colour("skin", kSkin);
-  Rgba hair = o.colour("hair", baby ? hex(0xc8894a) : hex(0x6d3f22));
+  // "hair": false leaves the hair to pictures of its own (the figures'
+  // hair slots), so that a hair worn later replaces it whole.
+  bool withHair = !(o.look().contains("hair") && o.look()["hair"].is_boolean() && !o.look()["hair"].get<bool>());
+  Rgba hair = withHair ? o.colour("hair", ownHairShade(baby)) : ownHairShade(baby);
   Rgba ink = hex(0x9a5a48);
-  hairBack(c, l, baby, hair, float(c.height()));
+  if (withHair) drawOwnHair(c, l.head, l.headRx, l.headRy, baby, hair, "back");
   for (int side = -1; side <= 1; side += 2)
     c.fillOutlined(circle({l.head.x + side * l.headRx * 0.97f, l.head.y + l.headRy * 0.05f}, l.headRx * 0.16f), skin, ink,
                    l.headRx * 0.03f);
   c.fillOutlined(ellipse(l.head, l.headRx, l.headRy), skin, ink, l.headRx * 0.03f);
-  hairFront(c, l, baby, hair);
+  if (withHair) drawOwnHair(c, l.head, l.headRx, l.headRy, baby, hair, "front");
   if (o.flag("cheeks", true)) {
     c.fillSoft(circle(l.leftCheek, l.cheekR), withAlpha(hex(0xff8a9a), 120), l.cheekR * 0.9f);
     c.fillSoft(circle(l.rightCheek, l.cheekR), withAlpha(hex(0xff8a9a), 120), l.cheekR * 0.9f);
@@ -869,6 +888,40 @@ void drawFace(Canvas& c, Opts& o) {
   if (o.flag("brows", true) && !baby) {
     for (Pt e : {l.leftEye, l.rightEye})
       c.fill(arc({e.x, e.y + l.eyeRy * 0.2f}, l.eyeRx * 1.5f, 235, 305, l.headRx * 0.025f), tone(hair, -0.2f));
+  }
+}
+
+// The neck and shoulders under a close-up face, dressed in a top with a
+// round neckline (the baby in a little romper with a collar). The neck rises
+// to the top edge, where the face picture's chin covers it.
+void drawBust(Canvas& c, Opts& o) {
+  bool baby = o.str("who", "mother") == "baby";
+  float w = float(c.width()), h = float(c.height());
+  Rgba skin = o.colour("skin", kSkin), ink = hex(0x9a5a48);
+  Rgba top = o.colour("color", baby ? hex(0x81d4fa) : hex(0xf48fb1));
+  float ow = std::max(1.5f, w * 0.006f);
+  float neckW = w * (baby ? 0.24f : 0.19f), shoulder = h * (baby ? 0.2f : 0.3f);
+  Shape neck = roundRect(w * 0.5f - neckW * 0.5f, -h * 0.2f, neckW, shoulder + h * 0.4f, neckW * 0.3f);
+  Shape body = roundRect(w * 0.04f, shoulder, w * 0.92f, h * 1.2f, w * (baby ? 0.3f : 0.22f));
+  c.fillOutlined(unite(neck, body), skin, ink, ow);
+  // The chin's shadow on the neck.
+  c.fillSoft(intersect(neck, ellipse({w * 0.5f, 0}, neckW * 0.7f, h * 0.14f)), withAlpha(tone(skin, -0.2f), 150), h * 0.06f);
+  Pt dip{w * 0.5f, shoulder};
+  Shape neckline = ellipse(dip, neckW * (baby ? 0.95f : 1.35f), h * (baby ? 0.16f : 0.26f));
+  Shape cloth = subtract(body, neckline);
+  c.fillOutlined(cloth, top, inkFor(top), ow);
+  c.fill(intersect(cloth, roundRect(0, shoulder, w, h * 0.08f, 0)), withAlpha(tone(top, 0.35f), 150));
+  if (baby) {  // a round collar and two buttons
+    for (int side = -1; side <= 1; side += 2)
+      c.fillOutlined(intersect(subtract(ellipse({dip.x + side * neckW * 0.45f, dip.y + h * 0.1f}, neckW * 0.55f, h * 0.13f), neckline), body),
+                     kWhite, inkFor(top), ow);
+    for (int k = 0; k < 2; ++k) c.fillOutlined(circle({dip.x, dip.y + h * (0.36f + k * 0.18f)}, w * 0.018f), kWhite, inkFor(top), ow * 0.6f);
+  } else {  // a trim along the neckline and little puffed sleeves
+    c.fill(intersect(subtract(grow(neckline, w * 0.014f), neckline), body), kWhite);
+    for (int side = -1; side <= 1; side += 2)
+      c.fillOutlined(intersect(ellipse({w * 0.5f + side * w * 0.38f, shoulder + h * 0.22f}, w * 0.13f, h * 0.22f, side * 20.f), body),
+                     tone(top, 0.1f), inkFor(top), ow);
+    c.fill(heart({dip.x, dip.y + h * 0.5f}, w * 0.06f), withAlpha(kWhite, 200));
   }
 }
 
@@ -944,9 +997,76 @@ void drawLips(Canvas& c, Opts& o) {
 
 // ---------------------------------------------------------------- tools
 
+// A tool lying straight in its picture, its working end at `point` (the
+// option of that name, where the scene puts the tool's colour swatch and the
+// game paints), pointing `toward` degrees clockwise from straight up (by
+// default from the picture's centre to the tip). It reaches back from the
+// tip as far as the picture allows; t runs from 0 at the butt to 1 at the
+// tip, v across.
+struct ToolAxis {
+  Pt tip, dir, across;
+  float len = 0, degrees = 0;
+  Pt at(float t, float v = 0) const {
+    float back = (1 - t) * len;
+    return {tip.x - dir.x * back + across.x * v, tip.y - dir.y * back + across.y * v};
+  }
+};
+
+bool toolAxis(const Canvas& c, Opts& o, float halfWidth, ToolAxis* axis) {
+  float w = float(c.width()), h = float(c.height());
+  if (!o.point("point", h, &axis->tip)) return false;
+  Pt centre{w * 0.5f, h * 0.5f};
+  float dx = axis->tip.x - centre.x, dy = axis->tip.y - centre.y;
+  float a = o.num("toward", std::atan2(dx, -dy) * 180 / kPi) * kPi / 180;
+  axis->dir = {std::sin(a), -std::cos(a)};
+  axis->across = {-axis->dir.y, axis->dir.x};
+  axis->degrees = a * 180 / kPi;
+  // Back from the tip to the last point that keeps the tool inside.
+  float m = halfWidth * 0.9f;
+  for (float t = 0; t < w + h; t += 0.5f) {
+    Pt p{axis->tip.x - axis->dir.x * t, axis->tip.y - axis->dir.y * t};
+    if (p.x >= m && p.x <= w - m && p.y >= m && p.y <= h - m) axis->len = t;
+  }
+  return axis->len > halfWidth;
+}
+
 void drawBrush(Canvas& c, Opts& o) {
-  Frame f(c);
   Rgba handle = o.paletteColour("color"), tip = o.shade("tip", kBlushShades);
+  ToolAxis ax;
+  float hw = std::min(c.width(), c.height()) * 0.085f;
+  if (toolAxis(c, o, hw * 1.3f, &ax)) {
+    float ow = std::max(1.5f, hw * 0.22f);
+    if (o.str("style", "brush") == "wand") {  // a mascara wand: cap, then a thin rod to the bristles
+      Shape cap = bar(ax.at(0), ax.at(0.42f), hw * 2, hw * 0.6f);
+      c.fillOutlined(cap, handle, inkFor(handle), ow);
+      c.fill(bar(ax.at(0.04f, -hw * 0.45f), ax.at(0.38f, -hw * 0.45f), hw * 0.45f, hw * 0.2f), withAlpha(tone(handle, 0.45f), 190));
+      c.fillOutlined(bar(ax.at(0.41f), ax.at(0.47f), hw * 2.1f, hw * 0.2f), hex(0xcfd8dc), hex(0x607d8b), ow * 0.8f);
+      c.fillOutlined(bar(ax.at(0.46f), ax.at(1), hw * 0.55f, hw * 0.27f), hex(0x90a4ae), hex(0x455a64), ow * 0.7f);
+      return;
+    }
+    if (o.str("style", "brush") == "kabuki") {  // a fat blush brush: short handle, a big soft dome round the tip
+      c.fillOutlined(bar(ax.at(0), ax.at(0.5f), hw * 2.2f, hw), handle, inkFor(handle), ow);
+      c.fill(bar(ax.at(0.05f, -hw * 0.5f), ax.at(0.46f, -hw * 0.5f), hw * 0.5f, hw * 0.25f), withAlpha(tone(handle, 0.4f), 180));
+      c.fillOutlined(bar(ax.at(0.47f), ax.at(0.62f), hw * 2.8f, hw * 0.4f), hex(0xffd54f), hex(0xb28704), ow);
+      Shape dome = ellipse(ax.at(0.84f), hw * 2.6f, ax.len * 0.22f, ax.degrees);
+      c.fillOutlined(dome, tip, inkFor(tip), ow);
+      c.fill(intersect(dome, ellipse(ax.at(0.8f, -hw * 1.1f), hw * 0.7f, ax.len * 0.12f, ax.degrees)), withAlpha(tone(tip, 0.45f), 190));
+      return;
+    }
+    // A make-up brush: handle, metal ferrule, then the bristles out to the tip.
+    Shape h = bar(ax.at(0), ax.at(0.56f), hw * 1.5f, hw * 0.7f);
+    c.fillOutlined(h, handle, inkFor(handle), ow);
+    c.fill(bar(ax.at(0.04f, -hw * 0.3f), ax.at(0.52f, -hw * 0.3f), hw * 0.4f, hw * 0.2f), withAlpha(tone(handle, 0.4f), 180));
+    c.fillOutlined(bar(ax.at(0.54f), ax.at(0.7f), hw * 2, hw * 0.3f), hex(0xcfd8dc), hex(0x607d8b), ow);
+    c.fill(bar(ax.at(0.56f, -hw * 0.5f), ax.at(0.68f, -hw * 0.5f), hw * 0.35f, hw * 0.15f), kWhite);
+    Pt mid = ax.at(0.85f);
+    Shape bristles = ellipse(mid, hw * 1.25f, ax.len * 0.16f, ax.degrees);
+    c.fillOutlined(bristles, tip, inkFor(tip), ow);
+    c.fill(intersect(bristles, ellipse(ax.at(0.88f, -hw * 0.4f), hw * 0.45f, ax.len * 0.09f, ax.degrees)),
+           withAlpha(tone(tip, 0.4f), 200));
+    return;
+  }
+  Frame f(c);
   Shape h = bar(f(12, 88), f(56, 44), f(14), f(7));
   c.fillOutlined(h, handle, inkFor(handle), f(2.5f));
   c.fill(intersect(h, translate(h, -f(3), -f(3))), withAlpha(tone(handle, 0.4f), 180));
@@ -959,8 +1079,23 @@ void drawBrush(Canvas& c, Opts& o) {
 }
 
 void drawPencil(Canvas& c, Opts& o) {
-  Frame f(c);
   Rgba body = o.paletteColour("color");
+  ToolAxis ax;
+  float hw = std::min(c.width(), c.height()) * 0.085f;
+  if (toolAxis(c, o, hw, &ax)) {
+    // Eraser, metal band, the painted body, the sharpened wood and its lead.
+    float ow = std::max(1.5f, hw * 0.18f);
+    c.fillOutlined(bar(ax.at(0), ax.at(0.1f), hw * 2, hw * 0.6f), hex(0xff9eb5), hex(0xc2185b), ow);
+    c.fillOutlined(bar(ax.at(0.09f), ax.at(0.17f), hw * 2.1f, hw * 0.15f), hex(0xcfd8dc), hex(0x607d8b), ow * 0.8f);
+    Shape b = bar(ax.at(0.16f), ax.at(0.74f), hw * 2, hw * 0.12f);
+    c.fillOutlined(b, body, inkFor(body), ow);
+    c.fill(bar(ax.at(0.17f, -hw * 0.45f), ax.at(0.73f, -hw * 0.45f), hw * 0.5f, 0), withAlpha(tone(body, 0.4f), 200));
+    Shape wood = grow(polygon({ax.at(0.73f, -hw), ax.at(0.73f, hw), ax.at(0.99f)}), 1);
+    c.fillOutlined(wood, hex(0xffe0b2), hex(0xa1887f), ow);
+    c.fill(grow(polygon({ax.at(0.9f, -hw * 0.36f), ax.at(0.9f, hw * 0.36f), ax.at(0.99f)}), 1), body);
+    return;
+  }
+  Frame f(c);
   Shape b = bar(f(20, 80), f(66, 34), f(16), f(2));
   c.fillOutlined(b, body, inkFor(body), f(2.5f));
   c.fill(intersect(b, bar(f(16, 78), f(64, 30), f(5), 0)), withAlpha(tone(body, 0.4f), 200));
@@ -997,12 +1132,26 @@ void drawJar(Canvas& c, Opts& o) {
 }
 
 void drawLipstick(Canvas& c, Opts& o) {
-  Frame f(c);
   Rgba col = o.shade("color", kLipShades);
+  Rgba tube = o.colour("tube", hex(0x37474f));
+  ToolAxis ax;
+  float hw = std::min(c.width(), c.height()) * 0.11f;
+  if (toolAxis(c, o, hw, &ax)) {
+    // Tube and gold collar; the bullet is the swatch the scene puts at the
+    // tip, so the collar stops where a swatch of `tipSize` begins.
+    float ow = std::max(1.5f, hw * 0.16f);
+    float bullet = o.num("tipSize", 36) * 0.42f * 0.9f;
+    float top = std::max(0.6f, 1 - bullet / ax.len);
+    c.fillOutlined(bar(ax.at(0), ax.at(top - 0.2f), hw * 2, hw * 0.3f), tube, hex(0x102027), ow);
+    c.fill(bar(ax.at(0.05f, -hw * 0.55f), ax.at(top - 0.24f, -hw * 0.55f), hw * 0.35f, hw * 0.15f), withAlpha(kWhite, 70));
+    c.fillOutlined(bar(ax.at(top - 0.21f), ax.at(top + 0.02f), hw * 1.6f, hw * 0.2f), hex(0xffd54f), hex(0xb28704), ow);
+    c.fill(bar(ax.at(top - 0.19f, -hw * 0.4f), ax.at(top, -hw * 0.4f), hw * 0.3f, 0), withAlpha(kWhite, 140));
+    return;
+  }
+  Frame f(c);
   c.fillOutlined(grow(polygon({f(38, 40), f(62, 40), f(62, 22), f(42, 10), f(38, 14)}), f(2)), col, inkFor(col), f(2.5f));
   c.fill(grow(polygon({f(41, 38), f(46, 38), f(46, 16), f(41, 16)}), f(0.5f)), withAlpha(kWhite, 120));
   c.fillOutlined(roundRect(f.ox + f(33), f.oy + f(40), f(34), f(14), f(3)), hex(0xffd54f), hex(0xb28704), f(2.5f));
-  Rgba tube = o.colour("tube", hex(0x37474f));
   c.fillOutlined(roundRect(f.ox + f(30), f.oy + f(54), f(40), f(38), f(6)), tube, hex(0x102027), f(2.5f));
   c.fill(roundRect(f.ox + f(34), f.oy + f(58), f(6), f(30), f(3)), withAlpha(kWhite, 60));
 }
@@ -1015,29 +1164,45 @@ void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
       c.fill(intersect(circle({x, y}, r), clip), col);
 }
 
+// A princess dress cut to the figures' bodies: a bodice as wide as the
+// chest with puffed sleeves over the shoulders, a sash at the waist, a
+// flared skirt with a scalloped hem over the top of the tail.
 void drawDress(Canvas& c, Opts& o) {
   Frame f(c, 100, 120);
   Rgba col = o.paletteColour("color");
-  std::vector<Pt> outline = {f(36, 8), f(42, 8), f(44, 20), f(56, 20), f(58, 8), f(64, 8), f(66, 30), f(62, 48)};
-  bezier(&outline, f(62, 48), f(80, 80), f(92, 108), 8);
-  bezier(&outline, f(8, 108), f(20, 80), f(38, 48), 8);
-  outline.push_back(f(34, 30));
+  Rgba line = inkFor(col);
+  std::vector<Pt> outline;
+  bezier(&outline, f(22, 8), f(36, 6), f(50, 15), 6);
+  bezier(&outline, f(50, 15), f(64, 6), f(78, 8), 6);
+  bezier(&outline, f(82, 8), f(83, 30), f(80, 62), 8);
+  bezier(&outline, f(80, 62), f(92, 86), f(97, 112), 8);
+  bezier(&outline, f(3, 112), f(8, 86), f(20, 62), 8);
+  bezier(&outline, f(20, 62), f(17, 30), f(18, 8), 8);
   Shape dress = polygon(outline);
-  for (int i = 0; i < 6; ++i) dress = unite(dress, circle(f(14.5f + i * 14.2f, 108), f(7.5f)));
-  c.fillOutlined(dress, col, inkFor(col), f(2.5f));
-  dots(c, intersect(dress, roundRect(0, f.oy + f(52), float(c.width()), f(70), 0)), withAlpha(kWhite, 160), f(3), f(14));
-  c.fill(intersect(dress, roundRect(0, f.oy + f(44), float(c.width()), f(7), 0)), tone(col, -0.25f));
+  for (int i = 0; i < 7; ++i) dress = unite(dress, circle(f(8.f + i * 14.f, 111), f(7)));
+  c.fillOutlined(dress, col, line, f(2.2f));
+  Shape skirt = intersect(dress, roundRect(0, f.oy + f(64), float(c.width()), f(60), 0));
+  dots(c, skirt, withAlpha(kWhite, 170), f(2.6f), f(12));
+  c.fill(intersect(skirt, roundRect(0, f.oy + f(104), float(c.width()), f(4), 0)), withAlpha(kWhite, 150));
+  c.fill(intersect(dress, roundRect(0, f.oy + f(56), float(c.width()), f(8), 0)), tone(col, -0.25f));
+  for (int side = -1; side <= 1; side += 2) {
+    Shape sleeve = ellipse(f(50 + side * 34.f, 8), f(11), f(8), side * 20.f);
+    c.fillOutlined(sleeve, tone(col, 0.2f), line, f(2));
+    c.fill(arc(f(50 + side * 34.f, 10), f(6), 40, 140, f(1)), withAlpha(line, 150));
+  }
+  gloss(c, f(36, 30), f(6), f(12), -10, 110);
   Rgba bow = o.colour("bow", tone(o.paletteColour("color", 4), 0.1f));
-  c.fillOutlined(unite(grow(polygon({f(50, 47), f(38, 40), f(38, 55)}), f(1.5f)), grow(polygon({f(50, 47), f(62, 40), f(62, 55)}), f(1.5f))),
+  c.fillOutlined(unite(grow(polygon({f(50, 60), f(38, 53), f(38, 67)}), f(1.5f)), grow(polygon({f(50, 60), f(62, 53), f(62, 67)}), f(1.5f))),
                  bow, inkFor(bow), f(2));
-  c.fillOutlined(circle(f(50, 47), f(4)), bow, inkFor(bow), f(1.5f));
+  c.fillOutlined(circle(f(50, 60), f(4)), bow, inkFor(bow), f(1.5f));
 }
 
+// A baby's T-shirt as wide as the baby's chest, with short sleeves.
 void drawShirt(Canvas& c, Opts& o) {
   Frame f(c, 100, 100);
   Rgba col = o.paletteColour("color");
-  Shape shirt = grow(polygon({f(34, 12), f(42, 16), f(58, 16), f(66, 12), f(92, 26), f(84, 44), f(72, 38), f(72, 90), f(28, 90),
-                              f(28, 38), f(16, 44), f(8, 26)}),
+  Shape shirt = grow(polygon({f(30, 12), f(40, 17), f(60, 17), f(70, 12), f(97, 28), f(89, 48), f(84, 45), f(86, 90), f(14, 90),
+                              f(16, 45), f(11, 48), f(3, 28)}),
                      f(2));
   c.fillOutlined(shirt, col, inkFor(col), f(2.5f));
   c.fill(arc(f(50, 12), f(10), 20, 160, f(2.5f)), tone(col, -0.3f));
@@ -1210,6 +1375,59 @@ void drawBomb(Canvas& c, Opts& o) {
   }
 }
 
+// ---------------------------------------------------------------- figures
+
+MermaidBody mermaidOptions(Opts& o, float w, float h) {
+  MermaidBody m;
+  m.baby = o.str("who", "mother") == "baby";
+  m.skin = o.colour("skin", kSkin);
+  m.top = o.colour("top", m.baby ? hex(0x81d4fa) : hex(0xb388ff));
+  m.tail = o.colour("tail", m.baby ? hex(0x4dd0e1) : hex(0x26a69a));
+  std::string arms = o.str("arms", "both");
+  m.leftArm = arms == "both" || arms == "left";
+  m.rightArm = arms == "both" || arms == "right";
+  const Json& look = o.look();
+  if (look.contains("tailBox")) {
+    const Json& b = look["tailBox"];
+    bool ok = b.is_array() && b.size() == 4;
+    for (std::size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number();
+    if (!ok || b[2].get<float>() <= 0 || b[3].get<float>() <= 0) {
+      o.reject("\"tailBox\": expected [x, y, width, height] in pixels, y down");
+    } else {
+      m.tailX = b[0].get<float>(), m.tailY = b[1].get<float>(), m.tailW = b[2].get<float>(), m.tailH = b[3].get<float>();
+    }
+  } else {
+    m.tailW = w * 0.78f, m.tailH = h * 0.5f, m.tailX = (w - m.tailW) * 0.5f, m.tailY = h - m.tailH;
+  }
+  return m;
+}
+
+void drawMermaidLook(Canvas& c, Opts& o) { drawMermaid(c, mermaidOptions(o, float(c.width()), float(c.height()))); }
+
+// A whole little mermaid in one picture: head with its hair on top, the
+// body and tail below, for the figures that move as one piece.
+void drawFigure(Canvas& c, Opts& o) {
+  bool baby = o.str("who", "baby") == "baby";
+  int w = c.width(), h = c.height();
+  int faceH = std::min(h, int(w * (baby ? 150.f / 130 : 220.f / 190)));
+  FaceLayout l = faceLayout(w, faceH, baby);
+  int neckY = int(l.head.y + l.headRy * 0.72f);
+  Canvas body(w, std::max(1, h - neckY));
+  Json bodyLook = {{"kind", "mermaid"}, {"who", baby ? "baby" : "mother"}, {"arms", o.str("arms", "both")}};
+  for (const char* key : {"skin", "top", "tail"}) {
+    if (o.look().contains(key)) bodyLook[key] = o.look()[key];
+  }
+  Opts bodyOpts(bodyLook, 0, o.seed());
+  drawMermaid(body, mermaidOptions(bodyOpts, float(body.width()), float(body.height())));
+  if (!bodyOpts.error().empty()) o.reject(bodyOpts.error());
+  c.drawAffine(body, 1, 0, 0, 1, 0, float(neckY));
+  Canvas face(w, faceH);
+  Json faceLook = {{"kind", "face"}, {"who", baby ? "baby" : "mother"}, {"cheeks", o.flag("cheeks", true)}};
+  Opts faceOpts(faceLook, 0, o.seed());
+  drawFace(face, faceOpts);
+  c.drawAffine(face, 1, 0, 0, 1, 0, 0);
+}
+
 // ---------------------------------------------------------------- registry
 
 using DrawFn = void (*)(Canvas&, Opts&);
@@ -1241,6 +1459,7 @@ const std::map<std::string, Kind>& kinds() {
       {"glow", {drawGlow, {{"shape", "sparkle"}, {"color", "#fff59d"}}, 64, 64}},
       {"fish", {drawFish, Json::object(), 150, 100}},
       {"face", {drawFace, {{"who", "mother"}}, 250, 290}},
+      {"bust", {drawBust, {{"who", "mother"}}, 280, 150}},
       {"eyes", {drawEyes, {{"state", "open"}}, 160, 62}},
       {"lips", {drawLips, Json::object(), 140, 90}},
       {"makeup", {drawMakeup, {{"part", "mask"}}, 250, 290}},
@@ -1255,13 +1474,15 @@ const std::map<std::string, Kind>& kinds() {
       {"mole", {drawMole, Json::object(), 130, 130}},
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
-      {"mermaid", {[](Canvas& c, Opts& o) { drawMermaid(c, o.str("who", "mother") == "baby", o.colour("skin", kSkin)); }, Json::object(), 160, 200}},
+      {"mermaid", {drawMermaidLook, Json::object(), 160, 320}},
+      {"figure", {drawFigure, {{"who", "baby"}}, 130, 240}},
+      {"facehair", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby"; FaceLayout l = faceLayout(c.width(), c.height(), baby); drawOwnHair(c, l.head, l.headRx, l.headRy, baby, o.colour("color", ownHairShade(baby)), o.str("part", "front")); }, {{"part", "back"}}, 250, 290}},
       {"tail", {[](Canvas& c, Opts& o) { drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
-      {"hairpiece", {[](Canvas& c, Opts& o) { drawHairPiece(c, o.colour("color", hairShade(o.index())), o.str("part", "front"), o.str("who", "mother") == "baby", o.index()); }, {{"part", "icon"}}, 120, 120}},
-      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color")); }, Json::object(), 120, 80}},
-      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color")); }, Json::object(), 120, 60}},
-      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color")); }, Json::object(), 60, 160}},
-      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color")); }, Json::object(), 120, 70}},
+      {"hairpiece", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own"; drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"), baby, own ? kOwnCut : o.index()); }, {{"part", "icon"}}, 120, 120}},
+      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 80}},
+      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 60}},
+      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 60, 160}},
+      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 70}},
       {"shell", {[](Canvas& c, Opts& o) { drawShell(c, o.colour("color", hex(0xf8a5c2))); }, Json::object(), 200, 140}},
       {"bead", {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70, 70}},
       {"string", {[](Canvas& c, Opts&) { drawString(c); }, Json::object(), 200, 100}},

@@ -1,5 +1,7 @@
 #include "LooksDress.h"
 
+#include "Looks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,12 @@ const Rgba kWhite = hex(0xffffff);
 
 Rgba ink(Rgba c) { return tone(c, -0.55f); }
 
+void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
+  for (float y = clip.y0; y < clip.y1; y += step)
+    for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
+      c.fill(intersect(circle({x, y}, r), clip), col);
+}
+
 void sparkle(Canvas& c, Pt at, float r) {
   c.fill(star(at, r, r * 0.3f, 4, 0), withAlpha(kWhite, 230));
 }
@@ -20,35 +28,117 @@ void sparkle(Canvas& c, Pt at, float r) {
 }  // namespace
 
 Rgba hairShade(int index) {
-  static const Rgba shades[] = {hex(0x6d3f22), hex(0xf2c14e), hex(0x3b2a2a), hex(0xc0512f),
-                                hex(0xff8fc7), hex(0x9575cd), hex(0x4fc3f7), hex(0xa1887f)};
-  return shades[((index % 8) + 8) % 8];
+  // Twelve shades: every hair item differs from every other and from her
+  // own darker brown. The first, the one she wears at the start, is a
+  // lighter brown, so the dress-up screen does not change her look much
+  // before the child does.
+  static const Rgba shades[] = {hex(0xa0642e), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7), hex(0x9575cd), hex(0x4fc3f7),
+                                hex(0x2b2233), hex(0xf3e5c0), hex(0x4db6ac), hex(0xee8a3a), hex(0x8e3b6e), hex(0xa1887f)};
+  return shades[((index % 12) + 12) % 12];
 }
 
-void drawMermaid(Canvas& c, bool baby, Rgba skin) {
+Rgba ownHairShade(bool baby) { return baby ? hex(0xc8894a) : hex(0x6d3f22); }
+
+namespace {
+
+struct BodyFrame {
+  float cx, shoulderY, shoulder, arm;
+};
+BodyFrame bodyFrame(float w, bool baby) {
+  return {w * 0.5f, w * (baby ? 0.25f : 0.24f), w * (baby ? 0.31f : 0.27f), w * (baby ? 0.075f : 0.06f)};
+}
+
+void curve(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10) {
+  for (int i = 0; i <= steps; ++i) {
+    float t = float(i) / steps, u = 1 - t;
+    out->push_back({u * u * a.x + 2 * u * t * ctrl.x + t * t * b.x, u * u * a.y + 2 * u * t * ctrl.y + t * t * b.y});
+  }
+}
+
+}  // namespace
+
+Pt mermaidShoulder(float width, bool baby, int side) {
+  BodyFrame f = bodyFrame(width, baby);
+  return {f.cx + side * f.shoulder * 0.92f, f.shoulderY + f.arm};
+}
+
+void drawMermaid(Canvas& c, const MermaidBody& m) {
   float w = float(c.width()), h = float(c.height());
   Rgba line = hex(0x9a5a48);
-  float lw = w * 0.012f;
-  float shoulderY = h * (baby ? 0.22f : 0.18f);
-  float shoulder = w * (baby ? 0.34f : 0.3f);
-  float waist = w * (baby ? 0.26f : 0.2f);
-  float arm = w * (baby ? 0.075f : 0.06f);
-  // Arms first, so the torso's outline covers their tops.
+  float lw = std::max(1.f, w * 0.012f);
+  BodyFrame f = bodyFrame(w, m.baby);
+  float tailW = m.tailW > 0 ? m.tailW : w * 0.78f;
+  float tailH = m.tailH > 0 ? m.tailH : h * 0.5f;
+  float tailX = m.tailW > 0 ? m.tailX : (w - tailW) * 0.5f;
+  float tailY = m.tailH > 0 ? m.tailY : h - tailH;
+  // The hips meet the tail's hip band a little below its top edge, so no
+  // skin shows between them.
+  float hipY = tailY + tailH * 0.05f;
+  float hip = tailW * 0.34f;
+  float length = std::max(1.f, hipY - f.shoulderY);
+  float S = f.shoulder;
+  float waist = m.baby ? S * 0.86f : S * 0.64f;
+
+  // The tail first: the torso's hips lie over its top.
+  Canvas tail(std::max(1, int(tailW)), std::max(1, int(tailH)));
+  drawTail(tail, m.tail);
+  c.drawAffine(tail, 1, 0, 0, 1, tailX, tailY);
+
+  // Arms under the torso's outline, the hands resting at the hips.
   for (int side = -1; side <= 1; side += 2) {
-    Pt top{w * 0.5f + side * shoulder * 0.92f, shoulderY + arm};
-    Pt elbow{w * 0.5f + side * (shoulder + arm * 0.6f), h * 0.55f};
-    Pt hand{w * 0.5f + side * (shoulder + arm * 0.2f), h * 0.86f};
-    Shape limb = unite(capsule(top, elbow, arm), capsule(elbow, hand, arm * 0.92f));
-    c.fillOutlined(limb, skin, line, lw);
-    c.fillOutlined(circle(hand, arm * 1.25f), skin, line, lw);
+    if ((side < 0 && !m.leftArm) || (side > 0 && !m.rightArm)) continue;
+    Pt top = mermaidShoulder(w, m.baby, side);
+    Pt elbow{f.cx + side * (S + f.arm * 0.55f), f.shoulderY + length * 0.5f};
+    Pt hand{f.cx + side * (S * 0.92f + f.arm * 0.3f), f.shoulderY + length * 0.9f};
+    Shape limb = unite(capsule(top, elbow, f.arm), capsule(elbow, hand, f.arm * 0.92f));
+    c.fillOutlined(limb, m.skin, line, lw);
+    c.fillOutlined(circle(hand, f.arm * 1.2f), m.skin, line, lw);
   }
-  Shape neck = roundRect(w * 0.5f - w * 0.07f, 0, w * 0.14f, shoulderY + h * 0.05f, w * 0.03f);
-  std::vector<Pt> body = {{w * 0.5f - shoulder, shoulderY + h * 0.04f}, {w * 0.5f - shoulder * 0.8f, shoulderY},
-                          {w * 0.5f + shoulder * 0.8f, shoulderY}, {w * 0.5f + shoulder, shoulderY + h * 0.04f},
-                          {w * 0.5f + waist, h}, {w * 0.5f - waist, h}};
-  Shape torso = grow(polygon(body), w * 0.03f);
-  c.fillOutlined(unite(neck, torso), skin, line, lw);
-  c.fill(arc({w * 0.5f, shoulderY + h * 0.3f}, w * 0.03f, 0, 360, lw * 0.8f), withAlpha(line, 140));
+
+  // Neck, round shoulders, a waist, hips as wide as the tail.
+  std::vector<Pt> right, body;
+  curve(&right, {f.cx + S * 0.7f, f.shoulderY}, {f.cx + S * 1.02f, f.shoulderY}, {f.cx + S, f.shoulderY + length * 0.16f}, 6);
+  curve(&right, {f.cx + S, f.shoulderY + length * 0.16f}, {f.cx + S * 0.98f, f.shoulderY + length * 0.36f},
+        {f.cx + waist, f.shoulderY + length * 0.66f}, 8);
+  curve(&right, {f.cx + waist, f.shoulderY + length * 0.66f}, {f.cx + hip * 0.98f, f.shoulderY + length * 0.82f},
+        {f.cx + hip, hipY}, 8);
+  for (const Pt& p : right) body.push_back(p);
+  for (auto it = right.rbegin(); it != right.rend(); ++it) body.push_back({2 * f.cx - it->x, it->y});
+  Shape torso = polygon(body);
+  Shape neck = roundRect(f.cx - w * 0.07f, 0, w * 0.14f, f.shoulderY + w * 0.06f, w * 0.03f);
+  c.fillOutlined(unite(neck, torso), m.skin, line, lw);
+  c.fill(intersect(torso, arc({f.cx, f.shoulderY - w * 0.02f}, w * 0.09f, 30, 150, lw * 0.7f)), withAlpha(line, 90));
+
+  // Dressed even with nothing chosen: a shell top, or a little vest.
+  Rgba topInk = tone(m.top, -0.5f);
+  if (m.baby) {
+    Shape vest = intersect(torso, roundRect(0, f.shoulderY + length * 0.08f, w, length * 0.6f, 0));
+    c.fillOutlined(vest, m.top, topInk, lw);
+    c.fill(intersect(vest, roundRect(0, f.shoulderY + length * 0.6f, w, length * 0.08f, 0)), tone(m.top, -0.2f));
+    c.fillOutlined(grow(star({f.cx, f.shoulderY + length * 0.36f}, S * 0.28f, S * 0.12f, 5), lw * 0.5f), hex(0xfff176),
+                   hex(0xf9a825), lw * 0.8f);
+  } else {
+    float cupY = f.shoulderY + length * 0.3f, cupR = S * 0.4f;
+    c.fill(intersect(torso, capsule({f.cx - S, cupY}, {f.cx + S, cupY}, lw * 1.6f)), topInk);
+    for (int side = -1; side <= 1; side += 2) {
+      Pt at{f.cx + side * S * 0.42f, cupY};
+      std::vector<Pt> fan;
+      for (int i = 0; i <= 24; ++i) {
+        float a = kPi * (1 + i / 24.f);
+        float bump = 1 + 0.07f * std::fabs(std::sin(i / 24.f * 5 * kPi));
+        fan.push_back({at.x + std::cos(a) * cupR * bump, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f * bump});
+      }
+      Shape cup = polygon(fan);
+      c.fillOutlined(cup, m.top, topInk, lw);
+      for (int i = 1; i < 5; ++i) {
+        float a = kPi * (1 + i / 5.f);
+        c.fill(intersect(cup, capsule({at.x, at.y + cupR * 0.25f},
+                                      {at.x + std::cos(a) * cupR, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f}, lw * 0.5f)),
+               withAlpha(topInk, 140));
+      }
+      sparkle(c, {at.x - cupR * 0.3f, at.y - cupR * 0.25f}, cupR * 0.22f);
+    }
+  }
 }
 
 void drawTail(Canvas& c, Rgba colour) {
@@ -83,10 +173,51 @@ void drawTail(Canvas& c, Rgba colour) {
   for (int i = 0; i < 3; ++i) sparkle(c, {w * (0.35f + 0.15f * i), h * (0.2f + 0.15f * (i % 2))}, w * 0.04f);
 }
 
+void drawOwnHair(Canvas& c, Pt head, float rx, float ry, bool baby, Rgba colour, const std::string& part) {
+  float h = float(c.height());
+  Rgba line = ink(colour);
+  if (part == "back") {
+    if (baby) return;  // the baby's own hair is all on top
+    Shape back = unite(ellipse({head.x, head.y - ry * 0.1f}, rx * 1.22f, ry * 1.1f),
+                       roundRect(head.x - rx * 1.22f, head.y, rx * 2.44f, std::min(h - head.y - 2, ry * 1.05f), rx * 0.5f));
+    c.fillOutlined(back, colour, line, rx * 0.035f);
+    return;
+  }
+  Shape skull = ellipse(head, rx, ry);
+  if (baby) {
+    Pt top{head.x, head.y - ry};
+    c.fill(arc({top.x + rx * 0.08f, top.y + rx * 0.02f}, rx * 0.12f, 120, 420, rx * 0.04f), colour);
+    c.fillOutlined(intersect(skull, ellipse({head.x, head.y - ry * 0.95f}, rx * 0.7f, ry * 0.3f)), colour, line, 0);
+    return;
+  }
+  // The same fringe the face's paint pictures leave out.
+  FaceLayout l;
+  l.head = head, l.headRx = rx, l.headRy = ry;
+  Shape cap = fringeShape(l);
+  c.fillOutlined(cap, colour, line, rx * 0.03f);
+  c.fill(intersect(cap, arc({head.x - rx * 0.1f, head.y - ry * 0.7f}, rx * 0.4f, 200, 290, rx * 0.04f)),
+         withAlpha(tone(colour, 0.4f), 200));
+}
+
 void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, int style) {
   float w = float(c.width()), h = float(c.height());
   Rgba line = ink(colour);
   float lw = w * 0.012f;
+  if (style == kOwnCut) {
+    // Laid out as the face pictures lay out their head, in this picture's
+    // place on the figure (the back-hair slot sits lower than the face).
+    float rx = w * (part == "back" ? 0.285f : part == "icon" ? 0.3f : 0.39f);
+    float ry = baby ? rx * 0.95f : rx / 0.85f;
+    Pt head{w * 0.5f, part == "back" ? h * 0.37f : part == "icon" ? h * 0.52f : h - w * 0.42f * 0.95f};
+    if (part == "icon") {
+      drawOwnHair(c, head, rx, ry, baby, colour, "back");
+      c.fillOutlined(ellipse(head, rx, ry), hex(0xffd8bf), hex(0x9a5a48), lw);
+      for (int side = -1; side <= 1; side += 2)
+        c.fill(circle({head.x + side * rx * 0.4f, head.y + ry * 0.05f}, rx * 0.1f), hex(0x5a3446));
+    }
+    drawOwnHair(c, head, rx, ry, baby, colour, part == "icon" ? "front" : part);
+    return;
+  }
   style = ((style % 4) + 4) % 4;
   if (part == "back") {
     // Long hair behind the head: a round top and locks falling to the bottom edge.
@@ -113,81 +244,188 @@ void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, i
                        roundRect(head.x - headRx * 1.25f, head.y, headRx * 2.5f, headRy * (baby ? 0.7f : 1.15f), headRx * 0.4f));
     c.fillOutlined(back, colour, line, lw);
     c.fillOutlined(ellipse(head, headRx, headRy), hex(0xffd8bf), hex(0x9a5a48), lw);
-    for (int side = -1; side <= 1; side += 2) c.fill(circle({head.x + side * headRx * 0.4f, head.y + headRy * 0.05f}, headRx * 0.1f), hex(0x5a3446));
+    for (int side = -1; side <= 1; side += 2)
+      c.fill(circle({head.x + side * headRx * 0.4f, head.y + headRy * 0.05f}, headRx * 0.1f), hex(0x5a3446));
   }
+  // One smooth piece: the skull above a rounded hairline that leaves the
+  // face free, down the sides over the ears, and the cut's fringe; no
+  // corner or notch for another hair to show through.
   Shape skull = ellipse(head, headRx * 1.06f, headRy * 1.06f);
-  Shape cap = intersect(skull, roundRect(0, 0, w, head.y - headRy * 0.35f, 0));
-  // The cut: straight fringe, side part, curls, or a bun on top.
+  Shape upper = ellipse({head.x, head.y - headRy * 0.3f}, headRx * 1.4f, headRy * 0.95f);
+  Shape window = ellipse({head.x, head.y + headRy * 0.25f}, headRx * 0.84f, headRy * 0.7f);
+  Shape cap = subtract(intersect(skull, upper), window);
   if (style == 0) {
-    cap = unite(cap, intersect(skull, roundRect(head.x - headRx, 0, headRx * 2, head.y - headRy * 0.2f, headRx * 0.2f)));
+    // A straight fringe.
+    cap = unite(cap, intersect(skull, roundRect(head.x - headRx, 0, headRx * 2, head.y - headRy * 0.28f, headRx * 0.3f)));
   } else if (style == 1) {
-    cap = unite(cap, intersect(skull, ellipse({head.x - headRx * 0.45f, head.y - headRy * 0.45f}, headRx * 0.75f, headRy * 0.45f, 25)));
+    // Swept to one side.
+    cap = unite(cap, intersect(skull, ellipse({head.x - headRx * 0.35f, head.y - headRy * 0.55f}, headRx * 0.95f, headRy * 0.42f, 22)));
   } else if (style == 2) {
+    // Curls all round.
     for (int i = 0; i < 7; ++i) {
       float a = (190 + i * 26.7f) * kPi / 180;
       cap = unite(cap, circle({head.x + std::cos(a) * headRx * 1.0f, head.y + std::sin(a) * headRy * 0.95f}, headRx * 0.24f));
     }
   } else {
+    // A bun on top over a short fringe.
     cap = unite(cap, circle({head.x, head.y - headRy * 1.12f}, headRx * 0.38f));
+    cap = unite(cap, intersect(skull, ellipse({head.x, head.y - headRy * 0.62f}, headRx * 0.8f, headRy * 0.3f)));
   }
-  // Side locks over the ears.
-  for (int side = -1; side <= 1; side += 2)
-    cap = unite(cap, intersect(skull, roundRect(head.x + (side < 0 ? -headRx * 1.1f : headRx * 0.72f), head.y - headRy * 0.5f,
-                                                headRx * 0.38f, headRy * 0.75f, headRx * 0.15f)));
   c.fillOutlined(cap, colour, line, lw);
   c.fill(intersect(cap, arc({head.x - headRx * 0.15f, head.y - headRy * 0.55f}, headRx * 0.5f, 200, 290, lw * 1.5f)),
          withAlpha(tone(colour, 0.45f), 200));
+  if (style == 3)
+    c.fillOutlined(ellipse({head.x, head.y - headRy * 0.92f}, headRx * 0.3f, headRx * 0.09f), hex(0xff6fa8), hex(0xc2185b), lw);
 }
 
-void drawTiara(Canvas& c, Rgba gem) {
+namespace {
+
+// The metal of an accessory family: gold, silver, rose gold in turn, every
+// four items, so that with four shapes no two items of twelve look alike.
+Rgba metalOf(int style) {
+  static const Rgba metals[] = {kGold, hex(0xd9e2ec), hex(0xf5a3b5)};
+  return metals[((style / 4) % 3 + 3) % 3];
+}
+
+Shape flowerShape(Pt at, float r) {
+  Shape petals = circle(at, r * 0.42f);
+  for (int i = 0; i < 5; ++i) {
+    float a = (-90 + i * 72) * kPi / 180;
+    petals = unite(petals, circle({at.x + std::cos(a) * r * 0.55f, at.y + std::sin(a) * r * 0.55f}, r * 0.42f));
+  }
+  return petals;
+}
+
+Shape moonShape(Pt at, float r) { return subtract(circle(at, r), circle({at.x + r * 0.45f, at.y - r * 0.25f}, r * 0.85f)); }
+
+}  // namespace
+
+void drawTiara(Canvas& c, Rgba gem, int style) {
   float w = float(c.width()), h = float(c.height());
-  std::vector<Pt> crown = {{w * 0.08f, h * 0.92f}, {w * 0.08f, h * 0.45f}, {w * 0.27f, h * 0.62f}, {w * 0.5f, h * 0.1f},
-                           {w * 0.73f, h * 0.62f}, {w * 0.92f, h * 0.45f}, {w * 0.92f, h * 0.92f}};
-  Shape shape = grow(polygon(crown), w * 0.02f);
-  c.fillOutlined(shape, kGold, tone(kGold, -0.5f), w * 0.02f);
-  c.fill(roundRect(w * 0.08f, h * 0.74f, w * 0.84f, h * 0.12f, h * 0.05f), tone(kGold, -0.2f));
-  c.fillOutlined(circle({w * 0.5f, h * 0.5f}, h * 0.14f), gem, ink(gem), w * 0.012f);
-  for (int side = -1; side <= 1; side += 2)
-    c.fillOutlined(circle({w * (0.5f + side * 0.28f), h * 0.7f}, h * 0.08f), tone(gem, 0.3f), ink(gem), w * 0.01f);
-  sparkle(c, {w * 0.44f, h * 0.42f}, h * 0.08f);
+  Rgba metal = metalOf(style);
+  Rgba metalInk = tone(metal, -0.5f);
+  switch (((style % 4) + 4) % 4) {
+    case 0: {  // a crown with three points
+      std::vector<Pt> crown = {{w * 0.08f, h * 0.92f}, {w * 0.08f, h * 0.45f}, {w * 0.27f, h * 0.62f}, {w * 0.5f, h * 0.1f},
+                               {w * 0.73f, h * 0.62f}, {w * 0.92f, h * 0.45f}, {w * 0.92f, h * 0.92f}};
+      c.fillOutlined(grow(polygon(crown), w * 0.02f), metal, metalInk, w * 0.02f);
+      c.fill(roundRect(w * 0.08f, h * 0.74f, w * 0.84f, h * 0.12f, h * 0.05f), tone(metal, -0.2f));
+      c.fillOutlined(circle({w * 0.5f, h * 0.5f}, h * 0.14f), gem, ink(gem), w * 0.012f);
+      for (int side = -1; side <= 1; side += 2)
+        c.fillOutlined(circle({w * (0.5f + side * 0.28f), h * 0.7f}, h * 0.08f), tone(gem, 0.3f), ink(gem), w * 0.01f);
+      sparkle(c, {w * 0.44f, h * 0.42f}, h * 0.08f);
+      break;
+    }
+    case 1: {  // a tiara: an arched band with one big gem
+      Shape band = intersect(ellipse({w * 0.5f, h * 1.05f}, w * 0.46f, h * 0.8f),
+                             subtract(roundRect(0, 0, w, h * 0.95f, 0), ellipse({w * 0.5f, h * 1.1f}, w * 0.38f, h * 0.6f)));
+      c.fillOutlined(band, metal, metalInk, w * 0.015f);
+      Shape drop = unite(circle({w * 0.5f, h * 0.42f}, h * 0.2f), polygon({{w * 0.38f, h * 0.36f}, {w * 0.62f, h * 0.36f}, {w * 0.5f, h * 0.06f}}));
+      c.fillOutlined(drop, gem, ink(gem), w * 0.012f);
+      for (int side = -1; side <= 1; side += 2) {
+        for (int k = 1; k <= 2; ++k)
+          c.fillOutlined(circle({w * (0.5f + side * 0.16f * k), h * (0.5f + 0.1f * k)}, h * 0.07f), kWhite, metalInk, w * 0.008f);
+      }
+      sparkle(c, {w * 0.45f, h * 0.36f}, h * 0.09f);
+      break;
+    }
+    case 2: {  // a wreath of flowers
+      c.fill(arc({w * 0.5f, h * 1.4f}, h * 1.0f, 215, 325, h * 0.06f), hex(0x66bb6a));
+      for (int i = 0; i < 5; ++i) {
+        float a = (222 + i * 24) * kPi / 180;
+        Pt at{w * 0.5f + std::cos(a) * h * 1.0f, h * 1.4f + std::sin(a) * h * 1.0f};
+        Rgba petal = i % 2 ? tone(gem, 0.35f) : gem;
+        c.fillOutlined(flowerShape(at, h * 0.2f), petal, ink(gem), w * 0.01f);
+        c.fill(circle(at, h * 0.07f), metal);
+      }
+      break;
+    }
+    default: {  // a big bow
+      Pt m{w * 0.5f, h * 0.55f};
+      Shape wings = unite(grow(polygon({m, {w * 0.1f, h * 0.18f}, {w * 0.1f, h * 0.92f}}), h * 0.06f),
+                          grow(polygon({m, {w * 0.9f, h * 0.18f}, {w * 0.9f, h * 0.92f}}), h * 0.06f));
+      c.fillOutlined(wings, gem, ink(gem), w * 0.015f);
+      dots(c, wings, withAlpha(kWhite, 190), h * 0.05f, h * 0.2f);
+      c.fillOutlined(ellipse(m, w * 0.1f, h * 0.22f), metal, metalInk, w * 0.012f);
+      break;
+    }
+  }
 }
 
-void drawEarrings(Canvas& c, Rgba gem) {
+void drawEarrings(Canvas& c, Rgba gem, int style) {
   float w = float(c.width()), h = float(c.height());
   float r = std::min(w * 0.16f, h * 0.2f);
+  Rgba metal = metalOf(style);
+  int shape = ((style % 4) + 4) % 4;
   for (float x : {r * 1.3f, w - r * 1.3f}) {
-    c.fill(ring({x, r * 0.8f}, r * 0.45f, r * 0.12f), kGold);
-    c.fill(capsule({x, r * 1.2f}, {x, h * 0.45f}, r * 0.1f), kGold);
-    Shape drop = unite(circle({x, h - r * 1.2f}, r), polygon({{x - r * 0.9f, h - r * 1.5f}, {x + r * 0.9f, h - r * 1.5f}, {x, h * 0.42f}}));
-    c.fillOutlined(drop, gem, ink(gem), r * 0.12f);
+    c.fill(ring({x, r * 0.8f}, r * 0.45f, r * 0.12f), metal);
+    Pt at{x, h - r * 1.2f};
+    switch (shape) {
+      case 0: {  // a drop
+        c.fill(capsule({x, r * 1.2f}, {x, h * 0.45f}, r * 0.1f), metal);
+        Shape drop = unite(circle(at, r), polygon({{x - r * 0.9f, h - r * 1.5f}, {x + r * 0.9f, h - r * 1.5f}, {x, h * 0.42f}}));
+        c.fillOutlined(drop, gem, ink(gem), r * 0.12f);
+        break;
+      }
+      case 1:  // a big hoop with a bead
+        c.fill(ring({x, h * 0.58f}, std::min(r * 1.25f, h * 0.36f), r * 0.16f), metal);
+        c.fillOutlined(circle({x, h * 0.58f + std::min(r * 1.25f, h * 0.36f)}, r * 0.38f), gem, ink(gem), r * 0.1f);
+        break;
+      case 2:  // a star
+        c.fill(capsule({x, r * 1.2f}, {x, h * 0.4f}, r * 0.1f), metal);
+        c.fillOutlined(grow(star(at, r * 1.15f, r * 0.5f, 5), r * 0.05f), gem, ink(gem), r * 0.12f);
+        break;
+      default:  // a heart
+        c.fill(capsule({x, r * 1.2f}, {x, h * 0.4f}, r * 0.1f), metal);
+        c.fillOutlined(grow(heart(at, r * 2.1f), r * 0.05f), gem, ink(gem), r * 0.12f);
+        break;
+    }
     sparkle(c, {x - r * 0.3f, h - r * 1.4f}, r * 0.4f);
   }
 }
 
-void drawWand(Canvas& c, Rgba starColour) {
+void drawWand(Canvas& c, Rgba tipColour, int style) {
   float w = float(c.width()), h = float(c.height());
   float r = std::min(w * 0.45f, h * 0.2f);
   Pt tip{w * 0.5f, r * 1.05f};
-  c.fillOutlined(capsule({w * 0.5f, tip.y + r * 0.5f}, {w * 0.5f, h - w * 0.08f}, w * 0.07f), hex(0xf8bbd0), hex(0xad1457), w * 0.03f);
+  static const Rgba sticks[] = {hex(0xf8bbd0), hex(0xb3e5fc), hex(0xffe082)};
+  Rgba stick = sticks[((style / 4) % 3 + 3) % 3];
+  c.fillOutlined(capsule({w * 0.5f, tip.y + r * 0.5f}, {w * 0.5f, h - w * 0.08f}, w * 0.07f), stick, tone(stick, -0.55f), w * 0.03f);
   for (int i = 1; i < 5; ++i)
     c.fill(capsule({w * 0.42f, tip.y + r * 0.5f + i * h * 0.12f}, {w * 0.58f, tip.y + r * 0.5f + i * h * 0.12f + h * 0.03f}, w * 0.03f),
            hex(0xffffff));
-  c.fillOutlined(grow(star(tip, r, r * 0.45f, 5), r * 0.05f), starColour, ink(starColour), r * 0.08f);
+  Shape head;
+  switch (((style % 4) + 4) % 4) {
+    case 0: head = grow(star(tip, r, r * 0.45f, 5), r * 0.05f); break;
+    case 1: head = grow(heart(tip, r * 1.9f), r * 0.04f); break;
+    case 2: head = moonShape(tip, r * 0.95f); break;
+    default: head = flowerShape(tip, r * 0.95f); break;
+  }
+  c.fillOutlined(head, tipColour, ink(tipColour), r * 0.08f);
+  if (((style % 4) + 4) % 4 == 3) c.fill(circle(tip, r * 0.3f), hex(0xfff59d));
   sparkle(c, {tip.x - r * 0.25f, tip.y - r * 0.2f}, r * 0.3f);
 }
 
-void drawNecklace(Canvas& c, Rgba bead) {
+void drawNecklace(Canvas& c, Rgba bead, int style) {
   float w = float(c.width()), h = float(c.height());
   float r = std::min(w, h) * 0.07f;
   Pt centre{w * 0.5f, -h * 0.2f};
   float radius = h * 0.85f;
+  Rgba metal = metalOf(style);
   for (int i = 0; i <= 10; ++i) {
     float a = (145 - i * 11) * kPi / 180;
     Pt p{centre.x + std::cos(a) * radius * (w / h) * 0.6f, centre.y + std::sin(a) * radius};
-    c.fillOutlined(circle(p, r), i % 2 ? kWhite : bead, ink(bead), r * 0.2f);
+    c.fillOutlined(circle(p, r), i % 2 ? metal : bead, ink(bead), r * 0.2f);
   }
   Pt pendant{w * 0.5f, h - r * 1.6f};
-  c.fillOutlined(grow(heart(pendant, r * 2.6f), r * 0.1f), bead, ink(bead), r * 0.2f);
+  Shape shape;
+  switch (((style % 4) + 4) % 4) {
+    case 0: shape = grow(heart(pendant, r * 2.6f), r * 0.1f); break;
+    case 1: shape = grow(star(pendant, r * 1.5f, r * 0.65f, 5), r * 0.1f); break;
+    case 2: shape = moonShape(pendant, r * 1.3f); break;
+    default: shape = flowerShape(pendant, r * 1.3f); break;
+  }
+  c.fillOutlined(shape, bead, ink(bead), r * 0.2f);
   sparkle(c, {pendant.x - r * 0.4f, pendant.y - r * 0.4f}, r * 0.5f);
 }
 

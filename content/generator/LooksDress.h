@@ -8,25 +8,48 @@
 
 namespace gen {
 
-// A mermaid's upper body without head: neck, shoulders, arms down the sides,
-// waist at the bottom edge.
-void drawMermaid(Canvas& c, bool baby, Rgba skin);
+// A whole mermaid below the head: neck at the top edge, shoulders, arms
+// down the sides with the hands at the hips, a curvy waist in a mermaid's
+// top, and her own tail in `tailBox` (x, y, width, height; the same shape
+// drawTail draws there, so a tail worn over it covers it exactly).
+struct MermaidBody {
+  bool baby = false;
+  Rgba skin;
+  Rgba top;   // the shell top (mother) or little vest (baby)
+  Rgba tail;  // her own tail
+  float tailX = 0, tailY = 0, tailW = 0, tailH = 0;
+  bool leftArm = true, rightArm = true;  // an arm drawn apart (one that waves) is left out
+};
+void drawMermaid(Canvas& c, const MermaidBody& body);
+// Where the shoulder joint of the left (side -1) or right (+1) arm lies in a
+// canvas of that width: a separate arm's top goes there.
+Pt mermaidShoulder(float width, bool baby, int side);
 // A fish tail: hip band at the top, tapering to a fin at the bottom.
 void drawTail(Canvas& c, Rgba colour);
 // Hair around a head. part "back": long hair falling behind the head;
 // "front": the cap and fringe over the top of the head; "icon": both
-// around a little face, for list pictures. style picks one of four cuts.
+// around a little face, for list pictures. style picks one of four cuts;
+// kOwnCut is the figure's own bob, the hair its face pictures grew up with.
 // The head in "front" and "icon" fills the canvas width at 84 %.
+constexpr int kOwnCut = -1;
 void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, int style);
-// The hair colour of a family number (1 = first).
+// The figure's own bob around a head of radii rx, ry centred on `head`
+// (pixels, y down): "back" behind the head, "front" the cap over it.
+void drawOwnHair(Canvas& c, Pt head, float rx, float ry, bool baby, Rgba colour, const std::string& part);
+// The hair colour of a family number (1 = first); twelve, all different.
 Rgba hairShade(int index);
-// A golden crown with gems of that colour.
-void drawTiara(Canvas& c, Rgba gem);
+// The colour of the figures' own hair.
+Rgba ownHairShade(bool baby);
+// Head ornaments, earrings, wands and necklaces come in four shapes (style
+// % 4) and three metals or stick colours (style / 4 % 3): twelve items of a
+// family never look alike.
+// A crown, a tiara, a wreath of flowers or a bow, with gems of that colour.
+void drawTiara(Canvas& c, Rgba gem, int style);
 // Two drop earrings at the left and right edges of the canvas.
-void drawEarrings(Canvas& c, Rgba gem);
-// A magic wand: a stick with a star on top.
-void drawWand(Canvas& c, Rgba star);
+void drawEarrings(Canvas& c, Rgba gem, int style);
+// A magic wand: a stick with a star, heart, moon or flower on top.
+void drawWand(Canvas& c, Rgba tip, int style);
 // A bead necklace hanging in an arc, with a pendant.
-void drawNecklace(Canvas& c, Rgba bead);
+void drawNecklace(Canvas& c, Rgba bead, int style);
 
 }  // namespace gen

@@ -21,11 +21,14 @@ const Rgba kShadowShades[] = {hex(0x9c4dcc), hex(0x1e88e5), hex(0xf9a825), hex(0
                               hex(0x5e35b1), hex(0x00acc1), hex(0xd81b60), hex(0x8d6e63), hex(0xff8f00), hex(0x90a4ae)};
 const Rgba kLashShades[] = {hex(0x1d1d2b), hex(0x3e2723), hex(0x303f9f), hex(0x6a1b9a), hex(0x004d40), hex(0x880e4f),
                             hex(0x263238), hex(0x4a148c), hex(0x0d47a1), hex(0x1b5e20), hex(0xb71c1c), hex(0x37474f)};
-const Rgba kBlushShades[] = {hex(0xff6f91), hex(0xff7b6b), hex(0xf06fa8), hex(0xff9270), hex(0xe85d8a), hex(0xffa07a),
-                             hex(0xd9577a), hex(0xff8cc6), hex(0xff5c8a), hex(0xffb38a), hex(0xe2728a), hex(0xc96dd8)};
-// Number 1 is close to bare lips: it is also the baby's mouth before any lipstick.
-const Rgba kLipShades[] = {hex(0xe8747c), hex(0xe53945), hex(0xd81b60), hex(0xff6f91), hex(0xc2185b), hex(0xff8a65),
-                           hex(0xad1457), hex(0xf06292), hex(0xb71c1c), hex(0xff5252), hex(0x880e4f), hex(0xba68c8)};
+// Blushes and lipsticks: twelve each, no two alike even laid thin on the
+// skin (every pair at least 70 apart in summed red, green and blue). The
+// blush a game starts with (number 5) is a clear pink.
+const Rgba kBlushShades[] = {hex(0xffc1a8), hex(0xffab40), hex(0xb388ff), hex(0xd81b60), hex(0xff6f91), hex(0xf06fd8),
+                             hex(0xff5252), hex(0xffe0f0), hex(0xd9577a), hex(0xce93d8), hex(0xff8a65), hex(0xa0522d)};
+// Number 1, the lipstick a game starts with, is a clear rose, unlike bare lips.
+const Rgba kLipShades[] = {hex(0xff4f81), hex(0xd50000), hex(0xff80ab), hex(0x880e4f), hex(0xff6f00), hex(0xba68c8),
+                           hex(0xa1665e), hex(0xf50057), hex(0xffb3c6), hex(0x6a1b9a), hex(0xe53935), hex(0xc2185b)};
 
 const char* const kParts[] = {"brows", "liner", "shadow", "lashes", "blush", "lips"};
 
@@ -105,9 +108,10 @@ struct BrowStyle {
   float ctrlX, ctrlY;  // the bend of the centre line, in eye radii
   float head, tail;    // half widths at the inner end and the tail, in eye radii
 };
-// Soft arch, straight and bold, high arch, thin and round.
-const BrowStyle kBrows[] = {{0.45f, -1.8f, 0.17f, 0.04f}, {0.3f, -1.42f, 0.2f, 0.09f},
-                            {0.85f, -2.05f, 0.16f, 0.035f}, {0.2f, -1.75f, 0.095f, 0.035f}};
+// Soft arch, straight and bold, high peak, thin and round: each unlike the
+// ones next to it, and the two a new player has (1 and 3) far apart.
+const BrowStyle kBrows[] = {{0.45f, -1.8f, 0.17f, 0.04f}, {0.3f, -1.3f, 0.27f, 0.15f},
+                            {1.05f, -2.45f, 0.21f, 0.045f}, {0.2f, -1.75f, 0.085f, 0.03f}};
 
 void brow(Canvas& c, const Eye& eye, int style, Rgba col) {
   const BrowStyle& s = kBrows[(style - 1) % 4];
@@ -274,10 +278,10 @@ void swatch(Canvas& c, const std::string& part, Rgba col, int style) {
     Eye eye{{m.x - 0.19f * rx, m.y + 1.6f * rx * 1.05f}, rx, rx * 1.05f, 1};
     brow(c, eye, style, col);
   } else if (part == "lashes") {
-    // The top of an eye, cut off by the bottom edge, with the lashes fanning up.
-    float rx = std::min(w * 0.3f, h * 0.46f);
-    Eye eye{{w * 0.42f, h * 0.92f}, rx, rx * 1.05f, 1};
-    Shape white = intersect(ellipse(eye.e, rx, eye.ry), roundRect(0, 0, w, eye.e.y + eye.ry * 0.55f, 0));
+    // A whole eye with the lashes fanning out, lower lashes included.
+    float rx = std::min(w * 0.27f, h * 0.37f);
+    Eye eye{{w * 0.45f, h * 0.6f}, rx, rx * 1.05f, 1};
+    Shape white = ellipse(eye.e, rx, eye.ry);
     c.fillOutlined(white, kWhite, hex(0x5a3446), std::max(1.f, rx * 0.06f));
     c.fill(intersect(white, circle({eye.e.x, eye.e.y + eye.ry * 0.1f}, eye.ry * 0.62f)), hex(0x6d4c41));
     c.fill(intersect(white, circle({eye.e.x, eye.e.y + eye.ry * 0.14f}, eye.ry * 0.32f)), hex(0x1d1d2b));

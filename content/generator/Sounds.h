@@ -1,5 +1,8 @@
-// Placeholder sounds: short synthesised effects and a looping tune, encoded
-// as MP3. The same look and seed always give the same bytes.
+// The pack's sounds: background music played on General MIDI instruments
+// from the note data in Music.cpp, and effects that sound like what they
+// are (a sparkle, a pop, a splash, a kiss), made from GM instruments and
+// shaped noise and tones. Encoded as MP3; the same look and seed always give
+// the same bytes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,14 +14,22 @@ namespace gen {
 
 constexpr int kSoundRate = 22050;
 
-// Mono samples in -1..1 at kSoundRate for a sound look ({"kind": "chirp",
-// "freq": 660, "seconds": 0.3}). Without a kind, the seed picks one, so every
-// file sounds different. Returns false with a reason for a bad option.
+// Mono samples in -1..1 at kSoundRate for a sound look: {"kind": "music",
+// "piece": "title"}, {"kind": "kiss"}, {"kind": "notes", "program": 12,
+// "line": "G5s C6q"} ... ("seconds" sets an effect's length). Without a
+// kind, the seed picks one of the short ones, so every file sounds
+// different. Returns false with a reason for a bad option.
 bool synthesise(const content::Json& look, unsigned seed, std::vector<float>* samples, std::string* reason);
 
-// MP3 (MPEG-2 layer III, mono, 64 kbit/s) of the samples. Returns false on
-// an encoder failure.
-bool encodeMp3(const std::vector<float>& samples, std::vector<uint8_t>* mp3, std::string* reason);
+// The bit rate a look is encoded at: music a little lower than effects, as
+// it is by far the most of the pack's sound.
+int bitrateOf(const content::Json& look);
+
+// MP3 (MPEG-2 layer III, mono) of the samples, opening with an information
+// frame that gives decoders the exact length (no start-up delay, no gap when
+// a sound loops). Returns false on an encoder failure or a bit rate too low
+// for that frame (below 56 kbit/s).
+bool encodeMp3(const std::vector<float>& samples, std::vector<uint8_t>* mp3, std::string* reason, int kbps = 64);
 
 // The sound kinds, for documentation and tests.
 std::vector<std::string> soundKinds();

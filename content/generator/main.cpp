@@ -149,7 +149,7 @@ private:
     std::vector<float> samples;
     std::vector<uint8_t> mp3;
     std::string why;
-    if (!gen::synthesise(f.look, content::hashName(f.path), &samples, &why) || !gen::encodeMp3(samples, &mp3, &why))
+    if (!gen::synthesise(f.look, content::hashName(f.path), &samples, &why) || !gen::encodeMp3(samples, &mp3, &why, gen::bitrateOf(f.look)))
       return fail(f, why);
     if (!writeBytes(full(f.path), mp3.data(), mp3.size())) return false;
     wrote(f.path);

@@ -87,18 +87,18 @@ std::string Files::find(const std::string& name) {
 bool Files::read(const std::string& name, std::string* out, const char* logTag) {
   std::string path = find(name);
   if (path.empty()) {
-    logf(logTag, "cannot load \"%s\": file not found", name.c_str());
+    logFileProblem(logTag, name, "cannot load \"" + name + "\": file not found");
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    logf(logTag, "cannot load \"%s\": cannot open", name.c_str());
+    logFileProblem(logTag, name, "cannot load \"" + name + "\": cannot open");
     return false;
   }
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) {
-    logf(logTag, "cannot load \"%s\": read error", name.c_str());
+    logFileProblem(logTag, name, "cannot load \"" + name + "\": read error");
     return false;
   }
   *out = ss.str();

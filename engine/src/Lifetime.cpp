@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Host.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ void resetForRelaunch() {
   Director::instance().reset();
   Audio::instance().reset();
   Files::instance().clearSearchPaths();
+  forgetFileProblems();
 }
 
 void shutdown() {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace engine {
 namespace {
@@ -33,6 +34,29 @@ void logf(const char* tag, const char* fmt, ...) {
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   logLine(tag, buf);
+}
+
+namespace {
+std::set<std::string>& reportedFiles() {
+  static auto* files = new std::set<std::string>();
+  return *files;
+}
+}  // namespace
+
+bool logFileProblem(const char* tag, const std::string& file, const std::string& message) {
+  {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    // The same problem again is news to nobody; another one in the same
+    // file (an artist changed it meanwhile) is.
+    if (!reportedFiles().insert(file + '\n' + message).second) return false;
+  }
+  logLine(tag, message);
+  return true;
+}
+
+void forgetFileProblems() {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  reportedFiles().clear();
 }
 
 LogSink setLogSink(LogSink s) {

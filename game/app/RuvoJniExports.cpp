@@ -9,11 +9,15 @@
 #include <memory>
 
 #include "app/RuvoMain.h"
+#include "engine/Log.h"
 #include "host/RuvoSDKManager.h"
 
 jint ruvoOnLoad(JavaVM* vm) {
   engine::JniHost::onLoad(vm, RUVO_HOST_HELPER_CLASS);
   engine::setHost(std::make_unique<engine::JniHost>());
+  // Said only where a host app loads the library; the desktop starts the
+  // game itself and has nothing to report here.
+  engine::logLine("main", "native library loaded");
   ruvoInitHook();
   return JNI_VERSION_1_6;
 }

@@ -8,7 +8,6 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Lifetime.h"
-#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
@@ -99,7 +98,6 @@ void AppDelegate::onBackground() {
 void AppDelegate::onForeground() { Director::instance().startLoop(); }
 
 AppDelegate* ruvoInitHook() {
-  logLine("main", "native library loaded");
   static AppDelegate* delegate = new AppDelegate();
   return delegate;
 }

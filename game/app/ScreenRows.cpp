@@ -18,6 +18,11 @@ constexpr Interstitial kNone = Interstitial::None;
 constexpr Interstitial kChartBoost = Interstitial::ChartBoost;
 constexpr Interstitial kAdMob = Interstitial::AdMob;
 
+// The title has its own piece; the map and every activity share one, which
+// goes on from screen to screen. The mini-games play theirs over the map.
+constexpr const char* kTitleMusic = "sound/bg.mp3";
+constexpr const char* kActivityMusic = "sound/activities.mp3";
+
 // The bar's buttons: shown, next, back, map. The skin-care and play
 // screens reveal next themselves when their work is done.
 constexpr BarButtons kBarHidden{false, false, false, true};
@@ -28,15 +33,15 @@ constexpr BarButtons kBarWithNext{true, true, false, true};
 
 std::vector<ScreenRow> screenRows() {
   return {
-      // screen           view                 banner  interstitial music         stars  bar
-      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,      false, kBarHidden},
-      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, "sound/bg.mp3", true, kBarHidden},
-      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, nullptr,      false, kBarMap},
-      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
-      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      nullptr,      false, kBarWithMap},
-      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, nullptr,      false, kBarWithNext},
-      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, nullptr,    false, kBarWithNext},
-      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      nullptr,      true,  kBarWithNext},
-      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       nullptr,      true,  kBarWithMap},
+      // screen           view                 banner  interstitial music           stars  bar
+      {SCENE_LOGO,        &viewOf<LogoView>,   false,  kNone,       nullptr,        false, kBarHidden},
+      {SCENE_HOME,        &viewOf<HomeView>,   true,   kChartBoost, kTitleMusic,    true,  kBarHidden},
+      {SCENE_MAP,         &viewOf<MapView>,    true,   kChartBoost, kActivityMusic, false, kBarMap},
+      {SCENE_MASK,        &viewOf<MaskView>,   true,   kAdMob,      kActivityMusic, false, kBarWithMap},
+      {SCENE_PLAY,        &viewOf<PlayView>,   true,   kAdMob,      kActivityMusic, false, kBarWithMap},
+      {SCENE_MAKEUP,      &viewOf<MakeUpView>, true,   kChartBoost, kActivityMusic, false, kBarWithNext},
+      {SCENE_BABY_MAKEUP, &viewOf<BabyMakeUpView>, true, kChartBoost, kActivityMusic, false, kBarWithNext},
+      {SCENE_DRESS,       &viewOf<DressView>,  true,   kAdMob,      kActivityMusic, true,  kBarWithNext},
+      {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       kActivityMusic, true,  kBarWithMap},
   };
 }

@@ -7,18 +7,41 @@
 #include "state/FreshLaunch.h"
 
 using engine::Audio;
+using engine::MusicState;
 
 RuvoSoundManager* RuvoSoundManager::getInstance() {
   static RuvoSoundManager* instance = FreshLaunch::track(new RuvoSoundManager(), &RuvoSoundManager::resetForTests);
   return instance;
 }
 
+void RuvoSoundManager::startWantedMusic() {
+  loadedMusic = wantedMusic;
+  if (wantedMusic.empty()) Audio::instance().stopMusic();
+  else Audio::instance().playMusic(wantedMusic, true);
+}
+
 void RuvoSoundManager::onPlayBgSound(const std::string& file) {
-  Audio::instance().playMusic(file, true);
-  // With the switch off the music is stopped at once but stays loaded.
-  // Switching sound on later only resumes paused music, so this one stays
-  // silent until it is played again.
-  if (!soundOn) Audio::instance().stopMusic();
+  wantedMusic = file;
+  const bool same = file == loadedMusic && Audio::instance().musicState() != MusicState::Stopped;
+  if (!musicOn) {
+    // Another piece must not resume later in place of this one.
+    if (!same && !loadedMusic.empty()) {
+      Audio::instance().stopMusic();
+      loadedMusic.clear();
+    }
+    return;
+  }
+  if (!same) startWantedMusic();
+  else if (Audio::instance().musicState() == MusicState::Paused) Audio::instance().resumeMusic();
+}
+
+void RuvoSoundManager::onPlayOverBgSound(const std::string& file) {
+  if (wantedMusic != file) underMusic = wantedMusic;
+  onPlayBgSound(file);
+}
+
+void RuvoSoundManager::onEndOverBgSound(const std::string& file) {
+  if (wantedMusic == file) onPlayBgSound(underMusic);
 }
 
 void RuvoSoundManager::onPreloaderBgSound(const std::string& file) { Audio::instance().preloadMusic(file); }
@@ -58,15 +81,29 @@ void RuvoSoundManager::onStopSound() {
   soundOn = false;
   Audio::instance().stopAllEffects();
   loopEffects.clear();
+}
+
+void RuvoSoundManager::onPlaySound() { soundOn = true; }
+
+void RuvoSoundManager::onStopMusic() {
+  musicOn = false;
   Audio::instance().pauseMusic();
 }
 
-void RuvoSoundManager::onPlaySound() {
-  soundOn = true;
-  Audio::instance().resumeMusic();
+void RuvoSoundManager::onPlayMusic() {
+  musicOn = true;
+  if (wantedMusic.empty()) return;
+  // Paused music of the same piece goes on from where it was; anything else
+  // (stopped, never started, or another piece) starts the wanted piece.
+  if (loadedMusic == wantedMusic && Audio::instance().musicState() == MusicState::Paused) Audio::instance().resumeMusic();
+  else if (loadedMusic != wantedMusic || Audio::instance().musicState() == MusicState::Stopped) startWantedMusic();
 }
 
 void RuvoSoundManager::resetForTests() {
   soundOn = true;
+  musicOn = true;
+  wantedMusic.clear();
+  loadedMusic.clear();
+  underMusic.clear();
   loopEffects.clear();
 }

@@ -58,12 +58,15 @@ void RuvoCoinManager::onBuy(int price) {
   confirm->setConfirmAction([this, price] {
     if (dropIfItemGone()) return;
     RuvoData* state = RuvoData::getInstance();
-    state->setCoinNum(state->getCoinNum() - price);
-    RuvoLocalManager::getInstance()->onWriteLocal();
+    state->addCoinNum(-price);
     // Taken first: the purchase may start another one.
     std::function<void()> action = std::move(pendingAction);
     clearPurchase();
+    // The opening saves the record with what it opened, in the same commit
+    // as the coins paid for it; this save then only covers a purchase that
+    // opens nothing.
     if (action) action();
+    RuvoLocalManager::getInstance()->onWriteLocal();
   });
   RuvoEconomy::addDialog(confirm);
 }

@@ -7,30 +7,7 @@
 
 using namespace engine;
 
-void RuvoDialogView::onEnter() {
-  if (!listener_) {
-    TouchListener* listener = TouchListener::create();
-    if (listener) {
-      listener->swallow = true;
-      // Removed in onExit, so the raw this-capture never outlives the view.
-      listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
-      listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
-      listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
-      listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
-      listener_.reset(listener);
-      Director::instance().input().addTouchListener(listener, kTouchPriority);
-    }
-  }
-  Node::onEnter();
-}
-
-void RuvoDialogView::onExit() {
-  if (listener_) {
-    Director::instance().input().removeTouchListener(listener_.get());
-    listener_.reset();
-  }
-  RuvoBaseView::onExit();
-}
+RuvoDialogView::RuvoDialogView() { setFixedTouchPriority(kTouchPriority); }
 
 bool RuvoDialogView::onTouchBegan(Touch* touch) {
   setClickNode(nullptr);

@@ -1,8 +1,8 @@
 // Base of the purchase dialogs and the video spinner.
 //
 // From entering the scene until leaving it the dialog takes every touch
-// before anything else: its own swallowing listener at fixed priority -3
-// (the scene-graph listener of the base view is not installed). A touch
+// before anything else: the base view's listener at fixed priority -3
+// instead of at its place in the scene graph. A touch
 // records the first of the dialog's buttons it hits as the click node; its
 // end plays the button sound and hands that button's name to onButton. Touches off the buttons are
 // swallowed without effect.
@@ -16,8 +16,7 @@ class RuvoDialogView : public RuvoBaseView {
 public:
   static constexpr int kTouchPriority = -3;
 
-  void onEnter() override;
-  void onExit() override;
+  RuvoDialogView();
   // Always true: the dialog claims every touch.
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
@@ -34,7 +33,4 @@ protected:
   virtual std::vector<engine::Node*> getButtons() { return {}; }
   // A touch that began on the button of that name has ended.
   virtual void onButton(const std::string& name) { (void)name; }
-
-private:
-  engine::Strong<engine::TouchListener> listener_;
 };

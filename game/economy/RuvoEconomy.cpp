@@ -33,6 +33,7 @@ public:
 
 void RuvoEconomy::install() {
   LockRegistry::setInstance(RuvoLockManager::getInstance());
+  RuvoLockManager::getInstance()->onOpenBought();
   RuvoSDKManager::setRewardVideoCloseHandler([] { RuvoLockManager::getInstance()->onRewardVideoClose(); });
 }
 

@@ -154,7 +154,11 @@ void RuvoLockManager::onOfferCoins(Node* item) {
   if (!buy) return;
   buy->addCoinNum(kPrice);
   Strong<Node> held(item);
-  buy->setSuccessAction([this, held] { onOpenItem(held.get()); });
+  buy->setSuccessAction([this, held] {
+    const LOCK_TYPE pair = pairOf(held.get());
+    RuvoLocalManager::getInstance()->addBought(pair.itemName, pair.itemNumber);
+    onOpenItem(held.get());
+  });
   buy->setItem(item);
   RuvoEconomy::addDialog(buy);
 }
@@ -205,6 +209,12 @@ void RuvoLockManager::onRewardVideoClose() {
   }));
 }
 
+void RuvoLockManager::onRewardVideoGiveUp() {
+  RuvoUiLayer::getInstance()->removeChildByName("video_loading");
+  if (videoItem) logLine("ECONOMY", "the reward video never reported closing: the waiting item stays locked");
+  forgetVideoItem();
+}
+
 void RuvoLockManager::changeLockPng(Node* badge) {
   if (auto* lock = dynamic_cast<LockView*>(badge)) lock->changeLockPng();
 }
@@ -225,6 +235,13 @@ void RuvoLockManager::addLockView(LockView* badge) { lockViews.push_back(badge);
 void RuvoLockManager::removeLockView(LockView* badge) {
   auto it = std::find(lockViews.begin(), lockViews.end(), badge);
   if (it != lockViews.end()) lockViews.erase(it);
+}
+
+void RuvoLockManager::onOpenBought() {
+  RuvoLocalManager* record = RuvoLocalManager::getInstance();
+  locks.erase(std::remove_if(locks.begin(), locks.end(),
+                             [record](const LOCK_TYPE& l) { return record->getIsBought(l.itemName, l.itemNumber); }),
+              locks.end());
 }
 
 void RuvoLockManager::resetForTests() {

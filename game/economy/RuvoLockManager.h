@@ -2,8 +2,9 @@
 // item is opened (a reward video when one is ready, otherwise 10 coins).
 //
 // A locked thing is a pair: for a list icon its IconName and IconNum, for a
-// tool node in a tray its name and tag. The table starts full at every launch
-// and only shrinks; nothing about locks is stored.
+// tool node in a tray its name and tag. The table starts full at every launch,
+// less the items bought with coins at earlier ones (kept in the record), and
+// only shrinks. Items a reward video opened are open for the launch only.
 #pragma once
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
 
   // Fills the table (142 pairs, each at most once, in a fixed order).
   void onInitLock();
+  // Takes out of the table the items the record says were bought with
+  // coins (at every launch, once the record has been read).
+  void onOpenBought();
 
   // Whether (node's name, node's tag) is locked; false for null.
   bool getNodeIsLock(engine::Node* node) override;
@@ -61,6 +65,10 @@ public:
   // scene meanwhile (its screen went away), it is unlocked all the same,
   // without stars or sound.
   void onRewardVideoClose();
+  // The player gave up waiting for the video (the spinner's close button):
+  // the spinner goes and the waiting item is forgotten, still locked; a
+  // late "closed" call-back then opens nothing.
+  void onRewardVideoGiveUp();
 
   bool getIsLock(const std::string& name, int number) const;
   // Whether a list icon's or a tool's pair is still locked; false for null.

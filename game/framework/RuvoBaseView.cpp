@@ -31,15 +31,27 @@ void RuvoBaseView::onEnter() {
   // owner pointer in it never outlives the view.
   TouchListener* listener = makeTouchHooksListener(this);
   listener_.reset(listener);
-  if (listener) {
-    Director::instance().input().addTouchListener(listener, this);
-  } else {
+  if (!listener) {
     logf("VIEW", "cannot make a touch listener: this view takes no touches");
+  } else if (fixedPriority_) {
+    Director::instance().input().addTouchListener(listener, *fixedPriority_);
+  } else {
+    Director::instance().input().addTouchListener(listener, this);
   }
   Node::onEnter();
 }
 
-void RuvoBaseView::onExit() { Node::onExit(); }
+void RuvoBaseView::onExit() {
+  // A fixed-priority listener is not tied to the scene graph: it must go
+  // with the view's leaving, or touches would reach a view that is gone.
+  if (fixedPriority_ && listener_) {
+    Director::instance().input().removeTouchListener(listener_.get());
+    listener_.reset();
+  }
+  Node::onExit();
+}
+
+void RuvoBaseView::setFixedTouchPriority(int priority) { fixedPriority_ = priority; }
 
 bool RuvoBaseView::onTouchBegan(Touch*) { return false; }
 void RuvoBaseView::onTouchMoved(Touch*) {}

@@ -7,6 +7,7 @@
 // tests of named nodes, a grey-to-white highlight, a dimmed backdrop, fades
 // and two looping hint animations.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/Input.h"
@@ -88,6 +89,11 @@ public:
   void MoveHint(engine::Node* node, engine::Vec2 from, engine::Vec2 to);
 
 protected:
+  // Touches reach this view at that fixed priority (lower is asked first),
+  // ahead of every scene-graph view, from entering the scene until leaving
+  // it: the dialogs that claim every touch. Call before the view enters.
+  void setFixedTouchPriority(int priority);
+
   engine::ColorLayer* colorLayer = nullptr;
   engine::Node* ClickNode = nullptr;
   engine::Node* UINode = nullptr;
@@ -98,6 +104,7 @@ private:
   // Only to avoid a second registration when a view leaves without clean-up
   // and comes back: one touch must reach the hooks once.
   engine::Strong<engine::TouchListener> listener_;
+  std::optional<int> fixedPriority_;
 };
 
 // The create() of every view: construct without throwing, init() (which

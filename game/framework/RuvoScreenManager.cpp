@@ -89,12 +89,11 @@ void RuvoScreenManager::loadingCallBack() {
   if (!row) return;
   if (row->banner) RuvoSDKManager::showBanner();
   RuvoData* data = RuvoData::getInstance();
-  if (row->music && !data->getFirstHome()) {
-    RuvoSoundManager::getInstance()->onPlayBgSound(row->music);
-  } else {
-    showInterstitial(row->interstitial);
-  }
-  if (row->music) data->setFirstHome(true);
+  // The run's first title shows no interstitial: the game has only just begun.
+  const bool firstHome = currentScene == SCENE_HOME && !data->getFirstHome();
+  if (row->music) RuvoSoundManager::getInstance()->onPlayBgSound(row->music);
+  if (!firstHome) showInterstitial(row->interstitial);
+  if (currentScene == SCENE_HOME) data->setFirstHome(true);
   Node* view = row->makeView ? row->makeView() : nullptr;
   RuvoMainLayer::getInstance()->addUINode(view);
 }

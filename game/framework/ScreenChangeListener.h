@@ -14,5 +14,5 @@ public:
   virtual void onScreenBuilding(const ScreenRow* row) { (void)row; }
 
 protected:
-  ~ScreenChangeListener() = default;
+  virtual ~ScreenChangeListener() = default;
 };

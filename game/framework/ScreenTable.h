@@ -43,9 +43,8 @@ struct ScreenRow {
   // showBanner() before the view is made.
   bool banner;
   Interstitial interstitial;
-  // Background music started by the run's first visit to this screen, which
-  // then shows no interstitial (RuvoData's FirstHome records the visit);
-  // null: none. The music goes on across later changes.
+  // The screen's background music (the sound manager lets a piece that is
+  // already playing go on); null: whatever plays goes on.
   const char* music;
   // The effect layer's star shower while the screen is shown.
   bool stars;

@@ -59,23 +59,23 @@ void DiShuView::onDied(bool hit) {
   runAction(Sequence::create({
       Delay::create(0.3),
       CallBack::create([this] {
-        DaDiShuView* view = game();
-        Sprite* sprite = getSprite();
+        DaDiShuView* playing = game();
+        Sprite* mole = getSprite();
         if (IsZhaDan) {
           sound()->onPlayEffect("minigame/dishu/zhadan.mp3");
-          RuvoEffectLayer::getInstance()->addParticle("minigame/dishu/baozha.plist", sprite, true);
-          if (view) view->removeDiShu(this);
+          RuvoEffectLayer::getInstance()->addParticle("minigame/dishu/baozha.plist", mole, true);
+          if (playing) playing->removeDiShu(this);
           removeAllChildren();
           return;
         }
         sound()->onPlayEffect("minigame/dishu/dadishu.mp3");
-        RuvoEffectLayer::getInstance()->addParticle("minigame/dishu/jida.plist", sprite, true);
-        if (view) view->onHitScored();
-        if (!sprite) return;
-        sprite->runAction(Sequence::create({
+        RuvoEffectLayer::getInstance()->addParticle("minigame/dishu/jida.plist", mole, true);
+        if (playing) playing->onHitScored();
+        if (!mole) return;
+        mole->runAction(Sequence::create({
             JumpTo::create(0.2, Vec2(0, 0), 10, 1),
             CallBack::create([this] {
-              if (DaDiShuView* view = game()) view->removeDiShu(this);
+              if (DaDiShuView* running = game()) running->removeDiShu(this);
               removeAllChildren();
             }),
         }));

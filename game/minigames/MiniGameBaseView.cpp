@@ -18,6 +18,8 @@ using namespace engine;
 
 namespace {
 const char* const kTimerKey = "updateTimer";
+// Both games play this piece; the map's comes back when they end.
+const char* const kMusic = "sound/minigame.mp3";
 
 // Pauses or resumes the node and everything below it.
 void setTreePaused(Node* node, bool paused) {
@@ -74,6 +76,7 @@ void MiniGameBaseView::onRunFrame() {
 
 void MiniGameBaseView::onEnter() {
   RuvoButtonLayer::getInstance()->setVisible(false);
+  RuvoSoundManager::getInstance()->onPlayOverBgSound(kMusic);
   if (!gameOver) {
     schedule(kTimerKey, [this](float dt) { updateTimer(dt); }, 1.0f);
     onScheduleGame();
@@ -83,6 +86,7 @@ void MiniGameBaseView::onEnter() {
 
 void MiniGameBaseView::onExit() {
   RuvoButtonLayer::getInstance()->setVisible(true);
+  RuvoSoundManager::getInstance()->onEndOverBgSound(kMusic);
   unschedule(kTimerKey);
   onUnscheduleGame();
   RuvoBaseView::onExit();
@@ -236,7 +240,7 @@ void MiniGameOverView::onChangeScore(int score) {
     showText(dynamic_cast<Label*>(part("coin")), score);
   }
   RuvoData* data = RuvoData::getInstance();
-  data->setCoinNum(data->getCoinNum() + score);
+  data->addCoinNum(score);
   RuvoLocalManager::getInstance()->onWriteLocal();
 }
 

@@ -101,7 +101,7 @@ public:
   engine::Node* getPauseButton() const { return pauseButton; }
 
 protected:
-  explicit MiniGameBaseView(const MiniGameFiles& files) : files(files) {}
+  explicit MiniGameBaseView(const MiniGameFiles& gameFiles) : files(gameFiles) {}
 
   // The frame: background, playfield, labels and the pause button. The games
   // call it first in their onRun.
@@ -147,8 +147,8 @@ public:
   MiniGameBaseView* getGame() const;
 
 protected:
-  MiniGameDialogView(std::string file, std::vector<std::string> buttons, std::string fallback)
-      : file(std::move(file)), buttonNames(std::move(buttons)), fallbackButton(std::move(fallback)) {}
+  MiniGameDialogView(std::string sceneFile, std::vector<std::string> names, std::string fallback)
+      : file(std::move(sceneFile)), buttonNames(std::move(names)), fallbackButton(std::move(fallback)) {}
   virtual void onButton(const std::string& name) = 0;
   engine::Node* part(const std::string& name) const;
 
@@ -164,7 +164,8 @@ private:
 // "back" leaves the game, "goon" goes on; both first undo the freeze.
 class MiniGamePauseView : public MiniGameDialogView {
 protected:
-  explicit MiniGamePauseView(std::string file) : MiniGameDialogView(std::move(file), {"back", "goon"}, "goon") {}
+  explicit MiniGamePauseView(std::string sceneFile)
+      : MiniGameDialogView(std::move(sceneFile), {"back", "goon"}, "goon") {}
   void onButton(const std::string& name) override;
 };
 
@@ -180,6 +181,7 @@ public:
   void setEnding(MiniGameEnding how);
 
 protected:
-  explicit MiniGameOverView(std::string file) : MiniGameDialogView(std::move(file), {"back", "again"}, "back") {}
+  explicit MiniGameOverView(std::string sceneFile)
+      : MiniGameDialogView(std::move(sceneFile), {"back", "again"}, "back") {}
   void onButton(const std::string& name) override;
 };

@@ -85,29 +85,15 @@ void GrownUpGate::onRun() {
   newQuestion();
 }
 
+GrownUpGate::GrownUpGate() { setFixedTouchPriority(kTouchPriority); }
+
 void GrownUpGate::onEnter() {
   openGate = this;
-  if (!listener_) {
-    if (TouchListener* listener = TouchListener::create()) {
-      listener->swallow = true;
-      // Removed in onExit, so the raw this-capture never outlives the gate.
-      listener->onBegan = [this](Touch& t) { return onTouchBegan(&t); };
-      listener->onMoved = [this](Touch& t) { onTouchMoved(&t); };
-      listener->onEnded = [this](Touch& t) { onTouchEnded(&t); };
-      listener->onCancelled = [this](Touch& t) { onTouchCancelled(&t); };
-      listener_.reset(listener);
-      Director::instance().input().addTouchListener(listener, kTouchPriority);
-    }
-  }
-  Node::onEnter();
+  RuvoBaseView::onEnter();
 }
 
 void GrownUpGate::onExit() {
   if (openGate == this) openGate = nullptr;
-  if (listener_) {
-    Director::instance().input().removeTouchListener(listener_.get());
-    listener_.reset();
-  }
   RuvoBaseView::onExit();
 }
 

@@ -33,6 +33,8 @@ public:
   static constexpr int kTouchPriority = -4;
   static constexpr int kDigits = 4;
 
+  GrownUpGate();
+
   // Opens the gate over the game; `onPass` runs once if it is answered.
   // Returns the gate, or null when one is already open or the gate cannot
   // be shown (then nothing runs: leaving the game unguarded is not a
@@ -78,5 +80,4 @@ private:
   std::vector<int> question_;
   std::vector<int> entered_;
   std::vector<std::string> words_;
-  engine::Strong<engine::TouchListener> listener_;
 };

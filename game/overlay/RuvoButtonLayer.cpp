@@ -53,7 +53,7 @@ void RuvoButtonLayer::onEnter() {
 }
 
 void RuvoButtonLayer::clearMembers() {
-  setOnButton = setOffButton = homeButton = musicOnButton = musicOffButton = nullptr;
+  setOnButton = setOffButton = homeButton = musicOnButton = musicOffButton = soundOnButton = soundOffButton = nullptr;
   nextButton = lastButton = saveButton = moreButton = mapButton = commonButton = afreshButton = nullptr;
   settingsMenu = navigationMenu = nullptr;
 }
@@ -89,6 +89,8 @@ void RuvoButtonLayer::onRun() {
   homeButton = button("mainbtn_home.png", &RuvoButtonLayer::onHome);
   musicOnButton = button("mainbtn_music_on.png", &RuvoButtonLayer::onMusicOff);
   musicOffButton = button("mainbtn_music_off.png", &RuvoButtonLayer::onMusicOn);
+  soundOnButton = button("mainbtn_sound_on.png", &RuvoButtonLayer::onSoundOff);
+  soundOffButton = button("mainbtn_sound_off.png", &RuvoButtonLayer::onSoundOn);
   nextButton = button("mainbtn_next.png", &RuvoButtonLayer::onNext);
   lastButton = button("mainbtn_last.png", &RuvoButtonLayer::onLast);
   saveButton = button("mainbtn_save.png", &RuvoButtonLayer::onSave);
@@ -96,8 +98,9 @@ void RuvoButtonLayer::onRun() {
   mapButton = button("mainbtn_map.png", &RuvoButtonLayer::onMap);
   commonButton = button("_0000_1.png", &RuvoButtonLayer::onCommon);
   afreshButton = button("mainbtn_afresh.png", &RuvoButtonLayer::onAfresh);
-  ImageMenuItem* all[] = {setOnButton, setOffButton, homeButton, musicOnButton, musicOffButton, nextButton,
-                          lastButton,  saveButton,   moreButton, mapButton,     commonButton, afreshButton};
+  ImageMenuItem* all[] = {setOnButton, setOffButton, homeButton, musicOnButton, musicOffButton, soundOnButton,
+                          soundOffButton, nextButton, lastButton, saveButton, moreButton, mapButton, commonButton,
+                          afreshButton};
   for (ImageMenuItem* item : all) {
     if (!item) {
       // Only an allocation failure gets here (a missing picture still gives
@@ -110,8 +113,8 @@ void RuvoButtonLayer::onRun() {
   setOnButton->setPosition(0, 0);
   setOffButton->setPosition(0, 0);
 
-  settingsMenu = Menu::create({homeButton, afreshButton, musicOnButton, musicOffButton, saveButton, commonButton,
-                               moreButton, mapButton, setOnButton, setOffButton});
+  settingsMenu = Menu::create({homeButton, afreshButton, musicOnButton, musicOffButton, soundOnButton, soundOffButton,
+                               saveButton, commonButton, moreButton, mapButton, setOnButton, setOffButton});
   navigationMenu = Menu::create({nextButton, lastButton});
   if (!settingsMenu || !navigationMenu) {
     engine::logf("BUTTONS", "cannot create the button menus; the bar stays empty");
@@ -173,6 +176,16 @@ Vec2 RuvoButtonLayer::homeUnfolded() const {
   return Vec2((setOnButton->contentSize().width + margin) * RuvoScreenManager::getScreenSmallScale(), 0);
 }
 
+Vec2 RuvoButtonLayer::soundUnfolded() const { return Vec2(homeUnfolded().x, columnSlot(1).y); }
+
+void RuvoButtonLayer::showSwitches() {
+  RuvoSoundManager* sound = RuvoSoundManager::getInstance();
+  musicOnButton->setVisible(sound->getMusicOn());
+  musicOffButton->setVisible(!sound->getMusicOn());
+  soundOnButton->setVisible(sound->getSoundOn());
+  soundOffButton->setVisible(!sound->getSoundOn());
+}
+
 void RuvoButtonLayer::changeScene() {
   if (!settingsMenu) return;
   const ScreenRow* row = ScreenTable::find(RuvoScreenManager::getInstance()->getCurrentScene());
@@ -199,7 +212,6 @@ void RuvoButtonLayer::onSetOn(Node*) {
   }));
   setOffButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
 
-  const bool soundOn = RuvoSoundManager::getInstance()->getSoundOn();
   homeButton->stopAllActions();
   homeButton->setVisible(true);
   slide(homeButton, homeUnfolded(), false);
@@ -208,12 +220,12 @@ void RuvoButtonLayer::onSetOn(Node*) {
   afreshButton->stopAllActions();
   afreshButton->setVisible(true);
   slide(afreshButton, homeUnfolded() * 2.0f, false);
-  musicOnButton->stopAllActions();
-  musicOffButton->stopAllActions();
-  musicOnButton->setVisible(soundOn);
-  musicOffButton->setVisible(!soundOn);
+  // The music switch heads the column, the sound switch stands beside it.
+  showSwitches();
   slide(musicOnButton, columnSlot(1), false);
   slide(musicOffButton, columnSlot(1), false);
+  slide(soundOnButton, soundUnfolded(), false);
+  slide(soundOffButton, soundUnfolded(), false);
   saveButton->stopAllActions();
   saveButton->setVisible(true);
   slide(saveButton, columnSlot(2), false);
@@ -234,7 +246,8 @@ void RuvoButtonLayer::onSetOff(Node*) {
       ScaleTo::create(0.15, s),
       Hide::create(),
   }));
-  for (ImageMenuItem* item : {musicOnButton, musicOffButton, saveButton, commonButton, homeButton, afreshButton}) {
+  for (ImageMenuItem* item : {musicOnButton, musicOffButton, soundOnButton, soundOffButton, saveButton, commonButton,
+                              homeButton, afreshButton}) {
     item->stopAllActions();
     item->runAction(Sequence::create({BackIn::create(MoveTo::create(0.3, Vec2(0, 0))), Hide::create()}));
   }
@@ -289,20 +302,33 @@ void RuvoButtonLayer::onAfresh(Node*) {
 
 void RuvoButtonLayer::setAfreshFactory(Node* (*factory)()) { afreshFactory = factory; }
 
+// Each switch does what its picture says: the music button the music only,
+// the sound button the effects only.
 void RuvoButtonLayer::onMusicOff(Node*) {
   if (!settingsMenu) return;
   click();
-  RuvoSoundManager::getInstance()->onStopSound();
-  musicOnButton->setVisible(RuvoSoundManager::getInstance()->getSoundOn());
-  musicOffButton->setVisible(!musicOnButton->visible());
+  RuvoSoundManager::getInstance()->onStopMusic();
+  showSwitches();
 }
 
 void RuvoButtonLayer::onMusicOn(Node*) {
   if (!settingsMenu) return;
-  click();  // silent: the switch is still off here
+  click();
+  RuvoSoundManager::getInstance()->onPlayMusic();
+  showSwitches();
+}
+
+void RuvoButtonLayer::onSoundOff(Node*) {
+  if (!settingsMenu) return;
+  RuvoSoundManager::getInstance()->onStopSound();
+  showSwitches();
+}
+
+void RuvoButtonLayer::onSoundOn(Node*) {
+  if (!settingsMenu) return;
   RuvoSoundManager::getInstance()->onPlaySound();
-  musicOnButton->setVisible(RuvoSoundManager::getInstance()->getSoundOn());
-  musicOffButton->setVisible(!musicOnButton->visible());
+  click();  // the first sound heard again
+  showSwitches();
 }
 
 bool RuvoButtonLayer::getIsChangePending() const { return pendingChange && pendingChange->parent(); }

@@ -1,7 +1,8 @@
 // Root layer 3: the navigation that stays over every screen.
 //
 // A settings button in the top-left corner unfolds a column (home, music
-// switch, save, common page, more games, map; afresh beside home); a next button in the top-right
+// switch with the sound-effects switch beside it, save, common page, more
+// games, map; afresh beside home); a next button in the top-right
 // corner leads to the map; a back button exists but is never shown. The
 // screen manager reconfigures the bar before each new screen is built
 // (changeScene()); the mini-games hide the whole layer while they run.
@@ -11,8 +12,8 @@
 //   ((its width/2 + margin) * s, H - B * 180), both pulsing forever between
 //   0.9 s and s (1.5 s each way); the settings menu at (back x, back y - s).
 //   In the settings menu, with w x h the settings picture's content size and
-//   d = (h + margin) * s, slot k is (0, -k * d) and home unfolds to
-//   ((w + margin) * s, 0).
+//   d = (h + margin) * s, slot k is (0, -k * d), home unfolds to
+//   ((w + margin) * s, 0) and the sound switch to ((w + margin) * s, -d).
 #pragma once
 #include "engine/Menu.h"
 #include "engine/Node.h"
@@ -43,8 +44,11 @@ public:
   // slot 2.
   void onSetOff(engine::Node* sender = nullptr);
   void onHome(engine::Node* sender = nullptr);
+  // The music switch (music only) and the sound switch (effects only).
   void onMusicOff(engine::Node* sender = nullptr);
   void onMusicOn(engine::Node* sender = nullptr);
+  void onSoundOff(engine::Node* sender = nullptr);
+  void onSoundOn(engine::Node* sender = nullptr);
   // On the skin-care screen: eight balloons, a cheer, the map 3.0 s later;
   // elsewhere the map at once. Folds the column either way. Only one change
   // waits at a time: a press while it waits does nothing, and any other
@@ -69,6 +73,8 @@ public:
   engine::Vec2 columnSlot(int k) const;
   // Where home stands when the column is unfolded.
   engine::Vec2 homeUnfolded() const;
+  // Where the sound switch stands when the column is unfolded.
+  engine::Vec2 soundUnfolded() const;
 
   // Takes the bar out of the scene and drops its buttons; they are built
   // anew when it enters the next one (tests and the headless runner).
@@ -82,6 +88,8 @@ public:
   engine::ImageMenuItem* homeButton = nullptr;
   engine::ImageMenuItem* musicOnButton = nullptr;
   engine::ImageMenuItem* musicOffButton = nullptr;
+  engine::ImageMenuItem* soundOnButton = nullptr;
+  engine::ImageMenuItem* soundOffButton = nullptr;
   engine::ImageMenuItem* nextButton = nullptr;
   engine::ImageMenuItem* lastButton = nullptr;
   engine::ImageMenuItem* saveButton = nullptr;
@@ -99,6 +107,8 @@ private:
   // The balloons of the skin-care screen's next press.
   void onBalloons();
   void clearMembers();
+  // Each switch's on or off picture, as the sound manager stands.
+  void showSwitches();
   // The next and back buttons pulse only while shown, each from its own
   // size; checked every frame (their visibility is set from many places).
   void pulseWhileShown();

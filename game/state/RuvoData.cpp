@@ -42,6 +42,10 @@ bool fromText(const std::string& text, T* out) {
 }
 }  // namespace
 
+int RuvoData::keepCoinNum(long long coins) {
+  return coins < 0 ? 0 : coins > kMaxCoinNum ? kMaxCoinNum : static_cast<int>(coins);
+}
+
 RuvoData* RuvoData::getInstance() {
   static RuvoData* instance = FreshLaunch::track(new RuvoData(), &RuvoData::resetToDefaults);
   return instance;
@@ -53,7 +57,7 @@ bool RuvoData::describe(const std::string& name, std::string* value) const {
     *value = asText(get##Name());           \
     return true;                            \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE)
 #undef RUVO_DATA_DESCRIBE
   return false;
 }
@@ -66,7 +70,7 @@ bool RuvoData::assign(const std::string& name, const std::string& value) {
     set##Name(v);                             \
     return true;                              \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN)
 #undef RUVO_DATA_ASSIGN
   return false;
 }
@@ -77,7 +81,7 @@ void RuvoData::resetToDefaults() {
     if (shot) shot->release();
   }
 #define RUVO_DATA_RESET(type, Name, def) Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET)
 #undef RUVO_DATA_RESET
   progressSaver_ = nullptr;
 }
@@ -85,7 +89,7 @@ void RuvoData::resetToDefaults() {
 const std::vector<RuvoData::Look>& RuvoData::looks() {
 #define RUVO_DATA_NO_LOOK(type, Name, def)
 #define RUVO_DATA_LOOK(type, Name, def) {#Name, &RuvoData::Name, def},
-  static const std::vector<Look> all = {RUVO_DATA_PROPERTIES(RUVO_DATA_NO_LOOK, RUVO_DATA_NO_LOOK, RUVO_DATA_LOOK)};
+  static const std::vector<Look> all = {RUVO_DATA_PROPERTIES(RUVO_DATA_NO_LOOK, RUVO_DATA_NO_LOOK, RUVO_DATA_LOOK, RUVO_DATA_NO_LOOK)};
 #undef RUVO_DATA_LOOK
 #undef RUVO_DATA_NO_LOOK
   return all;

@@ -3,7 +3,8 @@
 // shared by the host bridge and the dialogs.
 //
 // Every property has a virtual constant getter and a virtual setter, in the
-// order of the list below. Setters store what they are given, unchecked. The
+// order of the list below. Setters store what they are given, unchecked,
+// except the coin balance, which is kept within 0 ... kMaxCoinNum. The
 // map's stored progress flags (marked S below) have the record saved the
 // moment one of them turns true, so quitting right after an activity keeps
 // it.
@@ -19,8 +20,10 @@ class RenderTexture;
 
 // X(type, Name, default) in declaration order; S(type, Name, default) for the
 // progress flags that are stored; L(int, Name, default) for the looks the
-// child chose (colours, worn items), which are kept across launches too.
-#define RUVO_DATA_PROPERTIES(X, S, L)                  \
+// child chose (colours, worn items), which are kept across launches too;
+// C(type, Name, default) for the coin balance, which its setter keeps within
+// 0 ... kMaxCoinNum.
+#define RUVO_DATA_PROPERTIES(X, S, L, C)               \
   X(bool, FirstHome, false)                            \
   L(int, MeiMao1, 1)                                   \
   L(int, MeiMao2, 1)                                   \
@@ -64,7 +67,7 @@ class RenderTexture;
   X(bool, MapDressFirst, false)                        \
   X(bool, MapShow, false)                              \
   X(bool, MapShowFirst, false)                         \
-  X(int, CoinNum, 0)                                   \
+  C(int, CoinNum, 0)                                   \
   X(bool, BannerVisible, false)                        \
   X(engine::Node*, RewardVideoStepView, nullptr)       \
   X(int, RewardVideoStepNum, 0)                        \
@@ -76,9 +79,17 @@ public:
   // The single instance, created with the defaults on first use.
   static RuvoData* getInstance();
 
+  // The most coins a balance holds: six digits on the counters.
+  static constexpr int kMaxCoinNum = 999999;
+  // The nearest balance 0 ... kMaxCoinNum to `coins`.
+  static int keepCoinNum(long long coins);
+
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
   virtual type get##Name() const { return Name; } \
   virtual void set##Name(type value) { Name = value; }
+#define RUVO_DATA_KEPT_ACCESSORS(type, Name, def)   \
+  virtual type get##Name() const { return Name; }  \
+  virtual void set##Name(type value) { Name = keepCoinNum(value); }
 #define RUVO_DATA_SAVED_ACCESSORS(type, Name, def) \
   virtual type get##Name() const { return Name; }  \
   virtual void set##Name(type value) {             \
@@ -86,9 +97,14 @@ public:
     Name = value;                                  \
     if (reached) onProgressReached();              \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS, RUVO_DATA_ACCESSORS)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS, RUVO_DATA_ACCESSORS, RUVO_DATA_KEPT_ACCESSORS)
+#undef RUVO_DATA_KEPT_ACCESSORS
 #undef RUVO_DATA_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
+
+  // Adds `delta` coins (earned > 0, spent < 0) without overflowing: the
+  // balance stays within 0 ... kMaxCoinNum.
+  void addCoinNum(int delta) { setCoinNum(keepCoinNum(static_cast<long long>(getCoinNum()) + delta)); }
 
   // A property by name as text ("true"/"false", a number, or "null"/"set"
   // for pointers); false when no property has that name. The headless
@@ -136,7 +152,7 @@ private:
   }
 
 #define RUVO_DATA_FIELD(type, Name, def) type Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD)
 #undef RUVO_DATA_FIELD
   std::function<void()> progressSaver_;
 };

@@ -103,11 +103,18 @@ void RuvoLocalManager::onReadLocal() {
   RuvoData* data = RuvoData::getInstance();
   // Reading a flag that is true must not save a half-read record.
   data->setProgressSaver(nullptr);
+  bought_.clear();
   data->setMapMask(store.getBool("mapStep1", false));
   data->setMapMakeup(store.getBool("mapStep2", false));
   data->setMapDress(store.getBool("mapStep3", false));
   data->setRewardVideoStepNum(store.getInt("rewardVideoStepNum", 0));
-  data->setCoinNum(store.getInt("coin", 0));
+  const int coins = store.getInt("coin", 0);
+  if (coins != RuvoData::keepCoinNum(coins)) {
+    engine::logLine("DATA", "the stored coin balance " + std::to_string(coins) + " is outside 0.." +
+                        std::to_string(RuvoData::kMaxCoinNum) + ": read as " +
+                        std::to_string(RuvoData::keepCoinNum(coins)));
+  }
+  data->setCoinNum(coins);
   data->setMapPlay(store.getBool("mapPlay", false));
   data->setMapMomMakeup(store.getBool("mapMomMakeup", false));
   data->setMapBabyMakeup(store.getBool("mapBabyMakeup", false));
@@ -134,10 +141,29 @@ void RuvoLocalManager::onReadLocal() {
   }
 }
 
+std::string RuvoLocalManager::boughtKey(const std::string& name, int number) {
+  return "bought:" + name + ":" + std::to_string(number);
+}
+
+bool RuvoLocalManager::getIsBought(const std::string& name, int number) const {
+  return bought_.count({name, number}) != 0 || Settings::instance().getBool(boughtKey(name, number), false);
+}
+
+void RuvoLocalManager::addBought(const std::string& name, int number) { bought_.insert({name, number}); }
+
+void RuvoLocalManager::forgetBought() {
+  bought_.clear();
+  Settings& store = Settings::instance();
+  Settings::Batch batch = store.batch();
+  for (const std::string& key : store.keysStartingWith("bought:")) batch.setBool(key, false);
+  batch.commit();
+}
+
 void RuvoLocalManager::onWriteLocal() {
   RuvoData* data = RuvoData::getInstance();
-  Settings::instance()
-      .batch()
+  Settings::Batch batch = Settings::instance().batch();
+  for (const auto& [name, number] : bought_) batch.setBool(boughtKey(name, number), true);
+  batch
       .setInt("coin", data->getCoinNum())
       .setBool("mapStep1", data->getMapMask())
       .setBool("mapStep2", data->getMapMakeup())
@@ -177,6 +203,7 @@ void RuvoLocalManager::onStartAfresh(bool everything) {
   }
   keptFace_ = keptNecklace_ = nullptr;
   if (everything) {
+    forgetBought();
     data->setCoinNum(0);
     data->setRewardVideoStepNum(0);
     data->setMapMask(false);

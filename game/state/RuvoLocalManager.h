@@ -3,6 +3,9 @@
 // the child made (the looks chosen and the two snapshots, the painted face
 // and the necklace, kept as pictures beside the settings).
 #pragma once
+#include <set>
+#include <string>
+#include <utility>
 namespace engine {
 class RenderTexture;
 }
@@ -29,12 +32,23 @@ public:
   // every screen change, and the platform's pause should too.
   void onWriteLooks();
   // Start afresh: forgets the looks and both snapshots (files included);
-  // with `everything` also the coins and the map's progress. Saved at once.
+  // with `everything` also the coins, the map's progress and what coins
+  // bought (open until this launch ends, locked from the next). Saved at
+  // once.
   void onStartAfresh(bool everything);
 
   // The files the snapshots are kept in, in the settings folder.
   static constexpr const char* kFaceFile = "face.png";
   static constexpr const char* kNecklaceFile = "necklace.png";
+
+  // Items opened with coins stay open across launches: each is kept in the
+  // record as "bought:<name>:<number>" (true). Records written before these
+  // keys have none, so nothing there was bought. Items a reward video
+  // opened are not kept.
+  bool getIsBought(const std::string& name, int number) const;
+  // Kept with the next onWriteLocal(), in the same commit as the coins
+  // paid for it.
+  void addBought(const std::string& name, int number);
 
 private:
   RuvoLocalManager() = default;
@@ -47,4 +61,11 @@ private:
   // A failed write forgets it, so the next change tries again.
   engine::RenderTexture* keptFace_ = nullptr;
   engine::RenderTexture* keptNecklace_ = nullptr;
+
+  static std::string boughtKey(const std::string& name, int number);
+  // Everything bought is locked again from the next launch (start afresh).
+  void forgetBought();
+
+  // Bought during this launch (the store has the earlier ones).
+  std::set<std::pair<std::string, int>> bought_;
 };

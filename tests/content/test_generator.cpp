@@ -11,8 +11,10 @@
 #include "Formats.h"
 #include "Looks.h"
 #include "Manifest.h"
+#include "Music.h"
 #include "PackFixture.h"
 #include "ParticleFile.h"
+#include "Sounds.h"
 #include "Text.h"
 
 namespace {
@@ -254,21 +256,38 @@ protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     Mix_Init(MIX_INIT_MP3);
-    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(gen::kSoundRate, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
   }
   static void TearDownTestSuite() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_Quit();
   }
+
+  // A pack sound decoded to samples in -1..1 at kSoundRate, mono.
+  static std::vector<float> decode(const std::string& rel) {
+    std::vector<float> out;
+    Mix_Chunk* chunk = Mix_LoadWAV((std::string(CONTENT_PACK_DIR) + "/" + rel).c_str());
+    EXPECT_NE(chunk, nullptr) << rel << ": " << Mix_GetError();
+    if (!chunk) return out;
+    const Sint16* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i) out.push_back(s[i] / 32768.f);
+    Mix_FreeChunk(chunk);
+    return out;
+  }
+  static double seconds(const std::vector<float>& v) { return double(v.size()) / gen::kSoundRate; }
+  // Loudness of a stretch, in dB below full scale.
+  static double rmsDb(const std::vector<float>& v, double from = 0, double to = 1e9) {
+    size_t a = size_t(std::max(0.0, from) * gen::kSoundRate), b = std::min(v.size(), size_t(to * gen::kSoundRate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(v[i]) * v[i];
+    return b > a ? 10 * std::log10(std::max(1e-12, sum / double(b - a))) : -120;
+  }
 };
 
 TEST_F(Sounds, EverySoundDecodesToItsLengthAndNoTwoAreAlike) {
   content::Manifest m;
   ASSERT_TRUE(content::loadManifest(CONTENT_MANIFEST_DIR, &m));
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
   std::set<std::string> seen;
   int sounds = 0;
   for (const auto& f : m.files) {
@@ -277,22 +296,200 @@ TEST_F(Sounds, EverySoundDecodesToItsLengthAndNoTwoAreAlike) {
     ++sounds;
     std::string path = std::string(CONTENT_PACK_DIR) + "/" + f.path;
     EXPECT_TRUE(seen.insert(readText(path)).second) << "same bytes as another sound";
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    ASSERT_NE(chunk, nullptr) << Mix_GetError();
-    double seconds = double(chunk->alen) / (freq * channels * (SDL_AUDIO_BITSIZE(format) / 8));
-    // Without "seconds" in the look each kind has its own short default.
-    if (f.look.contains("seconds")) EXPECT_NEAR(seconds, f.look["seconds"].get<double>(), 0.12);
-    else EXPECT_GT(seconds, 0.05);
-    EXPECT_LT(seconds, 10);
-    // Real sound, not silence.
-    int loud = 0;
-    const Sint16* s = reinterpret_cast<const Sint16*>(chunk->abuf);
-    for (Uint32 i = 0; i < chunk->alen / 2; ++i) loud += std::abs(s[i]) > 3000;
-    EXPECT_GT(loud, 100);
-    Mix_FreeChunk(chunk);
+    std::vector<float> v = decode(f.path);
+    const double length = seconds(v);
+    if (f.look.value("kind", "") == "music") {
+      EXPECT_GE(length, 60) << "a minute or more before the music repeats";
+      EXPECT_LT(length, 90);
+    } else if (f.look.contains("seconds")) {
+      // To the sample, give or take rounding: the decoder drops the
+      // encoder's delay and padding.
+      EXPECT_NEAR(length, f.look["seconds"].get<double>(), 0.002);
+    } else {
+      EXPECT_GT(length, 0.05);  // each kind has its own short default
+      EXPECT_LT(length, 10);
+    }
+    // Real sound, not silence, and not clipped to a square.
+    EXPECT_GT(rmsDb(v), -32);
+    EXPECT_LT(rmsDb(v), -6);
   }
   // At least the ones the start-up preloads and the music.
-  EXPECT_GE(sounds, 18);
+  EXPECT_GE(sounds, 20);
+}
+
+// The three pieces as heard: a minute or more each, at a steady level with
+// no silent stretch (so no note data went missing), and they go on through
+// the loop point instead of fading out to a gap.
+TEST_F(Sounds, EachPieceOfMusicPlaysAMinuteAtASteadyLevelAndRunsOnThroughItsLoop) {
+  for (const char* file : {"sound/bg.mp3", "sound/activities.mp3", "sound/minigame.mp3"}) {
+    SCOPED_TRACE(file);
+    std::vector<float> v = decode(file);
+    const double length = seconds(v);
+    ASSERT_GE(length, 60);
+    const double whole = rmsDb(v);
+    EXPECT_GT(whole, -26);
+    EXPECT_LT(whole, -14) << "music sits under the effects";
+    for (double t = 0; t + 4 <= length; t += 4) EXPECT_GT(rmsDb(v, t, t + 4), whole - 8) << "at " << t << " s";
+    EXPECT_GT(rmsDb(v, 0, 0.5), whole - 12) << "the start";
+    EXPECT_GT(rmsDb(v, length - 0.5, length), whole - 12) << "the end runs on into the loop";
+  }
+}
+
+// The pieces as written: each has its own key and tempo.
+TEST(Music, ThePiecesDifferInKeyAndTempoAndTheirNoteDataAddsUp) {
+  std::set<std::vector<int>> scales;
+  std::set<double> beats;
+  ASSERT_EQ(3u, gen::pieceNames().size());
+  for (const std::string& name : gen::pieceNames()) {
+    SCOPED_TRACE(name);
+    gen::Score score;
+    std::string why;
+    ASSERT_TRUE(gen::composePiece(name, &score, &why)) << why;
+    EXPECT_GE(score.seconds, 60);
+    // The seven pitch classes heard most are the piece's scale.
+    std::vector<int> count(12, 0);
+    std::set<double> onsets;
+    for (const auto& n : score.notes) {
+      if (n.channel == gen::kDrumChannel) continue;
+      ++count[size_t(n.key % 12)];
+      onsets.insert(std::round(n.at * 1e4) / 1e4);
+    }
+    std::vector<int> order(12);
+    for (int i = 0; i < 12; ++i) order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return count[size_t(a)] > count[size_t(b)]; });
+    std::vector<int> scale(order.begin(), order.begin() + 7);
+    std::sort(scale.begin(), scale.end());
+    scales.insert(scale);
+    // The shortest step between notes: the eighth of its tempo.
+    double step = 1e9;
+    for (auto it = std::next(onsets.begin()); it != onsets.end(); ++it) step = std::min(step, *it - *std::prev(it));
+    beats.insert(std::round(step * 1000));
+  }
+  EXPECT_EQ(3u, scales.size()) << "three keys";
+  EXPECT_EQ(3u, beats.size()) << "three tempi";
+  gen::Score none;
+  std::string why;
+  EXPECT_FALSE(gen::composePiece("no such piece", &none, &why));
+  EXPECT_NE(std::string::npos, why.find("no such piece")) << why;
+}
+
+TEST(Music, NoteDataThatDoesNotAddUpIsRefusedWithTheBarNamed) {
+  struct Case {
+    const char* line;
+    const char* reason;  // empty: accepted
+    int sixteenths;
+  };
+  const Case cases[] = {
+      {"C4q E4q G4h | C5w", "", 32},
+      {"C4+E4+G4w | F#4h Bb4h", "", 32},
+      {"C4q E4q G4q | C5w", "bar 1 lasts 12", -1},
+      {"C4q E4q G4h | C5h", "bar 2 lasts 8", -1},
+      {"C4q H4q G4h", "bad note \"H4q\"", -1},
+      {"C4x", "bad note \"C4x\"", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<gen::NoteEvent> notes;
+    std::string why;
+    EXPECT_EQ(c.sixteenths, gen::parseLine(c.line, 0.1, 0, 0, 100, 0, 16, &notes, &why));
+    EXPECT_NE(std::string::npos, why.find(c.reason)) << why;
+  }
+  std::vector<gen::NoteEvent> notes;
+  std::string why;
+  ASSERT_EQ(16, gen::parseLine("C4+E4q rq Bb3h", 0.25, 1.0, 3, 90, 12, 0, &notes, &why));
+  ASSERT_EQ(3u, notes.size());
+  EXPECT_EQ(72, notes[0].key);
+  EXPECT_EQ(76, notes[1].key);
+  EXPECT_EQ(70, notes[2].key);  // B flat 3, an octave up
+  EXPECT_DOUBLE_EQ(3.0, notes[2].at);  // after a quarter and a quarter's rest
+  EXPECT_EQ(3, notes[2].channel);
+}
+
+// The same score always gives the same sound, whatever was rendered before
+// it (a synthesiser kept from sound to sound would carry its notes' timing,
+// its voices and its echo over to the next).
+TEST(Music, ARenderDoesNotDependOnTheOneBeforeIt) {
+  std::string why;
+  gen::Score plink, loud;
+  plink.instruments = {{0, 12, 110, 64}};
+  ASSERT_GT(gen::parseLine("C6q E6q G6h", 0.1, 0, 0, 100, 0, 0, &plink.notes, &why), 0) << why;
+  plink.reverb = 0.5f;
+  loud.instruments = {{0, 0, 127, 64}, {gen::kDrumChannel, 0, 127, 64}};
+  ASSERT_GT(gen::parseLine("C3+G3+C4+E4w", 0.5, 0, 0, 127, 0, 0, &loud.notes, &why), 0) << why;
+  ASSERT_GT(gen::parseLine("C#3w", 0.5, 0, gen::kDrumChannel, 127, 0, 0, &loud.notes, &why), 0) << why;
+  loud.seconds = 2;  // ends with everything still ringing
+  loud.reverb = 1;
+  std::vector<float> first, between, again;
+  ASSERT_TRUE(gen::renderScore(plink, 0.9f, &first, &why)) << why;
+  ASSERT_TRUE(gen::renderScore(loud, 0.9f, &between, &why)) << why;
+  ASSERT_TRUE(gen::renderScore(plink, 0.9f, &again, &why)) << why;
+  EXPECT_TRUE(first == again);
+}
+
+TEST(Music, BadSoundLooksAreRefusedWithAReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"kind": "music", "piece": "polka"})", "no piece \"polka\""},
+      {R"({"kind": "music"})", "music needs a \"piece\""},
+      {R"({"kind": "notes"})", "\"line\""},
+      {R"({"kind": "notes", "line": "C4q Z4q"})", "bad note \"Z4q\""},
+      {R"({"kind": "notes", "line": "C4q", "program": 300})", "\"program\" 0..127"},
+      {R"({"kind": "whistle"})", "must be one of"},
+  };
+  for (const auto& [look, reason] : cases) {
+    SCOPED_TRACE(look);
+    std::vector<float> samples;
+    std::string why;
+    EXPECT_FALSE(gen::synthesise(json::parse(look), 1, &samples, &why));
+    EXPECT_NE(std::string::npos, why.find(reason)) << why;
+  }
+}
+
+// The information frame that gives the exact length needs room: at 32 kbit/s
+// the encoder would leave it out, and the sound would start late.
+TEST(Music, ABitRateTooLowForTheLengthFrameIsRefused) {
+  std::vector<float> tone(gen::kSoundRate / 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.1f);
+  std::vector<uint8_t> mp3;
+  std::string why;
+  EXPECT_TRUE(gen::encodeMp3(tone, &mp3, &why, 56)) << why;
+  EXPECT_FALSE(gen::encodeMp3(tone, &mp3, &why, 32));
+  EXPECT_NE(std::string::npos, why.find("information frame")) << why;
+}
+
+// Effects that must sound like what they are, checked where a measure can
+// tell: a pop is short and bright, a boom is long and dark, loops run on.
+TEST_F(Sounds, EffectsHaveTheShapeOfWhatTheyAre) {
+  auto brightness = [](const std::vector<float>& v) {
+    // Share of the signal's energy in its sample-to-sample changes: high
+    // for hiss and bells, low for thumps.
+    double all = 0, diff = 0;
+    for (size_t i = 1; i < v.size(); ++i) {
+      all += double(v[i]) * v[i];
+      diff += double(v[i] - v[i - 1]) * (v[i] - v[i - 1]);
+    }
+    return all > 0 ? diff / all : 0;
+  };
+  const double boom = brightness(decode("minigame/dishu/zhadan.mp3"));
+  const double steam = brightness(decode("sound/zhenglianqi.mp3"));
+  const double stars = brightness(decode("sound/xingxing.mp3"));
+  EXPECT_LT(boom * 4, steam) << "the bomb is dark, the steam a hiss";
+  EXPECT_LT(boom * 4, stars) << "the stars ring high";
+  for (const char* loop : {"sound/pentou.mp3", "sound/zhenglianqi.mp3", "sound/xingxing.mp3", "sound/mofabang.mp3"}) {
+    SCOPED_TRACE(loop);
+    std::vector<float> v = decode(loop);
+    const double whole = rmsDb(v), length = seconds(v);
+    EXPECT_GT(rmsDb(v, 0, 0.15), whole - 10) << "a loop does not fade in";
+    EXPECT_GT(rmsDb(v, length - 0.15, length), whole - 10) << "nor out";
+  }
+  // A button's click is heard the moment it is pressed.
+  std::vector<float> click = decode("sound/click_btn.mp3");
+  size_t first = 0;
+  while (first < click.size() && std::fabs(click[first]) < 0.01f) ++first;
+  EXPECT_LT(first, size_t(gen::kSoundRate / 200)) << "within 5 ms";
+  // A kiss, a click and a pop are over in a moment; the fanfare takes its time.
+  EXPECT_LT(seconds(decode("sound/click_btn.mp3")), 0.25);
+  EXPECT_LT(seconds(decode("sound/qinqin.mp3")), 0.45);
+  EXPECT_GT(seconds(decode("sound/hecai.mp3")), 1.2);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Script.h"
+#include "engine/Audio.h"
+#include "engine/ColorLayer.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -153,6 +155,84 @@ TEST_F(ScriptTest, AFileIsLookedForInTheDataFolderAndCanBeCheckedAsAPicture) {
     EXPECT_NE(std::string::npos, printed.find(c.says)) << printed;
   }
   Settings::instance().reset();
+}
+
+// The expectations testers reach for besides the basic ones: a node that
+// must not be there, how many nodes a path names, ranges, the shown frame's
+// pixels and the sounds asked for; a finger's three steps one by one; a node
+// off the window is no target.
+TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
+  Scene* scene = Director::instance().runningScene();
+  ColorLayer* red = ColorLayer::create(Color4B(250, 20, 20, 255));
+  scene->addChild(red, -1);
+  for (int i = 0; i < 3; ++i) {
+    Node* bead = Node::create();
+    bead->setName("bead");
+    scene->childByName("dot")->addChild(bead);
+  }
+  Node* far = Node::create();
+  far->setName("far");
+  far->setContentSize(Size(10, 10));
+  far->setPosition(300, 20);
+  scene->addChild(far);
+  Node* dim = Node::create();
+  dim->setName("dim");
+  dim->setOpacity(120);
+  scene->addChild(dim);
+  Audio::instance().reset();
+  Audio::instance().playEffect("sound/pop.mp3");  // missing: asked for all the same
+  Audio::instance().playEffect("pop.mp3");
+  struct Case {
+    const char* lines;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"expect missing nothing", 0, "ok"},
+      {"expect missing dot", 1, "FAILED: there is a node dot"},
+      {"expect count dot/bead 3", 0, "ok"},
+      {"expect count bead 2..4", 0, "ok"},
+      {"expect count dot/bead 0..2", 1, "FAILED: expected 0..2 nodes dot/bead, got 3"},
+      {"expect count nothing 0", 0, "ok"},
+      {"expect count bead 4..2", 1, "FAILED: wants a count or a range"},
+      {"expect opacity dim 100..140", 0, "ok"},
+      {"expect opacity dim 0..100", 1, "FAILED: expected opacity 0..100, got 120"},
+      {"expect opacity dim 100..256", 1, "FAILED: wants an opacity"},
+      {"expect pixel 10 10 fa1414 0", 0, "ok"},
+      {"expect pixel 10 10 ff0000 20", 0, "ok"},
+      {"expect pixel 10 10 ff0000 19", 1, "FAILED: expected ff0000 within 19"},
+      {"expect pixel 10 10 00ff00 40", 1, "FAILED: expected 00ff00 within 40, got fa1414"},
+      {"expect pixel 64 10 fa1414 0", 1, "outside the 64x64 frame"},
+      {"expect pixel 10 10 red 0", 1, "FAILED: wants a colour RRGGBB"},
+      {"expect sound pop.mp3 2", 0, "ok"},
+      {"expect sound sound/pop.mp3 1", 0, "ok"},
+      {"expect sound pop.mp3 3..9", 1, "FAILED: expected 3..9 plays of pop.mp3, got 2"},
+      {"expect sound splash.mp3", 1, "FAILED: the game never asked for the sound splash.mp3"},
+      {"touch down 5,5\ntouch move 9,9\ntouch up", 0, "all steps held"},
+      {"touch up", 1, "FAILED: no finger is down"},
+      {"touch down 5,5\ntouch down 6,6", 1, "FAILED: a finger is down already"},
+      {"tap far", 1, "FAILED: node far lies outside the window, at 305,25"},
+      {"drag dot far 0.1", 1, "FAILED: node far lies outside the window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    uint64_t frames = 0;
+    std::string printed;
+    EXPECT_EQ(c.status, play(c.lines, &frames, &printed)) << printed;
+    EXPECT_NE(std::string::npos, printed.find(c.says)) << "expected \"" << c.says << "\" in: " << printed;
+    if (Director::instance().input().touchActive()) Director::instance().input().touchCancel();
+  }
+  Audio::instance().reset();
+}
+
+// The usage text is the command table: every command a script can run is in
+// it, with its words.
+TEST_F(ScriptTest, TheUsageTextListsEveryCommand) {
+  const std::string usage = scriptUsage();
+  for (const char* words : {"wait SECONDS", "touch down TARGET", "gate pass|fail", "expect pixel X Y RRGGBB TOLERANCE",
+                            "expect sound FILE [N]", "expect count PATH N", "restart"}) {
+    EXPECT_NE(std::string::npos, usage.find(words)) << words;
+  }
 }
 
 TEST_F(ScriptTest, AScriptThatCannotBeReadIsNotAPass) {

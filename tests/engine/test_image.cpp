@@ -1,10 +1,18 @@
 // Pictures and textures on the headless output: files written and read,
 // bad and absurd input, texture updates, the texture cache and a replaced
 // renderer.
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Lifetime.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SceneFile.h"
 
 #include "RenderSupport.h"
 
@@ -155,6 +163,158 @@ TEST(ImageFiles, BadInputIsReportedWithTheFileName) {
   Strong<Image> empty(makeObject<Image>());
   EXPECT_FALSE(empty->save(tempPath("empty.png")));
   EXPECT_FALSE(fileExists(tempPath("empty.png")));
+}
+
+// ---- artists' files -------------------------------------------------------
+
+// A little-endian RGBA TIFF, uncompressed, one strip. `extra` is the
+// ExtraSamples value: 2 = colour as it is (unassociated alpha), 1 = colour
+// already multiplied by alpha (associated).
+std::string rgbaTiff(int w, int h, const std::vector<Color4B>& pixels, int extra) {
+  std::string out = std::string("II*\0", 4);
+  auto u16 = [&out](unsigned v) { out += static_cast<char>(v & 255); out += static_cast<char>(v >> 8); };
+  auto u32 = [&](unsigned v) { u16(v & 0xffff); u16(v >> 16); };
+  const unsigned entries = 11, ifd = 8, bits = ifd + 2 + entries * 12 + 4, data = bits + 8;
+  u32(ifd);
+  u16(entries);
+  auto entry = [&](unsigned tag, unsigned type, unsigned count, unsigned value) {
+    u16(tag);
+    u16(type);
+    u32(count);
+    if (type == 3 && count == 1) {
+      u16(value);
+      u16(0);
+    } else {
+      u32(value);
+    }
+  };
+  const unsigned kShort = 3, kLong = 4;
+  entry(256, kShort, 1, static_cast<unsigned>(w));
+  entry(257, kShort, 1, static_cast<unsigned>(h));
+  entry(258, kShort, 4, bits);  // 8 bits per sample, four samples
+  entry(259, kShort, 1, 1);     // no compression
+  entry(262, kShort, 1, 2);     // RGB
+  entry(273, kLong, 1, data);
+  entry(277, kShort, 1, 4);
+  entry(278, kShort, 1, static_cast<unsigned>(h));
+  entry(279, kLong, 1, static_cast<unsigned>(w * h * 4));
+  entry(284, kShort, 1, 1);  // samples interleaved
+  entry(338, kShort, 1, static_cast<unsigned>(extra));
+  u32(0);
+  for (int i = 0; i < 4; ++i) u16(8);
+  for (const Color4B& c : pixels) {
+    out += static_cast<char>(c.r);
+    out += static_cast<char>(c.g);
+    out += static_cast<char>(c.b);
+    out += static_cast<char>(c.a);
+  }
+  return out;
+}
+
+// The system's TIFF decoder multiplies colour by alpha: the engine gives the
+// picture's own colour back, whichever way the file stores it.
+TEST(ImageFiles, ATiffWithTransparencyKeepsItsColour) {
+  const std::vector<Color4B> colours = {
+      {255, 255, 255, 128}, {200, 100, 40, 200}, {90, 180, 250, 160}, {255, 0, 128, 255},
+      {12, 240, 66, 230},   {250, 250, 10, 140}, {0, 0, 0, 0},        {77, 66, 55, 255},
+  };
+  for (int extra : {2, 1}) {
+    SCOPED_TRACE(extra == 2 ? "plain colour in the file" : "colour x alpha in the file");
+    std::vector<Color4B> stored = colours;
+    if (extra == 1) {
+      for (Color4B& c : stored) {
+        c = Color4B(static_cast<uint8_t>(c.r * c.a / 255), static_cast<uint8_t>(c.g * c.a / 255),
+                    static_cast<uint8_t>(c.b * c.a / 255), c.a);
+      }
+    }
+    const std::string file = rgbaTiff(4, 2, stored, extra);
+    LogCapture log;
+    Strong<Image> image(Image::createFromMemory(file.data(), file.size(), "fixture.tif"));
+    ASSERT_TRUE(image) << log.text();
+    ASSERT_EQ(4, image->width());
+    ASSERT_EQ(2, image->height());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      const Color4B want = colours[i], got = image->pixel(static_cast<int>(i % 4), static_cast<int>(i / 4));
+      EXPECT_EQ(want.a, got.a) << "pixel " << i;
+      if (want.a == 0) continue;
+      // Colour x alpha / 255 held in 8 bits loses up to 255 / alpha steps.
+      const int slack = 255 / want.a + 1;
+      EXPECT_NEAR(want.r, got.r, slack) << "pixel " << i;
+      EXPECT_NEAR(want.g, got.g, slack) << "pixel " << i;
+      EXPECT_NEAR(want.b, got.b, slack) << "pixel " << i;
+    }
+  }
+}
+
+// What the PNG decoder warns of reaches the engine's log, once per file, and
+// never the terminal directly; the picture is decoded as usual.
+TEST(ImageFiles, PngDecoderWarningsGoThroughTheLogOncePerFile) {
+  Strong<Image> original(Image::create(5, 3, Color4B(20, 140, 230, 255)));
+  original->setPixel(4, 2, Color4B(250, 10, 10, 90));
+  const std::string plain = tempPath("warned-source.png"), warned = tempPath("warned.png");
+  ASSERT_TRUE(original->save(plain, true));
+  std::ifstream in(plain, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string png = bytes.str();
+  // A text chunk whose checksum is wrong, right after the header chunk: an
+  // ancillary chunk the decoder skips with a warning.
+  const std::string chunk = std::string("\0\0\0\x0a", 4) + std::string("tEXtComment\0hi", 14) + std::string("\0\0\0\0", 4);
+  png.insert(8 + 25, chunk);
+  std::ofstream(warned, std::ios::binary) << png;
+
+  std::fflush(stderr);
+  const std::string errPath = tempPath("warned-stderr.txt");
+  int saved = dup(2);
+  int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(err, 0);
+  dup2(err, 2);
+  LogCapture log;
+  Strong<Image> first(Image::createFromFile(warned));
+  Strong<Image> second(Image::createFromFile(warned));
+  std::fflush(stderr);
+  dup2(saved, 2);
+  ::close(saved);
+  ::close(err);
+  std::ifstream errIn(errPath);
+  std::stringstream printed;
+  printed << errIn.rdbuf();
+  EXPECT_EQ("", printed.str()) << "the decoder wrote to the terminal itself";
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(1, log.lines()) << log.text();
+  EXPECT_TRUE(log.contains("IMAGE: \"" + warned + "\": ")) << log.text();
+  EXPECT_TRUE(log.contains("tEXt")) << log.text();
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(original->pixel(x, y), first->pixel(x, y)) << x << "," << y;
+  for (const std::string& p : {plain, warned, errPath}) std::remove(p.c_str());
+}
+
+// A content file that is missing or broken is said once per launch, however
+// often it is asked for (a screen entered again and again asks each time).
+TEST(ImageFiles, AMissingOrBrokenFileIsSaidOncePerLaunch) {
+  const std::string broken = tempPath("broken-again.csb");
+  std::ofstream(broken) << "{ not json";
+  const struct {
+    const char* what;
+    std::function<void()> load;
+  } cases[] = {
+      {"missing picture", [] { Strong<Image> i(Image::createFromFile(tempPath("absent-again.png"))); }},
+      {"missing scene", [] { (void)SceneFile::load(tempPath("absent-again.csb")); }},
+      {"broken scene", [broken] { (void)SceneFile::load(broken); }},
+      {"missing particle", [] { Strong<ParticleSystem> p(ParticleSystem::create(tempPath("absent.plist"))); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    for (int entry = 0; entry < 10; ++entry) c.load();
+    EXPECT_EQ(1, log.lines()) << log.text();
+    resetForRelaunch();
+    c.load();
+    EXPECT_EQ(2, log.lines()) << "a new launch says it again: " << log.text();
+  }
+  std::remove(broken.c_str());
+  ReleasePool::instance().drain();
 }
 
 TEST(ImageFiles, AbsurdSizesAreRefusedWithOneLine) {

@@ -151,6 +151,7 @@ TEST_F(ParticleFileTest, BrokenDefinitionsGiveAnEmptySystemAndOneLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     writeFile(dir + "/bad.plist", c.text);
+    forgetFileProblems();  // each case as a launch's first look at the file
     LogCapture log;
     ParticleSystem* ps = ParticleSystem::create("bad.plist");
     ASSERT_NE(ps, nullptr) << "an empty system, not null";
@@ -491,21 +492,23 @@ TEST_F(ParticleFileTest, WhatDesignToolsWriteIsRead) {
   }
 }
 
-TEST(ParticleRate, AZeroLifespanWithAVarianceStillEmits) {
-  // Keeps maxParticles alive: max / mean life, the life being
+TEST(ParticleRate, MaxParticlesOverTheLifespanAndAZeroLifespanStillEmits) {
+  // maxParticles / lifespan whatever the variance, as the design tools
+  // preview it; for a lifespan of 0, max / the mean life, the life being
   // max(0, lifespan + variance * u) for u uniform in [-1, 1].
   const struct {
-    float lifespan, variance, expected;
+    float max, lifespan, variance, expected;
   } cases[] = {
-      {2, 0, 50},        // 100 / 2
-      {2, 1, 50},        // the variance averages out
-      {0, 2, 200},       // mean life 2 / 4 = 0.5 s
-      {1, 3, 75},        // mean (1 + 3)^2 / 12 = 4/3 s
-      {0, 0, 100},       // nothing can live: maxParticles a second
+      {100, 2, 0, 50},         // 100 / 2
+      {100, 2, 1, 50},
+      {100, 1, 3, 100},        // not 75, the mean life (1 + 3)^2 / 12 = 4/3 s
+      {400, 0.25f, 3.75f, 1600},  // not 375: a real file's sparkle
+      {100, 0, 2, 200},        // mean life 2 / 4 = 0.5 s
+      {100, 0, 0, 100},        // nothing can live: maxParticles a second
   };
   for (const auto& c : cases) {
     ParticleDef d;
-    d.maxParticles = 100;
+    d.maxParticles = static_cast<int>(c.max);
     d.lifespan = c.lifespan;
     d.lifespanVariance = c.variance;
     EXPECT_NEAR(d.rate(), c.expected, 1e-3) << c.lifespan << " +- " << c.variance;
@@ -520,6 +523,34 @@ TEST(ParticleRate, AZeroLifespanWithAVarianceStillEmits) {
   EXPECT_GE(ps->totalEmitted(), 150u) << "a second at 200 a second";
   EXPECT_GT(ps->particleCount(), 0u);
   EXPECT_LE(ps->particleCount(), 50u);
+}
+
+// Particles whose drawn life is 0 or less are never alive, so never drawn:
+// with no life at all a system emits and shows nothing, and with a variance
+// only those with a life remain.
+TEST(ParticleRate, AParticleBornWithNoLifeIsNeverAlive) {
+  const struct {
+    float lifespan, variance;
+  } cases[] = {{0, 0}, {0, 1}, {0.1f, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lifespan) + " +- " + std::to_string(c.variance));
+    ParticleDef d;
+    d.maxParticles = 200;
+    d.emissionRate = 600;
+    d.lifespan = c.lifespan;
+    d.lifespanVariance = c.variance;
+    ParticleSystem* ps = ParticleSystem::create(d);
+    ASSERT_NE(ps, nullptr);
+    for (int i = 0; i < 30; ++i) {
+      ps->step(1.0 / 60);
+      for (const auto& p : ps->particles()) ASSERT_GT(p.life, 0) << "a particle without life is kept";
+    }
+    EXPECT_EQ(ps->totalEmitted(), 300u);
+    if (c.variance == 0) {
+      EXPECT_EQ(ps->particleCount(), 0u);
+    }
+  }
+  ReleasePool::instance().drain();
 }
 
 TEST_F(ParticleFileTest, AnEmbeddedPictureStandsInForAMissingTexture) {

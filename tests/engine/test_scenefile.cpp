@@ -252,7 +252,7 @@ TEST_F(SceneFileTest, BrokenFilesGiveNullAndOneLineNamingFileAndPath) {
     EXPECT_TRUE(log.contains(c.expected)) << "expected \"" << c.expected << "\", got " << log.text();
     log.clear();
     EXPECT_EQ(SceneFile::loadTimeline("broken.csb", true), nullptr);
-    EXPECT_EQ(log.lines(), 1) << log.text();
+    EXPECT_EQ(log.lines(), 0) << "the same problem of the same file is said once a launch: " << log.text();
   }
 }
 

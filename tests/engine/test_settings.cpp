@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -75,7 +76,10 @@ TEST_F(SettingsStore, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
   for (const Value& v : values) {
     ASSERT_TRUE(v.type == 'b' ? writer.setBool(v.key, v.value != 0) : writer.setInt(v.key, v.value)) << v.key;
     // A fresh store sees the value right away: nothing waits for a flush.
+    // Another copy reading while the writer holds the folder (holding
+    // nothing itself, so it has nothing to say).
     Settings reader;
+    reader.setFolderLock(nullptr);
     reader.setFolder(dir);
     EXPECT_EQ(reader.loadedFrom(), Settings::Source::File);
     if (v.type == 'b') {
@@ -84,6 +88,7 @@ TEST_F(SettingsStore, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
       EXPECT_EQ(reader.getInt(v.key, v.value ^ 1), v.value) << v.key;
     }
   }
+  writer.reset();  // the copy that wrote ends
   Settings reopened;
   reopened.setFolder(dir);
   for (const Value& v : values) {
@@ -234,6 +239,7 @@ TEST_F(SettingsStore, DamagedAndLeftOverFilesFallBackWithOneLine) {
     if (!expected.empty()) {
       EXPECT_EQ(decodeFile(backup), expected) << "the last good values were not kept";
     }
+    s.reset();  // ends, as a copy of the game would before the next launch
     engine::LogCapture quiet;
     Settings again;
     again.setFolder(dir);
@@ -255,6 +261,7 @@ TEST_F(SettingsStore, AMissingFolderReadsDefaultsAndIsMadeOnTheFirstSet) {
   EXPECT_TRUE(log.contains(folder)) << log.text();
 
   ASSERT_TRUE(s.setInt("coin", 11));
+  s.reset();
   Settings reopened;
   reopened.setFolder(folder);
   EXPECT_EQ(reopened.getInt("coin"), 11);
@@ -452,6 +459,7 @@ TEST_F(SettingsStore, AnyFailingStepOfASetIsReportedAndLeavesACompleteFile) {
     EXPECT_EQ(s.getInt("coin"), 3) << "the value is kept for this run";
     EXPECT_FALSE(fs::exists(main + ".tmp"));
 
+    s.reset();
     engine::LogCapture relaunch;
     Settings later;
     later.setFolder(dir);
@@ -637,3 +645,104 @@ TEST(SettingsFormat, WellFormedButImpossibleValuesAreRejected) {
 }
 
 }  // namespace
+
+// Two copies of the game on one folder. Whatever order they open and write
+// in, what the first one saved survives: the later copy never writes, and
+// says so once.
+TEST_F(SettingsStore, ASecondCopyOnTheFolderNeverOverwritesWhatTheFirstSaved) {
+  struct Case {
+    const char* name;
+    bool folderExists;
+    bool secondWritesFirst;  // the later copy is the first to change a value
+  } cases[] = {
+      {"folder there, the holder writes first", true, false},
+      {"folder there, the other copy writes first", true, true},
+      {"no folder yet, the first writer takes it", false, false},
+      {"no folder yet, the other copy writes first", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    const std::string folder = dir + "/data";
+    if (c.folderExists) fs::create_directories(folder);
+    engine::LogCapture log;
+    auto first = std::make_unique<Settings>();
+    first->setFolder(folder);
+    auto second = std::make_unique<Settings>();
+    second->setFolder(folder);
+    if (c.secondWritesFirst) {
+      second->setInt("coin", 500);
+      first->setBool("mapStep1", true);
+    } else {
+      first->setBool("mapStep1", true);
+      second->setInt("coin", 500);
+    }
+    // Both copies go on changing values, the other copy after the first
+    // has ended too.
+    first->setBool("mapPlay", true);
+    second->setBool("mapStep3", true);
+    first.reset();
+    second->setInt("coin", 700);
+    EXPECT_EQ(second->getInt("coin"), 700) << "the other copy plays on with its own values";
+
+    // One line from the copy that does not save, naming the folder (and
+    // without a folder, each copy's "does not exist" at its load).
+    EXPECT_EQ(log.lines(), c.folderExists ? 1 : 3) << log.text();
+    std::string said = log.text();
+    EXPECT_NE(said.find("another copy of the game"), std::string::npos) << said;
+    EXPECT_NE(said.find(folder), std::string::npos) << said;
+
+    second.reset();
+    Settings later;
+    later.setFolder(folder);
+    EXPECT_EQ(later.loadedFrom(), Settings::Source::File);
+    const bool firstHeld = c.folderExists || !c.secondWritesFirst;
+    if (firstHeld) {
+      EXPECT_TRUE(later.getBool("mapStep1")) << "the first copy's progress was erased";
+      EXPECT_TRUE(later.getBool("mapPlay"));
+      EXPECT_FALSE(later.has("coin")) << "the copy that does not hold the folder wrote";
+    } else {
+      // The other copy wrote into the new folder first, so it holds it.
+      EXPECT_EQ(later.getInt("coin"), 700);
+      EXPECT_TRUE(later.getBool("mapStep3"));
+      EXPECT_FALSE(later.has("mapStep1")) << "a copy that found the folder written since wrote over it";
+    }
+    later.reset();
+  }
+}
+
+TEST_F(SettingsStore, TheFolderIsHeldUntilItsCopyEndsHoweverItEnds) {
+  // A copy that holds the folder and dies without letting it go.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Settings s;
+    s.setFolder(dir);
+    bool held = s.writable() && s.setInt("coin", 3);
+    _exit(held ? 0 : 1);  // no destructors: as a crash would end
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(dir + "/settings.lock")) << "the lock file is left behind, as after a crash";
+
+  engine::LogCapture log;
+  Settings next;
+  next.setFolder(dir);
+  EXPECT_TRUE(next.writable()) << "a lock left by a copy that ended must not keep the folder";
+  EXPECT_TRUE(next.setInt("coin", 4));
+  // A relaunch of the same copy on the same folder keeps holding it.
+  next.setFolder(dir);
+  EXPECT_TRUE(next.writable());
+  EXPECT_TRUE(next.setInt("coin", 5));
+  EXPECT_EQ(log.lines(), 0) << log.text();
+
+  Settings other;
+  other.setFolder(dir);
+  EXPECT_FALSE(other.writable());
+  EXPECT_FALSE(other.setInt("coin", 6));
+  next.reset();
+  Settings after;
+  after.setFolder(dir);
+  EXPECT_EQ(after.getInt("coin"), 5);
+}

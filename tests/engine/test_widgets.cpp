@@ -83,6 +83,7 @@ TEST(BitmapFontParse, BrokenFontsGiveNoFontAndOneLine) {
     SCOPED_TRACE(c.what);
     FontDesc f;
     f.lineHeight = 77;
+    forgetFileProblems();  // each case as a launch's first look at the file
     LogCapture log;
     EXPECT_FALSE(BitmapFont::parse(c.text, "bad.fnt", &f));
     EXPECT_EQ(log.lines(), 1) << log.text();

@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No move at all: one strip at the previous point.
         MoveCase{"still", DRAW_COPY, true, Vec2(100.5f, 100.5f), Vec2(100.5f, 100.5f), 1,
                  rectOf(75, 125, 95, 105, 100, 100, false), rectOf(75, 125, 95, 105, 100, 100, false)}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DrawScene, SideSweepPaintsTheWholeBandWithoutSeams) {
   stroke(200, 200, DRAW_COPY, 25, true);
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Clip, DrawEdges,
                                            EdgeCase{"bottomRow", Vec2(30, 0)}, EdgeCase{"topRow", Vec2(30, 48)},
                                            EdgeCase{"bottomRightCorner", Vec2(63, 1)},
                                            EdgeCase{"farOutside", Vec2(-500, 900)}),
-                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EdgeCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DrawScene, RowZeroNeverPaintsAndTheTopRowDoes) {
   // A strip lying on y = 0 must change nothing; one on y = H the top row.
@@ -689,6 +689,7 @@ TEST_F(DrawScene, MissingPicturesAreCachedEmptyAndPaintNothing) {
   for (const Case& c : cases) {
     const Pixels before = pixelsOf(draw_->getInitImageIcon(good));
     engine::Texture* shown = sprite->texture();
+    engine::forgetFileProblems();  // both cases miss the same file: each as a launch's first look
     engine::LogCapture log;
     draw_->addDrawImage(sprite, c.canvas, c.paint, DRAW_COPY, 10, true);
     EXPECT_EQ(1, log.lines()) << c.name << ": " << log.text();

@@ -1,12 +1,16 @@
 // The dress-up screen in the running game with the generated content: the
 // wearing rules of both figures, item 0, fly-ins, drag-to-wear, what a
 // re-entry restores, the category tray and its mother/baby switch.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "GameFixture.h"
 #include "framework/RuvoMainLayer.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/Platform.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -140,7 +144,7 @@ TEST_F(DressTest, ItemZeroAndTheNecklace) {
   icon(0)->onClick();
   step(0.6);
   EXPECT_EQ(0, data->getTouShi());
-  EXPECT_EQ("5/1/daren/toushi3.png", picture("Mom", "toushi")) << "head ornament 0 leaves the ornament in place";
+  EXPECT_EQ("touming.png", picture("Mom", "toushi")) << "head ornament 0 takes the ornament off, as stored";
   EXPECT_EQ(dings, played("lingling.mp3"));
 
   choose(DRESS_LIANYIQUN, 0);
@@ -305,9 +309,9 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
   EXPECT_EQ(1, data->getTouFa());
 }
 
-// Re-entering shows the stored hair, dresses and tails of both figures at
-// once and quietly, but not the stored ornaments, earrings or wand.
-TEST_F(DressTest, ReentryRestoresOnlySomeSlots) {
+// Re-entering shows everything stored on both figures at once and quietly:
+// hair, dresses, tails, and the ornaments, earrings and wand too.
+TEST_F(DressTest, ReentryShowsEverythingStored) {
   enter();
   int dings = played("lingling.mp3");
   data->setTouFa(3);
@@ -320,15 +324,7 @@ TEST_F(DressTest, ReentryRestoresOnlySomeSlots) {
   data->setErHuan(3);
   data->setShouChi(5);
   data->setBabyTouShi(4);
-  DressView* before = view;
-  RuvoScreenManager::getInstance()->changeScene(SCENE_DRESS);
-  // Checked in the frame that builds the screen, before any flyer could land.
-  for (int i = 0; i < 120 && (!view || view == before); ++i) {
-    frames(1);
-    view = dynamic_cast<DressView*>(RuvoMainLayer::getInstance()->getUINode());
-  }
-  ASSERT_NE(nullptr, view);
-  ASSERT_NE(before, view);
+  enter();
   EXPECT_EQ("5/1/daren/toufa_hou3.png", held("Mom", "toufa_hou"));
   EXPECT_EQ("5/1/daren/toufa_qian3.png", held("Mom", "toufa_qian"));
   EXPECT_EQ("5/1/daren/yifu4.png", picture("Mom", "dress"));
@@ -337,14 +333,55 @@ TEST_F(DressTest, ReentryRestoresOnlySomeSlots) {
   EXPECT_EQ("5/1/xiaohai/toufa_qian2.png", held("xiaohai", "toufa_qian"));
   EXPECT_EQ("5/1/xiaohai/yifu6.png", picture("xiaohai", "dress"));
   EXPECT_EQ("5/1/xiaohai/yuwei7.png", held("xiaohai", "yuwei"));
+  for (const char* wearer : {"Mom", "xiaohai"}) {
+    EXPECT_EQ(nullptr, view->getFlyer(slot(wearer, "toushi"))) << "nothing flies in on entry";
+  }
   step(1.0);
   EXPECT_EQ(0, particlesOnEffectLayer("sanhua"));
   EXPECT_EQ(dings, played("lingling.mp3"));
-  // The scene file's own ornaments, earrings and wand.
-  EXPECT_EQ("common/touming.png", picture("Mom", "toushi"));
-  EXPECT_EQ("", held("Mom", "erhuan"));
-  EXPECT_EQ("5/1/daren/mobang1.png", picture("Mom", "mozhang"));
-  EXPECT_EQ("common/touming.png", picture("xiaohai", "toushi"));
+  EXPECT_EQ("5/1/daren/toushi2.png", picture("Mom", "toushi"));
+  EXPECT_EQ("5/1/daren/erhuan3.png", held("Mom", "erhuan"));
+  EXPECT_EQ("5/1/daren/mobang5.png", picture("Mom", "mozhang"));
+  EXPECT_EQ("5/1/xiaohai/toushi4.png", picture("xiaohai", "toushi"));
+}
+
+// A second choice for a slot while the first still flies in ends that
+// fly-in: the slot shows what is stored, at once and after every landing
+// time has passed.
+TEST_F(DressTest, ALaterChoiceEndsTheFlyInUnderWay) {
+  struct Case {
+    DRESS_LIST list;
+    int first, second;
+    const char* wearer;
+    const char* slotName;
+    const char* firstPicture;  // the first flyer's name
+    const char* expected;
+  };
+  const Case cases[] = {
+      {DRESS_LIANYIQUN, 3, 0, "Mom", "dress", "5/1/daren/yifu3.png", "touming.png"},
+      {DRESS_LIANYIQUN, 3, 5, "Mom", "dress", "5/1/daren/yifu3.png", "5/1/daren/yifu5.png"},
+      {DRESS_MOFABANG, 3, 0, "Mom", "mozhang", "5/1/daren/mobang3.png", "touming.png"},
+      {DRESS_TOUSHI, 5, 0, "Mom", "toushi", "5/1/daren/toushi5.png", "touming.png"},
+      {DRESS_BABY_DRESS, 3, 0, "xiaohai", "dress", "5/1/xiaohai/yifu3.png", "touming.png"},
+      {DRESS_BABY_TOUSHI, 3, 1, "xiaohai", "toushi", "5/1/xiaohai/toushi3.png", "5/1/xiaohai/toushi1.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstPicture + std::string(" then ") + c.expected);
+    enter();
+    open(c.list);
+    Node* figure = view->getUINode()->childByName(c.wearer);
+    icon(c.first)->onClick();
+    step(0.2);
+    ASSERT_NE(nullptr, figure->childByName(c.firstPicture)) << "the first choice is under way";
+    icon(c.second)->onClick();
+    if (c.second == 0) {
+      EXPECT_EQ(c.expected, picture(c.wearer, c.slotName)) << "taking off shows at once";
+    }
+    EXPECT_EQ(nullptr, figure->childByName(c.firstPicture)) << "the first flyer is gone";
+    step(1.0);
+    EXPECT_EQ(c.expected, picture(c.wearer, c.slotName));
+    EXPECT_EQ(nullptr, view->getFlyer(slot(c.wearer, c.slotName)));
+  }
 }
 
 // Entering after the baby makeup marks the dress-up as reached, once.
@@ -472,5 +509,38 @@ TEST_F(DressTest, TrayCategoriesAndTheMotherBabySwitch) {
   step(0.3);
   EXPECT_EQ(1, tool->getCurrentPage());
 }
+
+// The switches pulse from their own size at every swap: twelve round trips,
+// tapped at every phase of the pulse, leave both as big as they were.
+TEST_F(DressTest, TheSwitchesKeepTheirSizeThroughManySwaps) {
+  enter();
+  Node* mom = tray("mom");
+  Node* baby = tray("baby");
+  auto largestOver = [&](Node* n, double seconds) {
+    float largest = 0;
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      frames(1);
+      largest = std::max(largest, n->scaleX());
+    }
+    return largest;
+  };
+  const float momSize = mom->scaleX(), babySize = largestOver(baby, 1.2);
+  ASSERT_GT(babySize, 0.5f);
+  for (int trip = 0; trip < 12; ++trip) {
+    SCOPED_TRACE(trip);
+    step(0.13 * (trip % 4));  // somewhere in the pulse
+    tap(worldPosition(baby));
+    step(1.1);
+    tap(worldPosition(mom));
+    step(1.1);
+  }
+  EXPECT_NEAR(babySize, largestOver(baby, 1.2), 1e-3) << "the pulsing switch reaches its own size";
+  EXPECT_NEAR(momSize, mom->scaleX(), 1e-3) << "the dimmed switch rests at its own size";
+  tap(worldPosition(baby));
+  step(1.1);
+  EXPECT_NEAR(momSize, largestOver(mom, 1.2), 1e-3);
+  EXPECT_NEAR(babySize, baby->scaleX(), 1e-3);
+}
+
 
 }  // namespace

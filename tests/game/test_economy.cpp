@@ -182,7 +182,7 @@ TEST_F(EconomyTest, LockedIconsAndToolsWearABadgeThatIsRegisteredWhileOnScreen) 
   EXPECT_EQ("lock_ad.png", lockPicture(later)) << "a badge made while a video is ready offers the video";
 }
 
-TEST_F(EconomyTest, OpeningByCoinsTakesTenCoinsSavesAndLastsUntilARestart) {
+TEST_F(EconomyTest, OpeningByCoinsTakesTenCoinsSavesAndStaysOpenAcrossRestarts) {
   recordSound();
   RuvoListIconView* necklace = icon("xianglian", 2);
   data()->setCoinNum(10);
@@ -207,9 +207,70 @@ TEST_F(EconomyTest, OpeningByCoinsTakesTenCoinsSavesAndLastsUntilARestart) {
 
   necklace->removeFromParent();
   EXPECT_FALSE(icon("xianglian", 2)->getIsLock()) << "rebuilt later in the run, the item stays open";
+  EXPECT_TRUE(Settings::instance().getBool("bought:xianglian:2")) << "saved with the coins paid for it";
   relaunch(680, 1024);
-  EXPECT_TRUE(icon("xianglian", 2)->getIsLock()) << "after a restart it is locked again";
+  EXPECT_FALSE(icon("xianglian", 2)->getIsLock()) << "paid for: open after a restart too";
+  EXPECT_EQ(141u, locks()->getLocks().size());
   EXPECT_EQ(0, data()->getCoinNum());
+}
+
+// What a video opened is open for the launch only; what coins opened stays,
+// and a record written before bought items were kept opens nothing.
+TEST_F(EconomyTest, OnlyItemsBoughtWithCoinsStayOpenAtTheNextLaunch) {
+  Sprite* brush = tool("mianmoshua2", 137);
+  buyUpToConfirmation(brush, 15);
+  answer("yes");
+  videoReady();
+  Sprite* slice = tool("shuiguo3", 3, Vec2(400, 300));
+  locks()->onClickNodeLock(slice);
+  frames(1);
+  videoClosed();
+  run(0.5);
+  ASSERT_FALSE(locks()->getNodeIsLock(slice));
+  ASSERT_EQ(140u, locks()->getLocks().size());
+
+  relaunch(680, 1024);
+  EXPECT_FALSE(locks()->getIsLock("mianmoshua2", 137)) << "bought with coins";
+  EXPECT_TRUE(locks()->getIsLock("shuiguo3", 3)) << "a video opens for the launch only";
+  EXPECT_EQ(5, data()->getCoinNum());
+
+  // The same record without the bought keys (as written before them).
+  Settings::instance().batch().setBool("bought:mianmoshua2:137", false).commit();
+  relaunch(680, 1024);
+  EXPECT_EQ(142u, locks()->getLocks().size());
+  EXPECT_EQ(5, data()->getCoinNum());
+}
+
+// A host that never reports the video closed: after a minute the spinner
+// offers a close button that gives the video up, charging and opening
+// nothing; a late call-back then opens nothing either.
+TEST_F(EconomyTest, TheVideoSpinnerOffersAWayOutAfterAMinute) {
+  videoReady();
+  data()->setCoinNum(30);
+  Sprite* brush = tool("mianmoshua4", 141);
+  locks()->onClickNodeLock(brush);
+  frames(1);
+  auto* spinner = dynamic_cast<VideoLoadingView*>(RuvoUiLayer::getInstance()->childByName("video_loading"));
+  ASSERT_NE(nullptr, spinner);
+  Node* close = spinner->childByName("close");
+  ASSERT_NE(nullptr, close);
+  run(VideoLoadingView::kCloseAfter - 1.0);
+  EXPECT_FALSE(close->visible()) << "no way out while an advert may still be playing";
+  tapNode(close);
+  EXPECT_NE(nullptr, RuvoUiLayer::getInstance()->childByName("video_loading")) << "a hidden button is no button";
+
+  run(1.5);
+  EXPECT_TRUE(close->visible());
+  tapNode(close);
+  EXPECT_EQ(nullptr, RuvoUiLayer::getInstance()->childByName("video_loading"));
+  EXPECT_EQ(nullptr, data()->getOpenLock());
+  EXPECT_TRUE(locks()->getNodeIsLock(brush));
+  EXPECT_EQ(30, data()->getCoinNum());
+
+  videoClosed();  // the host, much later
+  run(0.5);
+  EXPECT_TRUE(locks()->getNodeIsLock(brush)) << "a video given up opens nothing when it reports at last";
+  EXPECT_EQ(30, data()->getCoinNum());
 }
 
 TEST_F(EconomyTest, TheBarAndTheOutcomeFollowTheBalance) {

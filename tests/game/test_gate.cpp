@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         GatedCall{"the bar's heart button", "onCommon", SCENE_MAP, "heart"},
         GatedCall{"the title's more games", "onMore", SCENE_HOME, "moregame"},
         GatedCall{"the title's heart", "onCommon", SCENE_HOME, "common"}),
-    [](const ::testing::TestParamInfo<GatedCall>& info) {
-      std::string n = info.param.what;
+    [](const ::testing::TestParamInfo<GatedCall>& param) {
+      std::string n = param.param.what;
       std::string out;
       for (char ch : n) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return out;

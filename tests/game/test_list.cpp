@@ -55,7 +55,7 @@ public:
 // A list as the screens build theirs; dragged-out items fly home.
 class TestList : public RuvoListView {
 public:
-  explicit TestList(std::string scene) : scene(std::move(scene)) {}
+  explicit TestList(std::string sceneFile) : scene(std::move(sceneFile)) {}
   static TestList* create(const std::string& scene = "kit/list.csb") { return makeObject<TestList>(scene); }
 
   void onRun() override {

@@ -2,11 +2,13 @@
 // item lists and what a choice does, the tray's taps and hop hints, page
 // changes, dragging tools that paint their layers, locked tools, progress
 // flags, and the canvases wiped when a screen is left.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "GameFixture.h"
 #include "framework/RuvoMainLayer.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
@@ -86,30 +88,53 @@ protected:
     for (int i = 1; i <= 20; ++i) in().touchMove(from + Vec2(0, 5.0f * i));
     return to;
   }
-  // Moves the finger so that the tool's tip passes across `target` from 40
-  // points left of it to 40 points right, then lifts it.
-  void rubAcross(const MakeUpTool& t, Vec2 from, Vec2 target) {
+  // Where the copy being dragged shows its colour swatch (the tool's drawn
+  // tip), in window points, and the copy's centre (the finger).
+  Vec2 swatchOnCopy() const {
     Sprite* copy = tray()->getDropingView();
-    ASSERT_NE(nullptr, copy);
-    float s = copy->scaleX();
-    Size size = copy->contentSize();
-    Vec2 offset(-t.tipFactor * size.width / 2 * s, t.tipFactor * (size.height / 2 + t.tipRise) * s);
+    for (Node* c : copy->children()) {
+      if (dynamic_cast<Sprite*>(c)) return copy->toWorld(c->position());
+    }
+    ADD_FAILURE() << "the copy carries no swatch";
+    return worldPosition(copy);
+  }
+  // Moves the finger so that the swatch on the copy passes across `target`
+  // from 40 points left of it to 40 points right, then lifts it. Returns the
+  // swatch's path.
+  std::pair<Vec2, Vec2> rubAcross(Vec2 from, Vec2 target) {
+    Vec2 offset = swatchOnCopy() - worldPosition(tray()->getDropingView());
     Vec2 start = target - offset - Vec2(40, 0);
     for (int i = 1; i <= 20; ++i) in().touchMove(from + (start - from) * (i / 20.0f));
+    frames(3);
     for (int i = 1; i <= 16; ++i) {
       in().touchMove(start + Vec2(5.0f * i, 0));
       frames(1);
     }
     in().touchUp(start + Vec2(80, 0));
     step(0.1);
+    return {target - Vec2(40, 0), target + Vec2(40, 0)};
   }
-  // World point of the mouth / cheek drawn on the face picture, from the
-  // layout the content generator uses.
-  Vec2 faceFeature(float fxDown, float fyDown) const {
-    Node* face = view->getFace();
-    Size sz = face->contentSize();
-    return face->parentToWorld(face->position() - Vec2(sz.width / 2, sz.height / 2)) +
-           Vec2(fxDown, sz.height - fyDown) * RuvoScreenManager::getScreenNodeScaleX(face);
+  const Image* canvasImage(const std::string& canvas) const {
+    for (const DrawImageIcon& icon : RuvoDrawManager::getInstance()->getCanvasIcons()) {
+      if (icon.name == canvas) return icon.image.get();
+    }
+    return nullptr;
+  }
+  // The middle of what a paint picture adds to a canvas (of its left half,
+  // for the paints that come in pairs), in the layer's node space.
+  static Vec2 featureCentre(const Image& paint, const Image& canvas, bool leftHalf) {
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < paint.height(); ++y) {
+      for (int x = 0; x < (leftHalf ? paint.width() / 2 : paint.width()); ++x) {
+        if (differs(paint, canvas, x, y)) sx += x, sy += y, ++n;
+      }
+    }
+    if (n == 0) return Vec2(-1000, -1000);
+    return Vec2(float(sx / n), float(paint.height() - sy / n));
+  }
+  static bool differs(const Image& a, const Image& b, int x, int y) {
+    Color4B p = a.pixel(x, y), q = b.pixel(x, y);
+    return p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a;
   }
   static int paintedPixels(const std::string& canvas) {
     for (const DrawImageIcon& icon : RuvoDrawManager::getInstance()->getCanvasIcons()) {
@@ -243,13 +268,8 @@ TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   EXPECT_EQ("3/1/kouhong6.png", draw->getPaintIcons().back().name);
   EXPECT_EQ(MAKEUP_KOUHONG, view->getCurrentList());
   EXPECT_EQ(0, paintedPixels("1/1/shenti2.png"));
-  // The generated face has its mouth at (w/2, 0.52 h + 0.56 x 0.38 x w / 0.85 x ...):
-  // read it from the paint picture instead: rub across the lips' middle.
-  Node* face = view->getFace();
-  Size fs = face->contentSize();
-  float headRx = std::min(fs.width * 0.38f, fs.height * 0.4f * 0.85f);
-  Vec2 mouth = faceFeature(fs.width / 2, fs.height * 0.52f + headRx / 0.85f * 0.56f);
-  rubAcross(*motherMakeUp().tool("kouhong"), at, mouth);
+  const Image* paint = draw->getPaintIcons().back().image.get();
+  rubAcross(at, layer("kouhong")->toWorld(featureCentre(*paint, *canvasImage("1/1/shenti2.png"), false)));
   EXPECT_GT(paintedPixels("1/1/shenti2.png"), 100) << "the lipstick shows on the lips";
   EXPECT_GE(played("shua.mp3"), 1);
   step(0.5);
@@ -277,6 +297,95 @@ TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   // Leaving and coming back shows the layers as their files have them.
   enter(SCENE_BABY_MAKEUP);
   EXPECT_EQ(0, paintedPixels("1/1/shenti2.png"));
+}
+
+// A child aims a tool by the colour at its tip: on both screens, rubbing that
+// tip along the feature a tool is for paints the feature under the tip.
+TEST_F(MakeUpTest, EveryToolPaintsItsFeatureUnderItsDrawnTip) {
+  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  for (CURRENTSCENE screen : {SCENE_MAKEUP, SCENE_BABY_MAKEUP}) {
+    enter(screen);
+    for (const MakeUpTool& t : view->getLook().tools) {
+      SCOPED_TRACE(std::string(t.name) + (screen == SCENE_MAKEUP ? " (mother)" : " (baby)"));
+      Node* node = tool(t.name);
+      ASSERT_NE(nullptr, node);
+      showPage(std::stoi(node->parent()->name().substr(4)));
+      (data()->*view->getLook().list(t.list)->choose)(3);  // unlike any canvas
+      Vec2 at = pullUp(node);
+      ASSERT_NE(nullptr, tray()->getDropingView());
+      auto* paintLayer = static_cast<Sprite*>(layer(t.layer));
+      const Image* canvas = canvasImage(t.canvas);
+      ASSERT_NE(nullptr, canvas);
+      Strong<Image> before(canvas->clone());
+      Strong<Image> paint(draw->getPaintIcons().back().image.get());
+      bool pair = std::string(t.layer) != "kouhong" && std::string(t.layer) != "zui";
+      Vec2 centre = featureCentre(*paint, *before, pair);
+      ASSERT_GT(centre.x, 0) << "the paint adds something to the canvas";
+      std::pair<Vec2, Vec2> path = rubAcross(at, paintLayer->toWorld(centre));
+      // Every pixel the paint changes within the brush's reach of the path
+      // now shows the paint.
+      Vec2 a = paintLayer->toLocal(path.first), b = paintLayer->toLocal(path.second);
+      int wanted = 0, painted = 0;
+      for (int y = 0; y < canvas->height(); ++y) {
+        for (int x = 0; x < canvas->width(); ++x) {
+          Vec2 p(float(x), float(canvas->height() - y));
+          float u = std::clamp((p.x - a.x) / (b.x - a.x), 0.0f, 1.0f);
+          Vec2 q = a + (b - a) * u;
+          if ((p - q).length() > t.radius - 2 || !differs(*paint, *before, x, y)) continue;
+          ++wanted;
+          painted += !differs(*paint, *canvas, x, y);
+        }
+      }
+      EXPECT_GT(wanted, 40) << "the path crosses the feature";
+      EXPECT_GE(painted, wanted * 9 / 10) << painted << " of " << wanted << " pixels under the tip painted";
+      step(0.6);
+    }
+  }
+}
+
+// The tool's picture, its swatch and its painting point agree: the swatch
+// sits on the drawn tool at its far end (nothing floats apart), and the tray
+// shows the tool's "flag" at the same point.
+TEST_F(MakeUpTest, EveryToolsSwatchSitsOnTheEndOfItsPicture) {
+  for (CURRENTSCENE screen : {SCENE_MAKEUP, SCENE_BABY_MAKEUP}) {
+    enter(screen);
+    for (const MakeUpTool& t : view->getLook().tools) {
+      SCOPED_TRACE(std::string(t.name) + (screen == SCENE_MAKEUP ? " (mother)" : " (baby)"));
+      Strong<Image> picture(Image::createFromFile(t.dragPicture));
+      ASSERT_TRUE(picture);
+      Vec2 tip(t.swatchPosition.x, picture->height() - t.swatchPosition.y);  // rows from the top
+      Vec2 centre(picture->width() / 2.0f, picture->height() / 2.0f);
+      Vec2 out = (tip - centre) * (1 / (tip - centre).length());
+      float nearest = 1e9f, furthest = -1e9f;
+      for (int y = 0; y < picture->height(); ++y) {
+        for (int x = 0; x < picture->width(); ++x) {
+          if (picture->pixel(x, y).a < 128) continue;
+          Vec2 p(x + 0.5f, y + 0.5f);
+          nearest = std::min(nearest, (p - tip).length());
+          Vec2 d = p - centre;
+          furthest = std::max(furthest, d.x * out.x + d.y * out.y);
+        }
+      }
+      EXPECT_LT(nearest, 14) << "the swatch floats apart from the tool";
+      // (bristles may reach a little round the colour they carry)
+      EXPECT_LT(furthest, (tip - centre).length() + 9) << "the tool reaches past its tip";
+      Node* flag = tool(t.name)->childByName("flag");
+      ASSERT_NE(nullptr, flag);
+      EXPECT_EQ(t.swatchPosition, flag->position());
+    }
+  }
+}
+
+TEST_F(MakeUpTest, EnteringShowsTheStoredEyeColour) {
+  data()->setYanJing(7);
+  enter(SCENE_MAKEUP);
+  EXPECT_EQ("3/1/tongkong7.png", static_cast<Sprite*>(layer("tongkong"))->pictureFile());
+  EXPECT_EQ(0, particlesOnEffectLayer("sanhua")) << "no sparkle for what was chosen before";
+  choose(MAKEUP_TONGKONG, 5);
+  enter(SCENE_BABY_MAKEUP);
+  EXPECT_EQ("4/1/tongkong5.png", static_cast<Sprite*>(layer("tongkong"))->pictureFile());
+  enter(SCENE_MAKEUP);
+  EXPECT_EQ("3/1/tongkong5.png", static_cast<Sprite*>(layer("tongkong"))->pictureFile());
 }
 
 TEST_F(MakeUpTest, TheBabyPaintsWithTheMothersColoursAndAWideLipstick) {

@@ -2,6 +2,7 @@
 // the shared frame (clock, pause, result and award, "again", the bar), the
 // whack-a-mole rules (hits, bombs, spawns) and the fruit-catching rules
 // (catches, the basket).
+#include <climits>
 #include <algorithm>
 #include <functional>
 #include <typeinfo>
@@ -183,12 +184,14 @@ TEST_F(MiniGameTest, AChosenGameLiesOverTheScreenAndTheBarComesBackWhenItIsLeft)
     EXPECT_EQ(map, RuvoMainLayer::getInstance()->getUINode()) << "the screen's view stays recorded";
     EXPECT_EQ(nullptr, findView<SelectGameView>());
     EXPECT_FALSE(RuvoButtonLayer::getInstance()->visible());
+    EXPECT_EQ("minigame.mp3", mixer->musicFile()) << "the games have their own music";
 
     game->onLeave();
     frames(1);
     EXPECT_EQ(nullptr, c.find());
     EXPECT_TRUE(RuvoButtonLayer::getInstance()->visible());
     EXPECT_EQ(map, RuvoMainLayer::getInstance()->getUINode());
+    EXPECT_EQ("activities.mp3", mixer->musicFile()) << "and the map's comes back";
   }
 }
 
@@ -334,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GameKind{"FruitCatching",
                                [] { return static_cast<MiniGameBaseView*>(JieShuiGuoView::create()); },
                                "minigame/jieshuiguo/guoguan.mp3"}),
-    [](const ::testing::TestParamInfo<GameKind>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GameKind>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- whack-a-mole
 
@@ -723,6 +726,57 @@ TEST_F(FruitTest, FifteenCaughtFruitsAddFifteenCoinsThatSurviveARestart) {
   EXPECT_EQ(20, Settings::instance().getInt("coin", -1));
   launch(680, 1024);
   EXPECT_EQ(20, coins());
+}
+
+// However large the balance, a game's coins never overflow it: the balance
+// stops at 999,999, and that is what is saved.
+TEST_F(FruitTest, ABalanceNearTheTopStopsAtTheMostCoinsAndIsSavedSo) {
+  noMoreSpawns();
+  for (int i = 0; i < 3; ++i) {
+    place({0, 10});
+    frames(6);
+  }
+  ASSERT_EQ(3, game->getScore());
+  struct Case {
+    const char* balance;  // as a script's "set data" gives it
+    int after;
+  } cases[] = {{"2147483646", 999999}, {"999998", 999999}, {"999990", 999993}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.balance);
+    ASSERT_TRUE(RuvoData::getInstance()->assign("CoinNum", c.balance));
+    auto* over = JieShuiGuoGameOverView::create();
+    ASSERT_NE(nullptr, over);
+    over->onChangeScore(3);
+    EXPECT_EQ(c.after, coins());
+    EXPECT_EQ(c.after, Settings::instance().getInt("coin", -1));
+  }
+}
+
+// A balance outside 0 ... 999,999 in a stored record (an older build's
+// overflow, an edited file) is read as the nearest bound, with one line; the
+// counter never shows anything but a balance in that range.
+TEST_F(MiniGameTest, AStoredBalanceOutOfRangeIsReadAsTheNearestBound) {
+  struct Case {
+    int stored;
+    int read;
+    int lines;
+  } cases[] = {{-5, 0, 1}, {INT_MIN, 0, 1}, {1000000, 999999, 1}, {INT_MAX, 999999, 1}, {999999, 999999, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Settings::instance().setInt("coin", c.stored);
+    engine::LogCapture log;
+    launch(680, 1024);
+    EXPECT_EQ(c.read, coins());
+    EXPECT_EQ(c.lines, log.lines()) << log.text();
+    if (c.lines) {
+      EXPECT_TRUE(log.contains(std::to_string(c.stored))) << log.text();
+    }
+    showMap();
+    EXPECT_EQ(std::to_string(c.read), text(find("num")));
+  }
+  ASSERT_TRUE(RuvoData::getInstance()->assign("CoinNum", "-5"));
+  frames(7);
+  EXPECT_EQ("0", text(find("num"))) << "no balance below nothing";
 }
 
 TEST_F(FruitTest, FallingThingsCrossTheWindowInThreeToSixSeconds) {

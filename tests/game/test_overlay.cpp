@@ -48,7 +48,8 @@ protected:
     EXPECT_TRUE(bar->setOnButton->visible());
     EXPECT_FALSE(bar->setOffButton->visible());
     for (Node* b : {static_cast<Node*>(bar->homeButton), static_cast<Node*>(bar->musicOnButton),
-                    static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->saveButton),
+                    static_cast<Node*>(bar->musicOffButton), static_cast<Node*>(bar->soundOnButton),
+                    static_cast<Node*>(bar->soundOffButton), static_cast<Node*>(bar->saveButton),
                     static_cast<Node*>(bar->commonButton)}) {
       EXPECT_FALSE(b->visible());
       expectAt(Vec2(0, 0), b->position());
@@ -140,6 +141,10 @@ TEST_F(OverlayTest, ColumnFoldsAndUnfoldsToItsSlots) {
   EXPECT_TRUE(bar->homeButton->visible());
   EXPECT_TRUE(bar->musicOnButton->visible());
   EXPECT_FALSE(bar->musicOffButton->visible());
+  EXPECT_TRUE(bar->soundOnButton->visible());
+  EXPECT_FALSE(bar->soundOffButton->visible());
+  for (Node* b : {bar->soundOnButton, bar->soundOffButton})
+    expectAt(Vec2((w + 10) * s, slot(1).y), b->position(), "the sound switch beside the music switch");
   const std::pair<Node*, int> slots[] = {{bar->musicOnButton, 1}, {bar->musicOffButton, 1}, {bar->saveButton, 2},
                                          {bar->commonButton, 3},  {bar->moreButton, 4},     {bar->mapButton, 5}};
   for (const auto& [button, k] : slots) expectAt(slot(k), button->position(), ("slot " + std::to_string(k)).c_str());
@@ -161,38 +166,77 @@ TEST_F(OverlayTest, OnTheMapOnlySettingsAndMoreShow) {
   EXPECT_FALSE(bar->mapButton->visible()) << "the map slot stays empty on the map";
 }
 
-TEST_F(OverlayTest, MusicButtonsFollowTheSoundSwitch) {
+// Each button does what its picture says: the music button switches the
+// music only, the sound button the effects only.
+TEST_F(OverlayTest, TheMusicButtonSwitchesTheMusicAndTheSoundButtonTheEffects) {
   goTo(SCENE_MASK);
   RuvoSoundManager* sound = RuvoSoundManager::getInstance();
+  ASSERT_EQ(MusicState::Playing, mixer->music);
   tapNode(bar->setOnButton);
   step(0.3);
-  tapNode(bar->musicOnButton);
-  EXPECT_FALSE(sound->getSoundOn());
-  EXPECT_FALSE(bar->musicOnButton->visible()) << "the picture swaps at once";
-  EXPECT_TRUE(bar->musicOffButton->visible());
-
-  tapNode(bar->setOffButton);
-  step(0.3);
-  tapNode(bar->setOnButton);
-  step(0.3);
-  EXPECT_FALSE(bar->musicOnButton->visible()) << "unfolding again shows the off picture";
-  EXPECT_TRUE(bar->musicOffButton->visible());
 
   int clicks = played("click_btn.mp3");
-  tapNode(bar->musicOffButton);
-  EXPECT_EQ(clicks, played("click_btn.mp3")) << "its click comes while sound is still off";
+  tapNode(bar->musicOnButton);
+  EXPECT_FALSE(sound->getMusicOn());
   EXPECT_TRUE(sound->getSoundOn());
-  EXPECT_TRUE(bar->musicOnButton->visible());
-  EXPECT_FALSE(bar->musicOffButton->visible());
+  EXPECT_EQ(MusicState::Paused, mixer->music);
+  EXPECT_EQ(clicks + 1, played("click_btn.mp3")) << "its click is heard: the effects go on";
+  EXPECT_FALSE(bar->musicOnButton->visible()) << "the picture swaps at once";
+  EXPECT_TRUE(bar->musicOffButton->visible());
+  EXPECT_TRUE(bar->soundOnButton->visible()) << "the sound switch is untouched";
 
-  // The switch turned off elsewhere shows on the next unfold.
+  tapNode(bar->soundOnButton);
+  EXPECT_FALSE(sound->getSoundOn());
+  EXPECT_FALSE(bar->soundOnButton->visible());
+  EXPECT_TRUE(bar->soundOffButton->visible());
+  clicks = played("click_btn.mp3");
+  tapNode(bar->musicOffButton);
+  EXPECT_TRUE(sound->getMusicOn());
+  EXPECT_EQ(MusicState::Playing, mixer->music) << "the music plays with the effects off";
+  EXPECT_EQ(clicks, played("click_btn.mp3")) << "and the click is silent";
+
   tapNode(bar->setOffButton);
   step(0.3);
-  sound->onStopSound();
+  tapNode(bar->setOnButton);
+  step(0.3);
+  EXPECT_TRUE(bar->musicOnButton->visible()) << "unfolding again shows each switch as it stands";
+  EXPECT_FALSE(bar->soundOnButton->visible());
+  EXPECT_TRUE(bar->soundOffButton->visible());
+  tapNode(bar->soundOffButton);
+  EXPECT_TRUE(sound->getSoundOn());
+  EXPECT_EQ(clicks + 1, played("click_btn.mp3")) << "sound switched on answers with a click";
+  EXPECT_TRUE(bar->soundOnButton->visible());
+
+  // A switch turned elsewhere shows on the next unfold.
+  tapNode(bar->setOffButton);
+  step(0.3);
+  sound->onStopMusic();
   tapNode(bar->setOnButton);
   step(0.3);
   EXPECT_TRUE(bar->musicOffButton->visible());
   EXPECT_FALSE(bar->musicOnButton->visible());
+}
+
+// Music follows the switch on every screen: the title asked for its piece
+// while the music was off, and the map for its own; switching the music on
+// there plays the map's.
+TEST_F(OverlayTest, MusicAskedForWhileItWasOffPlaysWhenTheButtonTurnsItOn) {
+  goTo(SCENE_MASK);
+  tapNode(bar->setOnButton);
+  step(0.3);
+  tapNode(bar->musicOnButton);
+  ASSERT_EQ(MusicState::Paused, mixer->music);
+  tapNode(bar->homeButton);
+  step(1.2);
+  ASSERT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
+  EXPECT_NE(MusicState::Playing, mixer->music) << "the title's piece waits for the switch";
+  goTo(SCENE_MAP);
+  EXPECT_NE(MusicState::Playing, mixer->music);
+  tapNode(bar->setOnButton);
+  step(0.3);
+  tapNode(bar->musicOffButton);
+  EXPECT_EQ(MusicState::Playing, mixer->music);
+  EXPECT_EQ("activities.mp3", mixer->musicFile());
 }
 
 TEST_F(OverlayTest, NavigationFoldsAnOpenColumn) {

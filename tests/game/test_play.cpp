@@ -138,6 +138,28 @@ TEST_F(PlayTest, ABabyLetGoAnywhereButTheKissSwimsHomeAndCanBeTakenAgain) {
   EXPECT_FALSE(baby->visible()) << "the kiss happens once per visit";
 }
 
+// A kiss while the baby is still swimming in: after the kiss the baby swims
+// on from where it kissed (no jump) to where it would have rested, not to
+// where it was caught mid-swim.
+TEST_F(PlayTest, AKissDuringTheEntranceSendsTheBabyWhereItWillRest) {
+  Node* baby = at("qinwen/xiaohai/xiaoren");
+  ASSERT_NE(view->getBabyHome(), baby->position()) << "still swimming";
+  Node* area = at("qinqin_pengzhuang");
+  drag(centre(baby), centre(area) - Vec2(0, baby->contentSize().height * 0.5f), 4);
+  ASSERT_FALSE(at("qinwen/xiaohai/xiaoren_")->visible() && view->getClickNode()) << "the kiss was taken";
+  ASSERT_EQ(1u, at("qinqin_plist")->children().size()) << "hearts";
+  Node* held = at("qinwen/xiaohai/xiaoren_");
+  const Vec2 kissedAt = worldPosition(held);
+  Node* figure = at("xianglian/xiaoren");
+  for (int i = 0; i < 4 * 60 && figure->opacity() != 255; ++i) frames(1);
+  EXPECT_FALSE(held->visible());
+  EXPECT_EQ(255, figure->opacity()) << "the baby by the shell takes over";
+  EXPECT_LT((worldPosition(figure) - kissedAt).length(), 8.f) << "from where the held baby kissed: no jump";
+  step(1.0);
+  EXPECT_NEAR(view->getBabyHome().x, figure->position().x, 0.01f);
+  EXPECT_NEAR(view->getBabyHome().y, figure->position().y, 0.01f);
+}
+
 TEST_F(PlayTest, PiecesGoIntoAnyPlaceAndThePlacesCountOnce) {
   kissAndOpenShell();
   PlayToolView* tray = PlayToolView::PlayToolViewInstance;
@@ -204,6 +226,14 @@ TEST_F(PlayTest, TheDoneButtonWorksOnceAndTheWandMakesTheMagic) {
   step(3.1);
   EXPECT_TRUE(RuvoSoundManager::getInstance()->getLoopEffects().empty()) << "the sparkle's sound stops after 3 s";
   EXPECT_TRUE(at("qinwen/daren/daren_gebo/mofabang")->children().empty());
+  // Nothing vanishes with the magic, and nothing of the tray stays behind.
+  Node* baby = at("xianglian/xiaoren");
+  EXPECT_TRUE(baby->visible() && baby->opacity() == 255) << "the baby watches the magic";
+  for (const char* name : {"tool", "bg"}) {
+    Node* n = PlayToolView::PlayToolViewInstance->getUINode()->childByName(name);
+    ASSERT_NE(nullptr, n) << name;
+    EXPECT_GE(1, n->opacity()) << name << " faded with the tray";
+  }
 }
 
 TEST_F(PlayTest, LeavingStopsTheWandAndForgetsTheViewsAndAHalfNecklaceIsNotSaved) {

@@ -204,11 +204,12 @@ TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
     before->save(std::string(dir) + "/face-painted.png");
     after->save(std::string(dir) + "/face-snapshot.png");
   }
-  // Inside the head (the middle of the face picture, eyes, cheeks and lips
-  // included) the two pictures agree; around it each screen shows its own
-  // background.
+  // Inside the head below the fringe (the middle of the face picture, eyes,
+  // cheeks and lips included) the two pictures agree; around it each screen
+  // shows its own background. The hair is not the face's: the later screens
+  // put their own over it.
   long compared = 0, off = 0;
-  for (int y = int(box.origin.y + box.size.height * 0.3f); y < int(box.origin.y + box.size.height * 0.85f); y += 2) {
+  for (int y = int(box.origin.y + box.size.height * 0.4f); y < int(box.origin.y + box.size.height * 0.85f); y += 2) {
     for (int x = int(box.origin.x + box.size.width * 0.25f); x < int(box.origin.x + box.size.width * 0.75f); x += 2) {
       Color4B a = after->pixel(x, y), b = before->pixel(x, y);
       ++compared;

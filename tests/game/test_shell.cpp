@@ -221,21 +221,36 @@ TEST_F(ShellTest, EachScreenAsksForItsAdvertsAndStars) {
   }
 }
 
-TEST_F(ShellTest, TheFirstTitleStartsTheMusicAndLaterOnesShowAnInterstitial) {
+TEST_F(ShellTest, EachScreenPlaysItsPieceAndOnlyTheFirstTitleGoesWithoutAnInterstitial) {
   recordSound();
   run(2.0);  // logo, then the first title at 1.5 s
   ASSERT_EQ(SCENE_HOME, RuvoScreenManager::getInstance()->getCurrentScene());
-  EXPECT_EQ(1, mixer->count("music loop"));
+  EXPECT_EQ("bg.mp3", mixer->musicFile());
   EXPECT_EQ(0, host->callCount("showChartBoostJNI")) << "no interstitial on the first title";
   EXPECT_TRUE(RuvoData::getInstance()->getFirstHome());
 
-  RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
-  run(1.2);
-  host->clearCalls();
-  RuvoScreenManager::getInstance()->changeScene(SCENE_HOME);
-  run(1.2);
-  EXPECT_EQ(1, mixer->count("music loop")) << "the music is not restarted";
-  EXPECT_EQ(1, host->callCount("showChartBoostJNI"));
+  // The map and the activities share a piece, which goes on from one to the
+  // next instead of starting over; the title's comes back with the title.
+  struct Step {
+    CURRENTSCENE scene;
+    const char* music;
+    int starts;  // music started so far
+  };
+  const Step steps[] = {{SCENE_MAP, "activities.mp3", 2}, {SCENE_MASK, "activities.mp3", 2},
+                        {SCENE_DRESS, "activities.mp3", 2}, {SCENE_SHOW, "activities.mp3", 2},
+                        {SCENE_HOME, "bg.mp3", 3},         {SCENE_MAKEUP, "activities.mp3", 4}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE("screen " + std::to_string(step.scene));
+    host->clearCalls();
+    RuvoScreenManager::getInstance()->changeScene(step.scene);
+    run(1.2);
+    EXPECT_EQ(step.music, mixer->musicFile());
+    EXPECT_EQ(step.starts, mixer->count("music loop"));
+    EXPECT_EQ(MusicState::Playing, mixer->music);
+    if (step.scene == SCENE_HOME) {
+      EXPECT_EQ(1, host->callCount("showChartBoostJNI")) << "a later title has one";
+    }
+  }
 }
 
 TEST_F(ShellTest, ARelaunchForgetsWhatTheDialogLayerRemembered) {

@@ -67,8 +67,9 @@ protected:
 };
 
 // Each stored item goes on at once, exactly as the dress-up screen wears
-// it without effects; an item of 0 or less leaves the scene file's look
-// (where the dress-up screen would take it off).
+// it without effects. An item of 0 or less shows nothing where it means
+// "nothing worn" (as on the dress-up screen and in the saved picture);
+// hair, whose item 0 is the figure's own, keeps the scene file's.
 TEST_F(ShowTest, TheFiguresWearWhatWasChosenAndOnlyThat) {
   struct Case {
     const char* what;
@@ -86,21 +87,25 @@ TEST_F(ShowTest, TheFiguresWearWhatWasChosenAndOnlyThat) {
        "5/1/daren/toufa_qian3.png"},
       {"hair 11: no back hair", &D::setTouFa, 11, true, "toufa_hou", "touming.png", "toufa_qian",
        "5/1/daren/toufa_qian11.png"},
-      {"hair 0 keeps the scene's", &D::setTouFa, 0, true, "toufa_hou", "", "toufa_qian", ""},
+      {"hair 0 keeps the scene's: her own", &D::setTouFa, 0, true, "toufa_hou", "5/1/daren/toufa_hou0.png", "toufa_qian",
+       "5/1/daren/toufa_qian0.png"},
+      {"baby hair 0 keeps the scene's", &D::setBabyTouFa, 0, false, "toufa_qian", "5/1/xiaohai/toufa_qian0.png"},
       {"baby hair 1", &D::setBabyTouFa, 1, false, "toufa_hou", "5/1/xiaohai/toufa_hou1.png", "toufa_qian",
        "5/1/xiaohai/toufa_qian1.png"},
       {"baby hair 8", &D::setBabyTouFa, 8, false, "toufa_hou", "5/1/xiaohai/toufa_hou8.png"},
       {"baby hair 2: no back hair", &D::setBabyTouFa, 2, false, "toufa_hou", "touming.png", "toufa_qian",
        "5/1/xiaohai/toufa_qian2.png"},
       {"dress", &D::setLianYiQun, 5, true, "dress", "5/1/daren/yifu5.png"},
-      {"dress 0 keeps the scene's", &D::setLianYiQun, 0, true, "dress", "5/1/daren/yifu1.png"},
+      {"dress 0: none", &D::setLianYiQun, 0, true, "dress", "touming.png"},
       {"wand", &D::setShouChi, 3, true, "mozhang", "5/1/daren/mobang3.png"},
-      {"wand -1 keeps the scene's", &D::setShouChi, -1, true, "mozhang", "5/1/daren/mobang1.png"},
+      {"wand -1: none", &D::setShouChi, -1, true, "mozhang", "touming.png"},
       {"crown", &D::setTouShi, 7, true, "toushi", "5/1/daren/toushi7.png"},
       {"earrings", &D::setErHuan, 3, true, "erhuan", "5/1/daren/erhuan3.png"},
       {"tail", &D::setYuWei, 9, true, "yuwei", "5/1/daren/yuwei9.png"},
       {"baby crown", &D::setBabyTouShi, 1, false, "toushi", "5/1/xiaohai/toushi1.png"},
       {"baby dress", &D::setBabyDress, 7, false, "dress", "5/1/xiaohai/yifu7.png"},
+      {"baby dress 0: none", &D::setBabyDress, 0, false, "dress", "touming.png"},
+      {"crown 0: none", &D::setTouShi, 0, true, "toushi", "touming.png"},
       {"baby tail", &D::setBabyWeiBa, 3, false, "yuwei", "5/1/xiaohai/yuwei3.png"},
   };
   recordSound();

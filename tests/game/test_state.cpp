@@ -27,7 +27,7 @@ protected:
     // Sound files of our own, so the test does not depend on the pack.
     std::string dir = settingsDir + "/sounds";
     (void)std::system(("mkdir -p '" + dir + "'").c_str());
-    for (const char* name : {"loop.mp3", "other.mp3", "tool1.mp3", "tool2.mp3", "tool3.mp3", "bg.mp3"})
+    for (const char* name : {"loop.mp3", "other.mp3", "tool1.mp3", "tool2.mp3", "tool3.mp3", "bg.mp3", "map.mp3", "game.mp3"})
       std::ofstream(dir + "/" + name) << "not decoded by the recording mixer";
     Files::instance().addSearchPath(dir);
     recordSound();
@@ -168,34 +168,95 @@ TEST_F(SoundTest, LoopsAreStoppedOldestFirstByName) {
   EXPECT_EQ(1u, sound->getLoopEffects().size());
 }
 
-TEST_F(SoundTest, TheSwitchSilencesEffectsAndPausesMusic) {
+TEST_F(SoundTest, EachSwitchSilencesOnlyItsOwnKind) {
   sound->onPlayBgSound("bg.mp3");
   sound->onPlayLoopEffect("loop.mp3");
   unsigned loop = sound->getLoopEffects()[0].soundId;
+
+  // Music off: the music pauses, effects and loops go on.
+  sound->onStopMusic();
+  EXPECT_FALSE(sound->getMusicOn());
+  EXPECT_TRUE(sound->getSoundOn());
+  EXPECT_EQ(MusicState::Paused, mixer->music);
+  EXPECT_TRUE(Audio::instance().effectPlaying(loop));
+  int effects = mixer->count("effect");
+  sound->onPlayEffect("other.mp3");
+  EXPECT_EQ(effects + 1, mixer->count("effect")) << "effects play with the music off";
+  sound->onPlayMusic();
+  EXPECT_EQ(MusicState::Playing, mixer->music);
+  EXPECT_EQ(1, mixer->count("resume")) << "the music goes on where it was";
+  EXPECT_EQ(1, mixer->count("music loop"));
+
+  // Sound off: effects stop and stay silent, loops are forgotten, the music
+  // plays on.
   sound->onStopSound();
   EXPECT_FALSE(sound->getSoundOn());
+  EXPECT_TRUE(sound->getMusicOn());
   EXPECT_TRUE(sound->getLoopEffects().empty());
   EXPECT_FALSE(Audio::instance().effectPlaying(loop));
-  EXPECT_EQ(MusicState::Paused, mixer->music);
-
-  int effectsBefore = mixer->count("effect");
+  EXPECT_EQ(MusicState::Playing, mixer->music) << "the music plays with the effects off";
+  effects = mixer->count("effect");
   sound->onPlayEffect("other.mp3");
   sound->onPlayLoopEffect("loop.mp3");
-  EXPECT_EQ(effectsBefore, mixer->count("effect")) << "nothing plays with sound off";
+  EXPECT_EQ(effects, mixer->count("effect")) << "no effect plays with sound off";
   EXPECT_TRUE(sound->getLoopEffects().empty());
 
   sound->onPlaySound();
-  EXPECT_EQ(MusicState::Playing, mixer->music) << "music resumes where it was";
   EXPECT_FALSE(Audio::instance().effectPlaying(loop)) << "the old loop stays stopped";
-  sound->onStopLoopEffect("loop.mp3");  // the loop added with sound off was never recorded
+  sound->onStopLoopEffect("loop.mp3");  // the loop asked for with sound off was never recorded
   EXPECT_TRUE(sound->getLoopEffects().empty());
+  sound->onPlayEffect("other.mp3");
+  EXPECT_EQ(effects + 1, mixer->count("effect"));
 }
 
-TEST_F(SoundTest, MusicStartedWithSoundOffIsStoppedAtOnce) {
-  sound->onStopSound();
+// Music follows its switch on every screen: whatever the screen asked for
+// while the music was off is what plays when it goes on again.
+TEST_F(SoundTest, MusicAskedForWhileTheMusicIsOffPlaysWhenItGoesOn) {
+  struct Case {
+    const char* name;
+    const char* before;  // playing when the switch goes off; null: nothing yet
+    const char* asked;   // asked for while it is off
+    int startsAfter;     // music started in all, once the switch is on again
+  };
+  const Case cases[] = {
+      {"nothing played yet", nullptr, "bg.mp3", 1},
+      {"another screen's piece", "bg.mp3", "map.mp3", 2},
+      {"the same piece again", "bg.mp3", "bg.mp3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sound->resetForTests();
+    Audio::instance().reset();
+    recordSound();
+    mixer->calls.clear();
+    mixer->music = MusicState::Stopped;
+    if (c.before) sound->onPlayBgSound(c.before);
+    sound->onStopMusic();
+    sound->onPlayBgSound(c.asked);
+    EXPECT_NE(MusicState::Playing, mixer->music) << "nothing is heard with the music off";
+    sound->onPlayMusic();
+    EXPECT_EQ(MusicState::Playing, mixer->music);
+    EXPECT_EQ(c.asked, mixer->musicFile());
+    EXPECT_EQ(c.startsAfter, mixer->count("music loop"));
+  }
+}
+
+TEST_F(SoundTest, APieceAskedForAgainGoesOnAndAViewsOwnPieceGivesTheScreensBack) {
+  sound->onPlayBgSound("map.mp3");
+  sound->onPlayBgSound("map.mp3");
+  EXPECT_EQ(1, mixer->count("music loop")) << "the piece playing is not started over";
+
+  sound->onPlayOverBgSound("game.mp3");
+  EXPECT_EQ("game.mp3", mixer->musicFile());
+  sound->onEndOverBgSound("game.mp3");
+  EXPECT_EQ("map.mp3", mixer->musicFile());
+  EXPECT_EQ("map.mp3", sound->getBgSound());
+
+  // A screen change while the view is up: the new screen's piece stays.
+  sound->onPlayOverBgSound("game.mp3");
   sound->onPlayBgSound("bg.mp3");
-  EXPECT_EQ(MusicState::Stopped, mixer->music);
-  EXPECT_EQ(1, mixer->count("music loop"));
+  sound->onEndOverBgSound("game.mp3");
+  EXPECT_EQ("bg.mp3", mixer->musicFile());
 }
 
 TEST_F(SoundTest, RandomToolSoundPlaysAboutOneTimeInThree) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  false},
                       FigureCase{"ShowMother", SCENE_SHOW, "Mom", nullptr, nullptr, kMotherGiggle, true},
                       FigureCase{"ShowBaby", SCENE_SHOW, "xiaohai", nullptr, nullptr, kBabyGiggle, true}),
-    [](const ::testing::TestParamInfo<FigureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FigureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TouchAnswerTest, QuickTapsMirrorExactlyAndNeverLetTheScaleDrift) {
   goTo(SCENE_SHOW);
@@ -220,8 +220,8 @@ TEST_P(BackKeyTest, TheBackKeyInAnActivityGoesToTheMap) {
 INSTANTIATE_TEST_SUITE_P(Activities, BackKeyTest,
                          ::testing::Values(SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS,
                                            SCENE_SHOW),
-                         [](const ::testing::TestParamInfo<CURRENTSCENE>& info) {
-                           return "Screen" + std::to_string(static_cast<int>(info.param));
+                         [](const ::testing::TestParamInfo<CURRENTSCENE>& param) {
+                           return "Screen" + std::to_string(static_cast<int>(param.param));
                          });
 
 TEST_F(TouchAnswerTest, TheBackKeyOnTheTitleAndTheMapKeepsTheHostsPageAndExitDialog) {

@@ -26,7 +26,7 @@ namespace {
 // tool that flies home on release.
 class TestTray : public MoveToolView {
 public:
-  explicit TestTray(int pages) : pages(pages) {}
+  explicit TestTray(int pageCount) : pages(pageCount) {}
   static TestTray* create(int pages) { return makeObject<TestTray>(pages); }
 
   void onRun() override {

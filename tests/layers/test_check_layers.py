@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layer check on a small tree: it must name each upward include, an
-engine include of a game header and a folder with no place in the order,
-and pass a tree whose includes all point down."""
+engine or content include of a game header, a path that climbs out of its
+folder with "../", and a folder with no place in the order, and pass a tree
+whose includes all point down (desktop/ over everything)."""
 import os
 import shutil
 import sys
@@ -55,6 +56,23 @@ class LayerCheck(unittest.TestCase):
             'game/overlay/Effects.cpp:1: includes "kit/Drag.h"',
             'engine/src/Director.cpp:1: includes "state/Data.h": engine/ never includes game/',
         ]
+        for start in expected:
+            self.assertTrue(any(p.startswith(start) for p in problems), f"expected a line starting {start!r}, got {problems}")
+
+    def test_a_path_that_climbs_out_of_its_folder_is_judged_where_it_lands(self):
+        root = self.tree()
+        # Each lands on a real file above its includer, by "../".
+        write(root, "game/framework/Climb.cpp", '#include "../app/Main.cpp"', '#include "./Screens.h"')
+        write(root, "engine/src/audio/Climb.cpp", '#include "../../../game/state/Data.h"')
+        write(root, "content/generator/Draw.cpp", '#include "../../game/state/Data.h"', '#include "engine/Node.h"')
+        write(root, "desktop/main.cpp", '#include "app/Main.cpp"', '#include "../content/generator/Draw.cpp"')
+        _, problems = check_layers.check(root)
+        expected = [
+            'game/framework/Climb.cpp:1: includes "../app/Main.cpp": framework/ may include only',
+            'engine/src/audio/Climb.cpp:1: includes "../../../game/state/Data.h": engine/ never includes game/',
+            'content/generator/Draw.cpp:1: includes "../../game/state/Data.h": content/ never includes game/',
+        ]
+        self.assertEqual(len(expected), len(problems), problems)
         for start in expected:
             self.assertTrue(any(p.startswith(start) for p in problems), f"expected a line starting {start!r}, got {problems}")
 

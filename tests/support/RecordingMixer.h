@@ -8,8 +8,11 @@
 #include "engine/Audio.h"
 
 struct MixerLog {
-  std::vector<std::string> calls;  // "music loop", "pause", "effect <channel> loop=<0|1> <path>", "stop <channel>", ...
+  std::vector<std::string> calls;  // "music loop <path>", "pause", "effect <channel> loop=<0|1> <path>", "stop <channel>", ...
   engine::MusicState music = engine::MusicState::Stopped;
+  std::string musicPath;  // the music started last
+  // Its last path part ("bg.mp3").
+  std::string musicFile() const { return musicPath.substr(musicPath.rfind('/') + 1); }
   std::vector<bool> busy = std::vector<bool>(16, false);
   engine::ChannelEvents* events = nullptr;
   // Effects started from a file of that name (a whole last path part).
@@ -43,14 +46,15 @@ public:
     return true;
   }
   void close() override {}
-  std::unique_ptr<engine::AudioClip> loadMusic(const std::string&, std::string*) override {
-    return std::make_unique<engine::AudioClip>();
+  std::unique_ptr<engine::AudioClip> loadMusic(const std::string& path, std::string*) override {
+    return std::make_unique<NamedClip>(path);
   }
   std::unique_ptr<engine::AudioClip> loadEffect(const std::string& path, std::string*) override {
     return std::make_unique<NamedClip>(path);
   }
-  bool playMusic(engine::AudioClip&, bool loop) override {
-    log_->calls.push_back(loop ? "music loop" : "music once");
+  bool playMusic(engine::AudioClip& clip, bool loop) override {
+    log_->musicPath = static_cast<NamedClip&>(clip).path;
+    log_->calls.push_back((loop ? "music loop " : "music once ") + log_->musicPath);
     log_->music = engine::MusicState::Playing;
     return true;
   }

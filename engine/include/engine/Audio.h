@@ -148,11 +148,18 @@ public:
   // Frees a preloaded effect; sounds playing from it are stopped first.
   void unloadEffect(const std::string& file);
 
+  // How many times music or an effect was asked for by that name (as the
+  // caller named it), whether or not it could play: what a tester checks the
+  // game asked for, with no device as with one. Kept until reset().
+  int timesAsked(const std::string& file) const;
+  const std::unordered_map<std::string, int>& asked() const { return asked_; }
+
   // Back to nothing loaded or playing, failures forgotten (tests, the
   // headless runner). Ids are not reused afterwards either.
   void reset();
 
 private:
+  std::unordered_map<std::string, int> asked_;
   Audio();
   struct Voice {
     int channel = -1;

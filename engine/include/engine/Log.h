@@ -11,6 +11,15 @@ void logLine(const char* tag, const std::string& message);
 // printf-style convenience over logLine.
 void logf(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// A problem with a content file (missing, broken, warned about by its
+// decoder): logged as logLine would, but only the first time that file has
+// that problem since the last forgetFileProblems(), however often the file is
+// asked for (a screen entered again and again asks again). Returns whether it
+// was logged.
+bool logFileProblem(const char* tag, const std::string& file, const std::string& message);
+// Every file may be reported once more (a new launch: resetForRelaunch()).
+void forgetFileProblems();
+
 // Replaces the sink; an empty function restores stderr. Returns the old sink.
 using LogSink = std::function<void(const std::string& line)>;
 LogSink setLogSink(LogSink sink);

@@ -112,11 +112,13 @@ struct ParticleDef {
   std::string texture;  // file name; found next to the .plist first
   std::string textureImageData;  // base64 text as in the file; "" = none
 
-  // Particles born per second. Without an emissionRate the system keeps
-  // maxParticles alive: maxParticles / the mean life of a particle, where a
-  // life is lifespan + lifespanVariance x u (u uniform in [-1, 1]) cut at 0,
-  // so a lifespan of 0 with a variance V still emits (mean life V / 4). When
-  // no particle can live at all, maxParticles a second. Never above kMaxRate.
+  // Particles born per second. Without an emissionRate, maxParticles /
+  // lifespan, as the design tools preview it. For a lifespan of 0 the mean
+  // life of a particle stands in for the lifespan, a life being lifespan +
+  // lifespanVariance x u (u uniform in [-1, 1]) cut at 0, so a variance V
+  // still emits (mean life V / 4); when no particle can live at all,
+  // maxParticles a second. Never above kMaxRate. A particle born with no
+  // life is counted as emitted but never lives or is drawn.
   float rate() const;
   // Decodes textureImageData (base64, then gzip or zlib, then PNG/TIFF).
   // Returns a not-yet-owned image, or null with one line naming `fileName`

@@ -27,11 +27,23 @@
 // never opened) or a missing folder (created on the first set). A first
 // launch (no files at all) is silent.
 //
+// Two copies of the game on one folder: the first to open it holds it (see
+// FolderLock.h) for as long as the store stays on it. Any later copy reads
+// the values as usual, says in one line that the folder is in use, and from
+// then on keeps its changes in memory only: it never writes, so it cannot
+// put back values older than the holder's. A folder that does not exist yet
+// is taken at the first write, unless another copy has written it since
+// this one looked.
+//
 // Main thread only.
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/FolderLock.h"
 
 namespace engine {
 
@@ -65,6 +77,8 @@ public:
   bool getBool(const std::string& key, bool fallback = false);
   int getInt(const std::string& key, int fallback = 0);
   bool has(const std::string& key);
+  // The keys held that begin with `prefix`, sorted.
+  std::vector<std::string> keysStartingWith(const std::string& prefix);
 
   // Stores the value and writes the store through. Returns true when it is
   // on disk; false (one log line naming the file and the reason) when it
@@ -111,12 +125,28 @@ public:
   // Removes companion file `name`; true when it is gone.
   bool removeFile(const std::string& name);
 
-  // Forgets the folder and the values in memory (tests); files stay.
+  // False when another copy of the game holds the folder: nothing set here
+  // reaches the disk (and every set returns false, without a further line).
+  bool writable();
+  // How folders are held (default: the desktop's lock file). Takes effect at
+  // the next setFolder(); an empty factory holds nothing and guards nothing.
+  void setFolderLock(FolderLockFactory factory);
+
+  // Forgets the folder and the values in memory and lets the folder go
+  // (tests); files stay.
   void reset();
 
 private:
+  enum class Right { Unknown, Held, Refused, Unguarded };
   void ensureLoaded();
   void load();
+  // Tries to hold folder_ (which exists). A note for the load's line, or "".
+  std::string hold();
+  // Before a write to a folder not yet held: holds it, unless another copy
+  // has it or has written it since the load. False (logged) when this copy
+  // must not write.
+  bool holdForWrite();
+  void releaseLock();
   bool store(const SettingsValues& values);
   bool writeAll();
 
@@ -131,6 +161,10 @@ private:
   std::string lastGood_;    // bytes of the newest good file on disk ("" = none)
   std::string mainHeld_;    // bytes known to be in settings.dat ("" = unknown)
   std::string backupHeld_;  // bytes known to be in settings.dat.bak
+  FolderLockFactory lockFactory_ = &makeFileFolderLock;
+  std::unique_ptr<FolderLock> lock_;
+  std::string lockedFolder_;  // the folder lock_ holds ("" = none)
+  Right right_ = Right::Unknown;
 };
 
 // The text of a store file for these values (exposed for tests and tools).

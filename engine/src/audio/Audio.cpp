@@ -71,6 +71,12 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 void Audio::reset() {
   close();
   reported_.clear();
+  asked_.clear();
+}
+
+int Audio::timesAsked(const std::string& file) const {
+  auto it = asked_.find(file);
+  return it == asked_.end() ? 0 : it->second;
 }
 
 void Audio::reportFailure(const std::string& file, const std::string& reason) {
@@ -124,6 +130,7 @@ AudioClip* Audio::musicClip(const std::string& file) {
 bool Audio::preloadMusic(const std::string& file) { return musicClip(file) != nullptr; }
 
 bool Audio::playMusic(const std::string& file, bool loop) {
+  ++asked_[file];
   AudioClip* clip = musicClip(file);
   if (!clip) return false;
   if (!backend_->playMusic(*clip, loop)) {
@@ -175,6 +182,7 @@ void Audio::forgetEnded() {
 bool Audio::preloadEffect(const std::string& file) { return effectClip(file) != nullptr; }
 
 unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+  ++asked_[file];
   AudioClip* clip = effectClip(file);
   if (!clip) return 0;
   pitch = std::isnan(pitch) || pitch <= 0 ? 1.0f : std::clamp(pitch, 0.25f, 4.0f);

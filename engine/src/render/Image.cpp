@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -136,6 +139,130 @@ bool headerSize(SDL_RWops* rw, long long* width, long long* height, const char**
   return false;
 }
 
+// PNG is decoded here rather than by SDL_image, whose decoder prints its
+// warnings (an sRGB profile it knows to be wrong, a bad chunk it skipped)
+// straight to stderr: here the first warning is kept for the caller's log.
+struct PngSource {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+  std::string warning;
+  std::string error;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > src->size - src->pos) png_error(png, "the file ends inside the picture");
+  std::memcpy(out, src->data + src->pos, n);
+  src->pos += n;
+}
+
+void pngWarning(png_structp png, png_const_charp message) {
+  auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
+  if (src->warning.empty()) src->warning = message ? message : "warning";
+}
+
+void pngFail(png_structp png, png_const_charp message) {
+  auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
+  src->error = message ? message : "damaged PNG";
+  png_longjmp(png, 1);
+}
+
+// Decodes into *rgba (8-bit RGBA rows, top first, as Image lays them out).
+// Only plain data lives in this frame, so the jump back from libpng's error
+// handler skips no destructor; the pixels belong to the caller.
+bool decodePng(PngSource* src, std::vector<uint8_t>* rgba, int* width, int* height) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, pngFail, pngWarning);
+  if (!png) {
+    src->error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  png_bytep* rows = nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    if (!info && src->error.empty()) src->error = "out of memory";
+    std::free(rows);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, src, pngRead);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  const int depth = png_get_bit_depth(png, info), colour = png_get_color_type(png, info);
+  if (!imageSizeProblem(w, h).empty()) png_error(png, "picture too large");
+  // Every layout becomes 8-bit RGBA, colour values as stored.
+  if (depth == 16) png_set_strip_16(png);
+  if (depth < 8) png_set_packing(png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) png_error(png, "unexpected pixel layout");
+  rgba->resize(static_cast<std::size_t>(w) * h * 4);
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  if (!rows) png_error(png, "out of memory");
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba->data() + static_cast<std::size_t>(y) * w * 4;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  std::free(rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+Image* decodePngStream(SDL_RWops* rw, std::string* why, std::string* warning) {
+  std::vector<uint8_t> bytes;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size > 0 && SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+  }
+  if (bytes.empty()) {
+    *why = "cannot read the PNG";
+    return nullptr;
+  }
+  PngSource src{bytes.data(), bytes.size(), 0, "", ""};
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  bool ok = false;
+  try {
+    ok = decodePng(&src, &rgba, &w, &h);
+  } catch (const std::bad_alloc&) {
+    src.error = "out of memory";
+  }
+  *warning = src.warning;
+  if (!ok) {
+    *why = src.error;
+    return nullptr;
+  }
+  Image* image = Image::createFromPixels(w, h, rgba.data(), w * 4);
+  if (!image) *why = "picture size not usable";
+  return image;
+}
+
+// The system's TIFF decoder hands over colour already multiplied by alpha
+// (what it calls associated alpha), whatever the file holds; pictures are
+// kept with plain colour, so the multiplication is undone.
+void unpremultiply(Image* image) {
+  uint8_t* p = image->pixels();
+  const std::size_t n = static_cast<std::size_t>(image->width()) * image->height();
+  for (std::size_t i = 0; i < n; ++i, p += 4) {
+    const unsigned a = p[3];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = (p[c] * 255u + a / 2) / a;
+      p[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+  }
+}
+
+Image* decodeStream(SDL_RWops* rw, std::string* why, std::string* warning);
+
 // A surface that borrows the image's bytes (no copy) in SDL's byte-order
 // RGBA format, so the writers see exactly our layout.
 SDL_Surface* borrowSurface(const Image& image) {
@@ -202,23 +329,27 @@ Image* Image::createFromFile(const std::string& name) {
   }
   std::string path = Files::instance().find(name);
   if (path.empty()) {
-    logf("IMAGE", "cannot load \"%s\": file not found", name.c_str());
+    logFileProblem("IMAGE", name, "cannot load \"" + name + "\": file not found");
     return nullptr;
   }
-  std::string why;
-  Image* image = decodeFile(path, &why);
+  std::string why, warning;
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  Image* image = rw ? decodeStream(rw, &why, &warning) : nullptr;
+  if (!rw) why = SDL_GetError();
   if (!image) {
-    logf("IMAGE", "cannot load \"%s\": %s", name.c_str(), why.c_str());
+    logFileProblem("IMAGE", name, "cannot load \"" + name + "\": " + why);
     return nullptr;
   }
+  if (!warning.empty()) logFileProblem("IMAGE", name, "\"" + name + "\": " + warning);
   image->path_ = name;
   return image;
 }
 
 namespace {
 // Decodes a whole picture from the stream (closed here), its size checked
-// against the limits from the header first. Null with *why on failure.
-Image* decodeStream(SDL_RWops* rw, std::string* why) {
+// against the limits from the header first. Null with *why on failure;
+// *warning gets what the decoder warned of in a picture it could decode.
+Image* decodeStream(SDL_RWops* rw, std::string* why, std::string* warning) {
   long long width = 0, height = 0;
   const char* type = nullptr;
   if (!headerSize(rw, &width, &height, &type, why)) {
@@ -230,6 +361,12 @@ Image* decodeStream(SDL_RWops* rw, std::string* why) {
     SDL_RWclose(rw);
     return nullptr;
   }
+  if (std::strcmp(type, "PNG") == 0) {
+    Image* image = decodePngStream(rw, why, warning);
+    SDL_RWclose(rw);
+    return image;
+  }
+  const bool tiff = std::strcmp(type, "TIF") == 0;
   SDL_Surface* loaded = nullptr;
   if (SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) loaded = IMG_LoadTyped_RW(rw, 0, type);
   SDL_RWclose(rw);
@@ -255,6 +392,7 @@ Image* decodeStream(SDL_RWops* rw, std::string* why) {
   }
   SDL_FreeSurface(rgba);
   if (!image) *why = "picture size not usable";
+  if (image && tiff) unpremultiply(image);
   return image;
 }
 }  // namespace
@@ -265,7 +403,8 @@ Image* Image::decodeFile(const std::string& path, std::string* why) {
     *why = SDL_GetError();
     return nullptr;
   }
-  return decodeStream(rw, why);
+  std::string warning;  // the caller wants no log
+  return decodeStream(rw, why, &warning);
 }
 
 Image* Image::createFromMemory(const void* data, std::size_t size, const std::string& name) {
@@ -273,8 +412,10 @@ Image* Image::createFromMemory(const void* data, std::size_t size, const std::st
   SDL_RWops* rw = data && size > 0 && size <= static_cast<std::size_t>(INT32_MAX)
                       ? SDL_RWFromConstMem(data, static_cast<int>(size))
                       : nullptr;
-  Image* image = rw ? decodeStream(rw, &why) : nullptr;
+  std::string warning;
+  Image* image = rw ? decodeStream(rw, &why, &warning) : nullptr;
   if (!image) logf("IMAGE", "cannot decode \"%s\": %s", name.c_str(), why.c_str());
+  if (image && !warning.empty()) logFileProblem("IMAGE", name, "\"" + name + "\": " + warning);
   return image;
 }
 

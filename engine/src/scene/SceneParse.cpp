@@ -21,7 +21,7 @@ public:
 
   bool fail(const std::string& path, const std::string& reason) {
     if (!failed_) {
-      logLine("SCENE", "\"" + file_ + "\": " + (path.empty() ? "" : path + ": ") + reason);
+      logFileProblem("SCENE", file_, "\"" + file_ + "\": " + (path.empty() ? "" : path + ": ") + reason);
       failed_ = true;
     }
     return false;
@@ -405,7 +405,7 @@ bool SceneFile::parse(const std::string& text, const std::string& fileName, Scen
 bool SceneFile::read(const std::string& path, SceneDesc* out) {
   std::string full = Files::instance().find(path);
   if (full.empty()) {
-    logLine("SCENE", "\"" + path + "\": file not found");
+    logFileProblem("SCENE", path, "\"" + path + "\": file not found");
     return false;
   }
   std::string text;
@@ -414,7 +414,7 @@ bool SceneFile::read(const std::string& path, SceneDesc* out) {
     // line of its own format per failure.
     FILE* f = std::fopen(full.c_str(), "rb");
     if (!f) {
-      logLine("SCENE", "\"" + path + "\": cannot open");
+      logFileProblem("SCENE", path, "\"" + path + "\": cannot open");
       return false;
     }
     char buf[16384];

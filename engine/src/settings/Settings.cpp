@@ -216,8 +216,13 @@ void Settings::load() {
   mainHeld_.clear();
   backupHeld_.clear();
   dirty_ = false;
-  if (folder_.empty()) return;
+  right_ = Right::Unknown;
+  if (folder_.empty()) {
+    releaseLock();
+    return;
+  }
   if (!durable::isFolder(folder_)) {
+    releaseLock();
     if (durable::exists(folder_)) {
       logf("SETTINGS", "folder \"%s\" is not a folder: using defaults", folder_.c_str());
     } else {
@@ -230,10 +235,14 @@ void Settings::load() {
   const std::string backupPath = mainPath + ".bak";
   // Everything worth saying about this load goes into one line.
   std::vector<std::string> notes;
+  const std::string held = hold();
+  if (!held.empty()) notes.push_back(held);
 
-  // settings.dat.bak.tmp was written by earlier versions of the store.
+  // settings.dat.bak.tmp was written by earlier versions of the store. A
+  // copy that does not hold the folder leaves them: the holder may be
+  // writing one right now.
   for (const std::string& tmp : {mainPath + ".tmp", backupPath + ".tmp"}) {
-    if (!durable::exists(tmp)) continue;
+    if (right_ == Right::Refused || !durable::exists(tmp)) continue;
     if (durable::removeFile(tmp)) {
       notes.push_back("removed " + quoted(tmp) + " left by an interrupted write");
     } else {
@@ -282,6 +291,78 @@ void Settings::load() {
   logLine("SETTINGS", line);
 }
 
+std::string Settings::hold() {
+  if (lock_ && lockedFolder_ == folder_) {
+    // A relaunch on the folder this copy already holds.
+    right_ = Right::Held;
+    return "";
+  }
+  releaseLock();
+  if (!lockFactory_) {
+    right_ = Right::Unguarded;
+    return "";
+  }
+  std::unique_ptr<FolderLock> lock = lockFactory_();
+  std::string holder;
+  switch (lock ? lock->acquire(folder_, &holder) : FolderLock::Result::Unavailable) {
+    case FolderLock::Result::Held:
+      lock_ = std::move(lock);
+      lockedFolder_ = folder_;
+      right_ = Right::Held;
+      return "";
+    case FolderLock::Result::InUse:
+      right_ = Right::Refused;
+      return quoted(folder_) + " is in use by another copy of the game (" + holder +
+             "): this copy plays on without saving";
+    case FolderLock::Result::Unavailable:
+      break;
+  }
+  right_ = Right::Unguarded;
+  return "cannot hold " + quoted(folder_) + " (" + (holder.empty() ? "no lock" : holder) +
+         "): another copy of the game on it could overwrite what this one saves";
+}
+
+bool Settings::holdForWrite() {
+  if (right_ == Right::Held || right_ == Right::Unguarded) return true;
+  if (right_ == Right::Refused) return false;
+  // The folder did not exist at the load: it does now (just made, or made
+  // by another copy meanwhile).
+  const std::string note = hold();
+  if (right_ == Right::Held) {
+    // Held now, but another copy may have written here since the load and
+    // ended: writing would put back the older values this copy holds.
+    std::string bytes, why;
+    const std::string mainPath = folder_ + "/" + kFileName;
+    const bool unchanged =
+        durable::readFile(mainPath, kMaxFileBytes, &bytes, &why) == durable::ReadResult::Missing
+            ? mainHeld_.empty()
+            : bytes == mainHeld_ && !bytes.empty();
+    if (unchanged) return true;
+    releaseLock();
+    right_ = Right::Refused;
+    logLine("SETTINGS", quoted(mainPath) + " was written by another copy of the game since this one started: "
+                        "this copy plays on without saving");
+    return false;
+  }
+  if (!note.empty()) logLine("SETTINGS", note);
+  return right_ != Right::Refused;
+}
+
+void Settings::releaseLock() {
+  lock_.reset();
+  lockedFolder_.clear();
+}
+
+bool Settings::writable() {
+  ensureLoaded();
+  return right_ != Right::Refused;
+}
+
+void Settings::setFolderLock(FolderLockFactory factory) {
+  releaseLock();
+  lockFactory_ = std::move(factory);
+}
+
 const std::string& Settings::folder() {
   ensureLoaded();
   return folder_;
@@ -300,6 +381,15 @@ Settings::Source Settings::loadedFrom() {
 bool Settings::has(const std::string& key) {
   ensureLoaded();
   return values_.count(key) != 0;
+}
+
+std::vector<std::string> Settings::keysStartingWith(const std::string& prefix) {
+  ensureLoaded();
+  std::vector<std::string> keys;
+  for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it)
+    keys.push_back(it->first);
+  return keys;
 }
 
 bool Settings::getBool(const std::string& key, bool fallback) {
@@ -358,10 +448,12 @@ bool Settings::writeAll() {
   const std::string backupPath = mainPath + ".bak";
   const std::string tmpPath = mainPath + ".tmp";
   std::string why;
+  if (right_ == Right::Refused) return false;  // said once, when it was found
   if (!durable::isFolder(folder_) && !durable::makeFolders(folder_, &why)) {
     logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
     return false;
   }
+  if (!holdForWrite()) return false;
   const std::string bytes = encodeSettings(values_);
   if (!durable::writeFlushed(tmpPath, bytes, &why)) {
     logf("SETTINGS", "cannot write \"%s\": %s", mainPath.c_str(), why.c_str());
@@ -417,10 +509,12 @@ bool Settings::replaceFile(const std::string& name, const std::function<bool(con
     return false;
   }
   std::string why;
+  if (right_ == Right::Refused) return false;  // another copy holds the folder: said once
   if (!durable::isFolder(folder_) && !durable::makeFolders(folder_, &why)) {
     logf("SETTINGS", "cannot write \"%s\": %s", path.c_str(), why.c_str());
     return false;
   }
+  if (!holdForWrite()) return false;
   // The temporary name keeps the extension: writers choose the format by it.
   const std::string::size_type dot = name.rfind('.');
   const std::string tmpPath = dot == std::string::npos || dot == 0
@@ -445,10 +539,13 @@ bool Settings::replaceFile(const std::string& name, const std::function<bool(con
 
 bool Settings::removeFile(const std::string& name) {
   const std::string path = companionPath(name);
+  if (!path.empty() && right_ == Right::Refused) return false;  // the holder's file
   return path.empty() || durable::removeFile(path);
 }
 
 void Settings::reset() {
+  releaseLock();
+  right_ = Right::Unknown;
   folder_.clear();
   folderChosen_ = false;
   loaded_ = false;

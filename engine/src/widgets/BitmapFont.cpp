@@ -68,7 +68,7 @@ public:
       : file_(file), line_(line), tag_(tag), fields_(fields) {}
 
   bool fail(const std::string& reason) const {
-    logLine("FONT", "\"" + file_ + "\": line " + std::to_string(line_) + ": " + reason);
+    logFileProblem("FONT", file_, "\"" + file_ + "\": line " + std::to_string(line_) + ": " + reason);
     return false;
   }
 
@@ -132,7 +132,7 @@ bool BitmapFont::parse(const std::string& text, const std::string& fileName, Fon
   {
     std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (first != std::string::npos && text[first] == '<') {
-      logLine("FONT", "\"" + fileName + "\": XML .fnt is not supported; export the text format");
+      logFileProblem("FONT", fileName, "\"" + fileName + "\": XML .fnt is not supported; export the text format");
       return false;
     }
   }
@@ -189,7 +189,7 @@ bool BitmapFont::parse(const std::string& text, const std::string& fileName, Fon
     }
   }
   auto failFile = [&](const std::string& reason) {
-    logLine("FONT", "\"" + fileName + "\": " + reason);
+    logFileProblem("FONT", fileName, "\"" + fileName + "\": " + reason);
     return false;
   };
   if (!haveCommon) return failFile("no \"common\" line (not a text .fnt file)");
@@ -210,7 +210,7 @@ BitmapFont* BitmapFont::get(const std::string& file) {
   hookPurge();
   std::string full = Files::instance().find(file);
   if (full.empty()) {
-    logLine("FONT", "\"" + file + "\": file not found");
+    logFileProblem("FONT", file, "\"" + file + "\": file not found");
     return nullptr;
   }
   // Keyed by the file found: the same name may mean another file once the

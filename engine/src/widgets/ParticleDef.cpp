@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 bool failLine(const std::string& file, const std::string& where, const std::string& reason) {
-  logLine("PARTICLE", "\"" + file + "\": " + (where.empty() ? "" : where + ": ") + reason);
+  logFileProblem("PARTICLE", file, "\"" + file + "\": " + (where.empty() ? "" : where + ": ") + reason);
   return false;
 }
 
@@ -138,7 +138,11 @@ bool inRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 float ParticleDef::rate() const {
   if (emissionRate >= 0) return emissionRate;
-  // Mean of max(0, L + V u) for u uniform in [-1, 1].
+  // What the design tools preview: enough to replace maxParticles each
+  // lifespan, whatever the variance.
+  if (lifespan > 0) return static_cast<float>(std::min(static_cast<double>(kMaxRate), maxParticles / static_cast<double>(lifespan)));
+  // A lifespan of 0 would divide by nothing: the mean life, the mean of
+  // max(0, L + V u) for u uniform in [-1, 1], stands in for it.
   const double L = lifespan, V = std::fabs(lifespanVariance);
   double meanLife = L;
   if (V > 0 && L < V) meanLife = L <= -V ? 0 : (L + V) * (L + V) / (4 * V);

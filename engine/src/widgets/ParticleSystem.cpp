@@ -156,8 +156,13 @@ void ParticleSystem::emitOne() {
   float endSpin = d.rotationEnd + d.rotationEndVariance * random11();
   p.rotation = startSpin;
   p.deltaRotation = (endSpin - startSpin) * inv;
-  particles_.push_back(p);
   ++emitted_;
+  // Born with no life (a variance reaching below zero): it would be drawn
+  // for the one frame it is born in, at its start colour and size, then
+  // vanish, a flicker the design tools never show. Its draws are made all
+  // the same, so the particles after it come out as they would.
+  if (p.life <= kLifeEpsilon) return;
+  particles_.push_back(p);
 }
 
 void ParticleSystem::update(float dt) { step(dt); }

@@ -23,12 +23,26 @@ void DressToolView::onRun() {
   for (const char* name : {"tool", "tool3", "mom", "baby"}) part(name, true);
   setMaxPage(2);
   onInitPage(false);
+  for (const char* name : {"mom", "baby"}) {
+    if (Node* button = part(name)) restScales[button] = Vec2(button->scaleX(), button->scaleY());
+  }
   if (Node* mom = part("mom")) mom->setOpacity(1);
   pulse(part("baby"));
 }
 
+void DressToolView::toRest(Node* node) {
+  auto it = restScales.find(node);
+  if (it == restScales.end()) return;
+  node->setScaleX(it->second.x);
+  node->setScaleY(it->second.y);
+}
+
 void DressToolView::pulse(Node* node) {
   if (!node) return;
+  // From the switch's own size every time: a pulse stopped half-way must
+  // not become the size the next one starts from.
+  node->stopAllActions();
+  toRest(node);
   float sx = node->scaleX();
   float sy = node->scaleY();
   node->runAction(RepeatForever::create(
@@ -54,6 +68,7 @@ void DressToolView::swapSwitches(Node* tapped, Node* other) {
   if (!tapped) return;
   Strong<Node> keep(other);
   tapped->stopAllActions();
+  toRest(tapped);
   tapped->runAction(Sequence::create({
       FadeTo::create(kSlide, 1),
       CallBack::create([keep] {

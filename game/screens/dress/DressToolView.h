@@ -10,6 +10,9 @@
 // "tool3" up to (0, 0). Switching back slides "tool3" down to y = -200,
 // then "tool" up to the page it was on, and the page dots come back.
 #pragma once
+#include <map>
+
+#include "engine/Geometry.h"
 #include "kit/MoveToolView.h"
 
 class DressToolView : public MoveToolView {
@@ -30,7 +33,10 @@ public:
   bool getIsBabyShown() const { return babyShown; }
 
 private:
+  // Pulses the switch forever between its own size and 0.9 of it.
   void pulse(engine::Node* node);
+  // The switch back at the size the tray file gives it.
+  void toRest(engine::Node* node);
   // The tapped switch dims in 0.5 s, then the other lights up in 0.5 s and
   // pulses.
   void swapSwitches(engine::Node* tapped, engine::Node* other);
@@ -38,4 +44,6 @@ private:
   void showMom();
 
   bool babyShown = false;
+  // The switches' scales as loaded.
+  std::map<const engine::Node*, engine::Vec2> restScales;
 };

@@ -41,12 +41,12 @@ void DressView::onRun() {
     list->setVisible(false);
   }
 
-  addTouFa(false);
-  address(false);
-  addyuwei(false);
-  addBabyWeiBa(false);
-  addBabyHair(false);
-  addBabyDress(false);
+  // Everything stored, ornaments, earrings and the wand too: a child who
+  // comes back sees what she chose.
+  for (WEAR_GROUP group : {WEAR_TOUFA, WEAR_TOUSHI, WEAR_ERHUAN, WEAR_DRESS, WEAR_MOFABANG, WEAR_YUWEI,
+                           WEAR_BABY_TOUFA, WEAR_BABY_TOUSHI, WEAR_BABY_DRESS, WEAR_BABY_WEIBA}) {
+    wearNow(group, wornItem(group));
+  }
   addSaveFace();
   addSaveXiangLian();
 
@@ -65,9 +65,32 @@ Node* DressView::getSlot(const char* wearer, const char* slot) const {
   return figureSlot(UINode, kMainFile, wearer, slot);
 }
 
+Node* DressView::getFlyer(const Node* slot) const {
+  auto it = flights.find(slot);
+  return it == flights.end() ? nullptr : it->second;
+}
+
+void DressView::endFlight(const Node* slot) {
+  auto it = flights.find(slot);
+  if (it == flights.end()) return;
+  Strong<Node> flyer(it->second);
+  flights.erase(it);
+  flyer->stopAllActions();
+  flyer->removeFromParent();
+}
+
+void DressView::wearNow(WEAR_GROUP group, int n) {
+  for (const WornPicture& worn : wornPictures(group, n)) {
+    Node* slot = getSlot(wearerOf(group), worn.slot);
+    endFlight(slot);
+    putOnSlot(slot, worn, kMainFile);
+  }
+}
+
 void DressView::flyIn(const char* wearer, Node* slot, const std::string& from, const std::string& final) {
   Node* figure = UINode ? UINode->childByName(wearer) : nullptr;
   if (!slot || !figure) return;
+  endFlight(slot);
   Sprite* flyer = Sprite::create(from);
   if (!flyer) return;
   // The name carries the final picture to the landing.
@@ -79,10 +102,12 @@ void DressView::flyIn(const char* wearer, Node* slot, const std::string& from, c
   else flyer->setPosition(0, 0);
   Strong<Node> target(slot);
   // The actions die with the flyer, which lives inside this screen.
+  flights[slot] = flyer;
   flyer->runAction(Sequence::create({
       Spawn::create({ScaleTo::create(0.5, 1), MoveTo::create(0.5, slot->position())}),
-      CallBack::create([flyer, target] {
+      CallBack::create([this, flyer, target] {
         if (auto* sprite = dynamic_cast<Sprite*>(target.get())) sprite->setPicture(flyer->name());
+        flights.erase(target.get());
         Strong<Node> keep(flyer);
         flyer->removeFromParent();
         onDressSparkle(target.get());
@@ -93,7 +118,7 @@ void DressView::flyIn(const char* wearer, Node* slot, const std::string& from, c
 void DressView::wearHeld(WEAR_GROUP group, bool withEffect) {
   int n = wornItem(group);
   std::vector<WornPicture> worn = wornPictures(group, n);
-  wearAtOnce(UINode, kMainFile, group, n);
+  wearNow(group, n);
   // Hair sparkles on the front hair, the last of its two slots.
   if (n > 0 && withEffect && !worn.empty()) {
     if (Node* slot = getSlot(wearerOf(group), worn.back().slot)) onDressSparkle(slot);
@@ -104,7 +129,7 @@ void DressView::wearFlying(WEAR_GROUP group, const std::string& listPrefix, bool
   int n = wornItem(group);
   std::vector<WornPicture> worn = wornPictures(group, n);
   if (n <= 0 || !withEffect || worn.empty()) {
-    wearAtOnce(UINode, kMainFile, group, n);
+    wearNow(group, n);
     return;
   }
   const char* wearer = wearerOf(group);
@@ -122,8 +147,7 @@ void DressView::addBabyWeiBa(bool withEffect) { wearHeld(WEAR_BABY_WEIBA, withEf
 void DressView::address(bool withEffect) { wearFlying(WEAR_DRESS, "5/2/da/yifu_ui", withEffect); }
 void DressView::addBabyDress(bool withEffect) { wearFlying(WEAR_BABY_DRESS, "5/2/xiao/yifu_ui", withEffect); }
 
-// The wand and the head ornaments always fly in, from their own picture;
-// a head ornament taken off stays where it is.
+// The wand and the head ornaments always fly in, from their own picture.
 void DressView::addMofabang(bool) { wearFlying(WEAR_MOFABANG, "", true); }
 void DressView::addTouShi(bool) { wearFlying(WEAR_TOUSHI, "", true); }
 void DressView::addBabyToushi(bool) { wearFlying(WEAR_BABY_TOUSHI, "", true); }
@@ -132,7 +156,7 @@ void DressView::addXiangLian(bool) {}
 
 void DressView::afterDrop(WEAR_GROUP group) {
   int n = wornItem(group);
-  wearAtOnce(UINode, kMainFile, group, n);
+  wearNow(group, n);
   std::vector<WornPicture> worn = wornPictures(group, n);
   if (n > 0 && !worn.empty()) {
     if (Node* slot = getSlot(wearerOf(group), worn[0].slot)) onDressSparkle(slot);

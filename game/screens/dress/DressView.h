@@ -9,6 +9,7 @@
 // (background, centred, covering). Under the UI node, "Mom" and "xiaohai"
 // hold the wearing slots; what each item puts on them is in DressWear.h.
 #pragma once
+#include <map>
 #include <string>
 
 #include "screens/common/SaveFaceView.h"
@@ -22,11 +23,10 @@ class DressView : public SaveFaceView {
 public:
   RUVO_CREATE_FUNC(DressView)
 
-  // Loads the scene files, adds the tray and the (hidden) list, puts on the
-  // stored hair, dresses and tails of both figures without any effect (head
-  // ornaments, earrings and the wand keep the scene's look), pastes the
-  // saved face and necklace, and marks the dress-up as reached once the
-  // baby makeup has been.
+  // Loads the scene files, adds the tray and the (hidden) list, puts on
+  // everything stored on both figures at once and without any effect,
+  // pastes the saved face and necklace, and marks the dress-up as reached
+  // once the baby makeup has been.
   void onRun() override;
 
   // Fills the list with that category's items and slides it in.
@@ -36,7 +36,8 @@ public:
   // sparkle "sanhua.plist" and "lingling.mp3" (holder slots), or a fly-in
   // from the finger (dresses); the wand and the head ornaments always fly
   // in; the necklace changes nothing here (later screens use the necklace
-  // snapshot).
+  // snapshot). Each first ends a fly-in still under way onto its slots, so
+  // what the figures show is always what is stored.
   void addTouFa(bool withEffect);
   void addTouShi(bool withEffect);
   void addErHuan(bool withEffect);
@@ -52,6 +53,9 @@ public:
   void address2();
   void addMofabang2();
   void addBabyDress2();
+
+  // The sprite flying onto that slot, or null.
+  engine::Node* getFlyer(const engine::Node* slot) const;
 
   DressListView* getList() const { return list; }
   DressToolView* getTool() const { return tool; }
@@ -73,8 +77,15 @@ private:
   // is taken off, it changes at once.
   void wearFlying(WEAR_GROUP group, const std::string& listPrefix, bool withEffect);
   void afterDrop(WEAR_GROUP group);
+  // The group's stored item at once; no effect.
+  void wearNow(WEAR_GROUP group, int n);
+  // Removes the fly-in under way onto the slot, if any, without landing it.
+  void endFlight(const engine::Node* slot);
 
   DressToolView* tool = nullptr;
+  // Fly-ins under way, by the slot they land on; each flyer is a child of
+  // its wearer and leaves this table when it lands or is ended.
+  std::map<const engine::Node*, engine::Node*> flights;
 };
 
 // The sparkle and the ding of an item being put on.

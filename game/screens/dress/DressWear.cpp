@@ -42,6 +42,8 @@ const GroupRow& row(WEAR_GROUP group) {
 }
 }  // namespace
 
+bool noneIsOwnLook(WEAR_GROUP group) { return group == WEAR_TOUFA || group == WEAR_BABY_TOUFA; }
+
 const char* wearerOf(WEAR_GROUP group) { return row(group).wearer; }
 
 int wornItem(WEAR_GROUP group) { return (RuvoData::getInstance()->*row(group).stored)(); }
@@ -49,7 +51,7 @@ int wornItem(WEAR_GROUP group) { return (RuvoData::getInstance()->*row(group).st
 std::vector<WornPicture> wornPictures(WEAR_GROUP group, int n) {
   const GroupRow& r = row(group);
   if (group == WEAR_TOUFA || group == WEAR_BABY_TOUFA) {
-    if (n <= 0) return {{"toufa_hou", true, ""}, {"toufa_qian", true, ""}};
+    if (n < 0) n = 0;  // the figure's own hair, as item 0
     std::string back;
     if (group == WEAR_TOUFA) back = n == 11 ? kClear : numberedPicture("5/1/daren/toufa_hou", n);
     else back = n == 1 || n == 8 ? numberedPicture("5/1/xiaohai/toufa_hou", n) : kClear;
@@ -57,7 +59,6 @@ std::vector<WornPicture> wornPictures(WEAR_GROUP group, int n) {
     return {{"toufa_hou", true, back}, {"toufa_qian", true, numberedPicture(front, n)}};
   }
   if (n > 0) return {{r.slot, r.holder, numberedPicture(r.prefix, n)}};
-  if (group == WEAR_TOUSHI || group == WEAR_BABY_TOUSHI) return {};  // taking it off leaves it in place
   return {{r.slot, r.holder, r.holder ? "" : kClear}};
 }
 

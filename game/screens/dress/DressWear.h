@@ -14,8 +14,11 @@
 // "5/1/xiaohai/<...>n.png" on the baby, except that the mother's back hair
 // of item 11 and the baby's back hair of every item but 1 and 8 are
 // "touming.png" (a transparent picture), so only front hair shows.
-// Item 0 or less takes off: holder slots are emptied, the dress and the wand
-// become "touming.png", a head ornament stays as it is.
+// Item 0 or less takes off: holder slots are emptied, the dress, the wand
+// and the head ornament become "touming.png". Hair is the one group whose
+// item 0 is not "nothing": it is the figure's own hair ("toufa_hou0.png",
+// "toufa_qian0.png", which the scene files show in the hair slots), so
+// every hair replaces the other whole.
 #pragma once
 #include <string>
 #include <vector>
@@ -44,13 +47,16 @@ struct WornPicture {
   std::string picture;  // for a holder, "" empties it
 };
 
+// True where item 0 (or less) is the figure's own look rather than nothing
+// worn: a screen that builds the figures from the stored items keeps its
+// scene file's look there.
+bool noneIsOwnLook(WEAR_GROUP group);
 // "Mom" or "xiaohai".
 const char* wearerOf(WEAR_GROUP group);
 // The item of the group stored in RuvoData.
 int wornItem(WEAR_GROUP group);
 // What item n puts on, slot by slot (hair: behind the head first, then in
-// front); for n <= 0 what taking it off leaves (nothing for a head
-// ornament).
+// front); for n <= 0 what taking it off leaves.
 std::vector<WornPicture> wornPictures(WEAR_GROUP group, int n);
 
 // A slot of the figures under `ui`, or null; a missing one is logged once

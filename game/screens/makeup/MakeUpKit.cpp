@@ -4,10 +4,10 @@
 
 namespace {
 using D = RuvoData;
-constexpr float kStraight = 1.0f;
-// The pencils lie at 45 degrees: their tip is on the diagonal.
-constexpr float kDiagonal = 0.70710677f;
 constexpr int kBrush = 25;
+// The blush brush is a big soft one: one rub over a cheek covers its blush,
+// so the blush never ends in a straight cut where a narrower stroke stopped.
+constexpr int kBlushBrush = 40;
 }  // namespace
 
 const MakeUpTool* MakeUpLook::tool(const std::string& name) const {
@@ -35,29 +35,29 @@ const MakeUpLook& motherMakeUp() {
   static const MakeUpLook look = {
       "3_bj.csb", "3.csb", "frame_list.csb", "3_ui.csb", 4, "3/1/tongkong",
       {
-          {"yanxianbi", "3/3/daoju17.png", false, "3/3/yanxian_y", {4.45f, 157.47f}, false, kStraight, 0,
+          {"yanxianbi", "3/3/daoju17.png", false, "3/3/yanxian_y", {4.45f, 157.47f}, false,
            "3/1/yanxian", "yanxian", "3/1/yanxian1.png", kBrush, 7, &D::getYanXian},
-          {"meibi1", "3/3/daoju26.png", true, "3/3/meimao1_y", {81.29f, 174.63f}, false, kDiagonal, 20,
+          {"meibi1", "3/3/daoju26.png", true, "3/3/meimao1_y", {81.29f, 174.63f}, false,
            "3/1/meimao1_", "meimao", "1/1/shenti4.png", kBrush, 2, &D::getMeiMao1},
-          {"meibi2", "3/3/daoju27.png", true, "3/3/meimao2_y", {81.29f, 174.63f}, false, kDiagonal, 20,
+          {"meibi2", "3/3/daoju27.png", true, "3/3/meimao2_y", {81.29f, 174.63f}, false,
            "3/1/meimao2_", "meimao", "1/1/shenti4.png", kBrush, 3, &D::getMeiMao2},
-          {"meibi3", "3/3/daoju28.png", true, "3/3/meimao3_y", {81.29f, 174.63f}, false, kDiagonal, 20,
+          {"meibi3", "3/3/daoju28.png", true, "3/3/meimao3_y", {81.29f, 174.63f}, false,
            "3/1/meimao3_", "meimao", "1/1/shenti4.png", kBrush, 4, &D::getMeiMao3},
-          {"meibi4", "3/3/daoju29.png", true, "3/3/meimao4_y", {81.29f, 174.63f}, false, kDiagonal, 20,
+          {"meibi4", "3/3/daoju29.png", true, "3/3/meimao4_y", {81.29f, 174.63f}, false,
            "3/1/meimao4_", "meimao", "1/1/shenti4.png", kBrush, 5, &D::getMeiMao4},
-          {"yanyingshua", "3/3/daoju7.png", false, "3/3/yanying_y", {9.94f, 125.23f}, false, kStraight, 0,
+          {"yanyingshua", "3/3/daoju7.png", false, "3/3/yanying_y", {9.94f, 125.23f}, false,
            "3/1/yanying", "yanying", "3/1/yanying0.png", kBrush, 6, &D::getYanYing},
-          {"jiemao1", "3/3/daoju19_.png", false, "3/3/jiemaoshua1_y", {-5.97f, 122.97f}, true, kStraight, 35,
+          {"jiemao1", "3/3/daoju19_.png", false, "3/3/jiemaoshua1_y", {-5.97f, 122.97f}, true,
            "3/1/yanjiemao1_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 8, &D::getJieMao1},
-          {"jiemao2", "3/3/daoju19_.png", false, "3/3/jiemaoshua2_y", {-12.23f, 124.02f}, true, kStraight, 35,
+          {"jiemao2", "3/3/daoju19_.png", false, "3/3/jiemaoshua2_y", {-5.97f, 122.97f}, true,
            "3/1/yanjiemao2_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 9, &D::getJieMao2},
-          {"jiemao3", "3/3/daoju19_.png", false, "3/3/jiemaoshua3_y", {-12.23f, 124.02f}, true, kStraight, 35,
+          {"jiemao3", "3/3/daoju19_.png", false, "3/3/jiemaoshua3_y", {-5.97f, 122.97f}, true,
            "3/1/yanjiemao3_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 10, &D::getJieMao3},
-          {"jiemao4", "3/3/daoju19_.png", false, "3/3/jiemaoshua4_y", {-12.23f, 124.02f}, true, kStraight, 35,
+          {"jiemao4", "3/3/daoju19_.png", false, "3/3/jiemaoshua4_y", {-5.97f, 122.97f}, true,
            "3/1/yanjiemao4_", "yanjiemao", "3/1/yanjiemao0.png", kBrush, 11, &D::getJieMao4},
-          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {15.8f, 64.88f}, false, kStraight, 0,
-           "3/1/saihong", "saihong", "3/1/saihong0.png", kBrush, 12, &D::getSaiHong},
-          {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true, kStraight, -10,
+          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {23.7f, 97.3f}, false,
+           "3/1/saihong", "saihong", "3/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
+          {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
            "3/1/kouhong", "kouhong", "1/1/shenti2.png", 10, 13, &D::getKouHong},
       },
       {
@@ -94,16 +94,16 @@ const MakeUpLook& babyMakeUp() {
   static const MakeUpLook look = {
       "4_bj.csb", "4.csb", "frame_list.csb", "4_ui.csb", 2, "4/1/tongkong",
       {
-          {"jiemao1", "3/3/daoju19_.png", false, "3/3/jiemaoshua1_y", {-5.97f, 122.97f}, true, kStraight, 39,
+          {"jiemao1", "3/3/daoju19_.png", false, "3/3/jiemaoshua1_y", {-5.97f, 122.97f}, true,
            "4/1/yanjiemao1_", "yanjiemao", "4/1/yanjiemao0.png", kBrush, 8, &D::getJieMao1},
-          {"jiemao2", "3/3/daoju19_.png", false, "3/3/jiemaoshua2_y", {-12.23f, 124.02f}, true, kStraight, 39,
+          {"jiemao2", "3/3/daoju19_.png", false, "3/3/jiemaoshua2_y", {-5.97f, 122.97f}, true,
            "4/1/yanjiemao2_", "yanjiemao", "4/1/yanjiemao0.png", kBrush, 9, &D::getJieMao2},
-          {"jiemao3", "3/3/daoju19_.png", false, "3/3/jiemaoshua3_y", {-12.23f, 124.02f}, true, kStraight, 39,
+          {"jiemao3", "3/3/daoju19_.png", false, "3/3/jiemaoshua3_y", {-5.97f, 122.97f}, true,
            "4/1/yanjiemao3_", "yanjiemao", "4/1/yanjiemao0.png", kBrush, 10, &D::getJieMao3},
-          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {15.8f, 64.88f}, false, kStraight, 0,
-           "4/1/saihong", "saihong", "4/1/saihong0.png", kBrush, 12, &D::getSaiHong},
-          {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true, kStraight, -10,
-           "4/1/zui", "zui", "4/1/zui1.png", kBrush, 13, &D::getKouHong},
+          {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {23.7f, 97.3f}, false,
+           "4/1/saihong", "saihong", "4/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
+          {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
+           "4/1/zui", "zui", "4/1/zui0.png", kBrush, 13, &D::getKouHong},
       },
       {
           {1, 8, "4/2/tongkong_ui", "babytongkong", &D::setYanJing, nullptr},
@@ -119,7 +119,7 @@ const MakeUpLook& babyMakeUp() {
           {"saihongshua", 12},
       },
       {"jiemaohe1", "jiemaohe2", "jiemaohe3", "saihonghe", "konghonghe"},
-      {"4/1/yanjiemao0.png", "4/1/saihong0.png", "4/1/zui1.png"},
+      {"4/1/yanjiemao0.png", "4/1/saihong0.png", "4/1/zui0.png"},
       &D::getMapMomMakeup, &D::getMapBabyMakeup, &D::setMapBabyMakeup, &D::setMapBabyMakeupFirst,
   };
   return look;

@@ -16,12 +16,12 @@ struct MakeUpTool {
   const char* dragPicture;  // the floating copy
   bool turnCopy;            // the copy is turned -45 degrees
   const char* swatchStem;   // the chosen colour, on the copy and on "flag"
-  engine::Vec2 swatchPosition;  // in the copy's node space
+  // The drawn tip of the tool's picture, in the picture's node space: the
+  // swatch sits there (as "flag" does in the tray) and the tool paints
+  // there, wherever the copy is turned, so it paints where the child sees
+  // its colour.
+  engine::Vec2 swatchPosition;
   bool turnSwatch;          // the swatch is turned -45 degrees
-  // Tip = touch + (-tipFactor * w/2 * s, tipFactor * (h/2 + tipRise) * s),
-  // with w x h the copy's content size and s its scale.
-  float tipFactor;
-  float tipRise;
   const char* paintStem;
   const char* layer;   // child of "face" that shows the canvas
   const char* canvas;  // the layer's picture, painted in place

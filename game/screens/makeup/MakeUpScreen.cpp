@@ -37,6 +37,9 @@ void MakeUpScreen::onRun() {
     addChild(ui);
     if (!getFace()) logf("MAKEUP", "\"%s\": no node \"face\"; nothing can be painted", look.ui);
   }
+  // The eye colour chosen on an earlier visit (or on the other makeup
+  // screen), not the one the scene file shows.
+  addYanJing(false);
   if (Node* face = getFace()) {
     FigureTouch::addTo(this, {{face, face->childByName("yanjing"), face->childByName("biyan"),
                                &look == &motherMakeUp() ? kMotherGiggle : kBabyGiggle}});
@@ -149,7 +152,9 @@ bool MakeUpTray::onToolDropBegan(Touch* touch) {
   if (Sprite* layer = layerOf(*tool)) {
     RuvoDrawManager* draw = RuvoDrawManager::getInstance();
     draw->addDrawImage(layer, tool->canvas, numbered(tool->paintStem, colour), DRAW_COPY, tool->radius, true);
-    draw->onDrawBegan(touch->location);
+    // The stroke starts at the tip too: from the finger it would draw a
+    // line from the tray up to the tip.
+    draw->onDrawBegan(tipOf(*tool, touch->location));
     painting = tool;
   }
   if (MakeUpScreen* s = screen()) s->onAddList(tool->list);
@@ -159,20 +164,20 @@ bool MakeUpTray::onToolDropBegan(Touch* touch) {
 void MakeUpTray::onToolDropMoved(Touch* touch) {
   Node* node = getDropNode();
   if (!node || !touch) return;
+  // The copy first, so that the tip is where the copy is drawn this frame.
+  onDropMove(touch);
   if (painting) {
-    Vec2 tip = touch->location;
-    if (Sprite* copy = getDropingView()) {
-      Size size = copy->contentSize();
-      float s = copy->scaleX();
-      tip.x += -painting->tipFactor * size.width / 2 * s;
-      tip.y += painting->tipFactor * (size.height / 2 + painting->tipRise) * s;
-    }
+    Vec2 tip = tipOf(*painting, touch->location);
     RuvoDrawManager::getInstance()->onDrawMoved(tip);
     MakeUpScreen* sc = screen();
     Node* face = sc ? sc->getFace() : nullptr;
     if (getIsClickNode(face ? face->childByName(painting->layer) : nullptr, tip)) onPlayEffect("shua.mp3");
   }
-  onDropMove(touch);
+}
+
+Vec2 MakeUpTray::tipOf(const MakeUpTool& tool, Vec2 finger) const {
+  Sprite* copy = getDropingView();
+  return copy ? copy->toWorld(tool.swatchPosition) : finger;
 }
 
 void MakeUpTray::onToolDropEnded(Touch* touch) {

@@ -72,8 +72,8 @@ public:
   // Only an unlocked painting tool may be pulled out: its copy carries the
   // chosen colour, a stroke is set up on its layer and its list opens.
   bool onToolDropBegan(engine::Touch* touch) override;
-  // Paints at the tool's tip (a brush sound while the tip is over the
-  // layer), then moves the copy.
+  // Moves the copy, then paints at the tip it shows (a brush sound while
+  // the tip is over the layer).
   void onToolDropMoved(engine::Touch* touch) override;
   // Maybe a tool sound; the stroke ends; the copy flies home.
   void onToolDropEnded(engine::Touch* touch) override;
@@ -95,6 +95,9 @@ public:
   engine::Node* findOnPages(const std::string& name) const;
   // The table row of the painting tool being dragged, or null.
   const MakeUpTool* getPaintingTool() const { return painting; }
+  // Where the dragged copy shows the tool's tip, in world points (the
+  // finger while there is no copy).
+  engine::Vec2 tipOf(const MakeUpTool& tool, engine::Vec2 finger) const;
 
 protected:
   explicit MakeUpTray(const MakeUpLook& table) : look(table) {}

@@ -19,7 +19,7 @@ PlayToolView* PlayToolView::PlayToolViewInstance = nullptr;
 
 namespace {
 constexpr int kPieces = 7;
-// Where the wand hint ends: the mother's hand in design points.
+// Where the wand hint ends when the scene has no hand to point at.
 const Vec2 kWandHintTarget(140.67f, 635.47f);
 
 std::string piecePicture(const char* stem, int tag) { return std::string(stem) + std::to_string(tag) + ".png"; }
@@ -134,7 +134,10 @@ void PlayToolView::onToolClick(Touch*) {
   finished = true;
   done->stopAllActions();
   done->setVisible(false);
-  if (Node* tool = UINode->childByName("tool")) tool->runAction(FadeTo::create(0.5, 1));
+  // The tray's band goes with its pieces: nothing is left over the scene.
+  for (const char* name : {"tool", "bg"}) {
+    if (Node* n = UINode->childByName(name)) n->runAction(FadeTo::create(0.5, 1));
+  }
   PlayView* screen = PlayView::PlayViewInstance;
   if (!screen) return;
   if (Node* backdrop = screen->part("xianglian/beike_bj")) backdrop->runAction(FadeTo::create(0.5, 1));
@@ -152,7 +155,16 @@ void PlayToolView::onToolClick(Touch*) {
       MoveTo::create(0.5, screen->getWandHome()),
       CallBack::create([this] {
         PlayView* s = PlayView::PlayViewInstance;
-        if (Node* hint = s ? s->part("tishi3") : nullptr) MoveHint(hint, hint->position(), kWandHintTarget);
+        Node* hint = s ? s->part("tishi3") : nullptr;
+        if (!hint) return;
+        // The hint points at the mother's hand, wherever the scene has it.
+        Vec2 target = kWandHintTarget;
+        Node* hand = s->part("qinwen/daren/daren_gebo/mofabang");
+        if (hand && hint->parent()) {
+          Vec2 at = hint->parent()->toLocal(hand->parentToWorld(hand->position()));
+          if (at.valid()) target = at;
+        }
+        MoveHint(hint, hint->position(), target);
       }),
   }));
 }

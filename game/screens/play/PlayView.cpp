@@ -194,8 +194,9 @@ void PlayView::onKiss() {
       hearts->addChild(ps);
     }
   }
-  Node* waiting = part("qinwen/xiaohai/xiaoren");
-  const Vec2 home = waiting ? waiting->position() : babyHome;
+  // Where the waiting baby rests once its entrance is over, even when the
+  // kiss comes while it is still swimming in.
+  const Vec2 home = babyHome;
   runAction(Sequence::create({
       Delay::create(1.0),
       CallBack::create([] { RuvoSoundManager::getInstance()->onPlayEffect("qinwen.mp3"); }),
@@ -208,6 +209,11 @@ void PlayView::onKiss() {
         held->setVisible(false);
         Node* figure = part("xianglian/xiaoren");
         if (!figure) return;
+        // The same baby swims on from where it kissed: it does not jump.
+        if (Node* parent = figure->parent()) {
+          Vec2 at = parent->toLocal(held->parentToWorld(held->position()));
+          if (at.valid()) figure->setPosition(at);
+        }
         figure->setOpacity(255);
         figure->runAction(Sequence::create({
             MoveTo::create(0.5, home),
@@ -243,7 +249,7 @@ void PlayView::onWandInHand(Node* wand) {
         handWand->removeAllChildren();
       }),
   }));
-  if (Node* figure = part("xianglian/xiaoren")) figure->setVisible(false);
+  // The baby stays by her mother to watch the magic.
   if (Node* magic = RuvoReaderManager::getActionNodeFromStudio("mofa.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(magic);
     magic->stopAllActions();

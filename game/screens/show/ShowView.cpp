@@ -36,8 +36,11 @@ void ShowView::onRun() {
   if (Node* fish = RuvoReaderManager::getActionNodeFromStudio("yuyou.csb", ALIGN_CENTER, SCALE_BIG, true)) {
     addChild(fish, -1);
   }
+  // Behind the figures, fitted to the window as the background is (inside
+  // the scene's own scaling the little fish would land on a face on some
+  // windows).
   if (Node* bubbles = RuvoReaderManager::getActionNodeFromStudio("yu.csb", ALIGN_CENTER, SCALE_BIG, true)) {
-    if (main) main->addChild(bubbles);
+    addChild(bubbles, -1);
   }
   part("Mom", true);
   part("xiaohai", true);
@@ -67,11 +70,12 @@ void ShowView::onRun() {
 }
 
 namespace {
-// The stored item, only when one is chosen: a slot never chosen (or taken
-// off) keeps the scene file's look here.
+// The stored item. Taken off (0 or less) shows nothing here too, as on the
+// dress-up screen and in the saved picture; only hair, whose item 0 is the
+// figure's own, keeps the scene file's look.
 void wearStored(const Node* ui, WEAR_GROUP group) {
   int n = wornItem(group);
-  if (n > 0) wearAtOnce(ui, kMainFile, group, n);
+  if (n > 0 || !noneIsOwnLook(group)) wearAtOnce(ui, kMainFile, group, n);
 }
 }  // namespace
 
