@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -187,6 +188,80 @@ TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
     }
   }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Turned pictures (two triangles each) of many sizes, turns, places (some
+// past the edges, some clipped), tints and opacities, normal and glowing,
+// drawn by SDL's software renderer and by softblit::triangle(): the same
+// pixels.
+TEST(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
+  constexpr int kW = 200, kH = 150;
+  Surface out(kW, kH), pic(37, 29);
+  ASSERT_TRUE(out.s && pic.s);
+  SDL_Renderer* sw = SDL_CreateSoftwareRenderer(out.s);
+  ASSERT_NE(nullptr, sw);
+  uint32_t seed = 4321;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int y = 0; y < pic.s->h; ++y) {
+    for (int x = 0; x < pic.s->w * 4; ++x) pic.row(y)[x] = static_cast<uint8_t>(next());
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic.s);
+  ASSERT_NE(nullptr, t);
+  std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4);
+  long differing = 0;
+  std::string first;
+  for (int round = 0; round < 400; ++round) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW * 4; ++x) out.row(y)[x] = static_cast<uint8_t>(next());
+      std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4);
+    }
+    Modulation m;
+    m.added = round % 4 == 3;
+    if (round % 2) m.r = static_cast<uint8_t>(next()), m.g = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
+    SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_Rect clip{static_cast<int>(next() % 80), static_cast<int>(next() % 60), 60 + static_cast<int>(next() % 140),
+                  50 + static_cast<int>(next() % 100)};
+    const bool clipped = round % 5 == 4;
+    SDL_RenderSetClipRect(sw, clipped ? &clip : nullptr);
+    SDL_Rect within{0, 0, kW, kH};
+    if (clipped) SDL_RenderGetClipRect(sw, &within);
+    const float cx = static_cast<float>(next() % (kW + 60)) - 30 + static_cast<float>(next() % 100) / 100.0f;
+    const float cy = static_cast<float>(next() % (kH + 60)) - 30 + static_cast<float>(next() % 100) / 100.0f;
+    const float half = 0.5f + static_cast<float>(next() % 6000) / 100.0f;
+    const float turn = static_cast<float>(next() % 6283) / 1000.0f;
+    const float ax = std::cos(turn) * half, ay = std::sin(turn) * half;
+    const engine::softblit::Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1}, {cx + ax + ay, cy + ay - ax, 1, 1},
+                                           {cx - ax - ay, cy - ay + ax, 0, 0}, {cx + ax - ay, cy + ay + ax, 1, 0}};
+    const int order[6] = {0, 1, 2, 2, 1, 3};
+    SDL_Vertex v[6];
+    for (int i = 0; i < 6; ++i) {
+      v[i] = {{q[order[i]].x, q[order[i]].y}, {m.r, m.g, m.b, m.a}, {q[order[i]].u, q[order[i]].v}};
+    }
+    ASSERT_EQ(0, SDL_RenderGeometry(sw, t, v, 6, nullptr, 0));
+    SDL_RenderFlush(sw);
+    const engine::softblit::Pixels from{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch, pic.s->w, pic.s->h};
+    const engine::softblit::Pixels to{ours.data(), kW * 4, kW, kH};
+    for (int k = 0; k < 2; ++k) {
+      const engine::softblit::Corner tri[3] = {q[order[k * 3]], q[order[k * 3 + 1]], q[order[k * 3 + 2]]};
+      ASSERT_TRUE(engine::softblit::triangle(from, to, within, tri, m));
+    }
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (std::memcmp(&ours[(static_cast<std::size_t>(y) * kW + x) * 4], out.row(y) + x * 4, 4) == 0) continue;
+        if (differing++ == 0) {
+          first = "round " + std::to_string(round) + " at " + std::to_string(x) + "," + std::to_string(y);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(0, differing) << "first in " << first;
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sw);
+  EXPECT_TRUE(engine::softblit::trianglesMatchSdl());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "render/SoftwareBlit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -252,6 +254,189 @@ bool modulatedMatchesSdl() {
       same = same && sameAsSdl(m, [&m](const uint8_t* s, uint8_t* d, int n) { modulateRow(s, d, n, m); });
     }
     if (!same) logf("RENDER", "this SDL blends tinted pictures its own way: they are left to SDL");
+    return same;
+  }();
+  return matches;
+}
+
+namespace {
+
+struct IPoint {
+  long long x, y;
+};
+
+long long cross(const IPoint& a, const IPoint& b, long long cx, long long cy) {
+  return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+bool topLeft(const IPoint& a, const IPoint& b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// x / d rounded down (d > 0), and what is left.
+inline void floorDiv(long long x, long long d, long long* q, long long* r) {
+  *q = x / d;
+  *r = x % d;
+  if (*r < 0) *r += d, --*q;
+}
+
+// Steps n / d along a line: n grows by `step` at each pixel.
+struct Stepper {
+  long long q = 0, r = 0, dq = 0, dr = 0, d = 1;
+  void start(long long n, long long step, long long den) {
+    d = den;
+    floorDiv(n, d, &q, &r);
+    floorDiv(step, d, &dq, &dr);
+  }
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= d) r -= d, ++q;
+  }
+};
+
+}  // namespace
+
+bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, const Corner c[3], Modulation m) {
+  constexpr float kFar = 1 << 20;
+  IPoint d[3], s[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(c[i].x) < kFar && std::fabs(c[i].y) < kFar && c[i].u >= 0 && c[i].u <= 1 && c[i].v >= 0 &&
+          c[i].v <= 1)) {
+      return false;
+    }
+    // As SDL queues them: whole pixels, then one bit of fraction.
+    d[i] = {static_cast<long long>(static_cast<int>(c[i].x)) * 2, static_cast<long long>(static_cast<int>(c[i].y)) * 2};
+    s[i] = {static_cast<int>(c[i].u * static_cast<float>(picture.width)),
+            static_cast<int>(c[i].v * static_cast<float>(picture.height))};
+  }
+  long long area = cross(d[0], d[1], d[2].x, d[2].y);
+  if (area == 0) return true;  // flat: SDL draws nothing
+  // SDL keeps these in ints: larger triangles are left to it.
+  const long long texMax = std::max(picture.width, picture.height);
+  if (std::llabs(area) * (texMax + 1) >= (1ll << 31)) return false;
+
+  const long long minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+  const long long minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+  SDL_Rect box{static_cast<int>(minX >> 1), static_cast<int>(minY >> 1), static_cast<int>((maxX - minX) >> 1),
+               static_cast<int>((maxY - minY) >> 1)};
+  // The picture's coordinates reach its last pixel, not past it.
+  {
+    const long long sMaxX = std::max({s[0].x, s[1].x, s[2].x}), sMinX = std::min({s[0].x, s[1].x, s[2].x});
+    const long long sMaxY = std::max({s[0].y, s[1].y, s[2].y}), sMinY = std::min({s[0].y, s[1].y, s[2].y});
+    for (IPoint& p : s) {
+      if (sMaxX > sMinX && p.x == sMaxX) --p.x;
+      if (sMaxY > sMinY && p.y == sMaxY) --p.y;
+    }
+  }
+  const SDL_Rect bounds{0, 0, to.width, to.height};
+  SDL_Rect onOutput, r;
+  if (!SDL_IntersectRect(&box, &bounds, &onOutput) || !SDL_IntersectRect(&onOutput, &within, &r)) return true;
+
+  const bool clockwise = area > 0;
+  area = std::llabs(area);
+  long long d2d1_y = (d[1].y - d[2].y) * 2, d0d2_y = (d[2].y - d[0].y) * 2, d1d0_y = (d[0].y - d[1].y) * 2;
+  long long d1d2_x = (d[2].x - d[1].x) * 2, d2d0_x = (d[0].x - d[2].x) * 2, d0d1_x = (d[1].x - d[0].x) * 2;
+  const long long px = static_cast<long long>(r.x) * 2 + 1, py = static_cast<long long>(r.y) * 2 + 1;
+  long long w0Row = cross(d[1], d[2], px, py), w1Row = cross(d[2], d[0], px, py), w2Row = cross(d[0], d[1], px, py);
+  if (!clockwise) {
+    d2d1_y = -d2d1_y, d0d2_y = -d0d2_y, d1d0_y = -d1d0_y;
+    d1d2_x = -d1d2_x, d2d0_x = -d2d0_x, d0d1_x = -d0d1_x;
+    w0Row = -w0Row, w1Row = -w1Row, w2Row = -w2Row;
+  }
+  const long long b0 = topLeft(d[1], d[2], clockwise) ? 0 : -1;
+  const long long b1 = topLeft(d[2], d[0], clockwise) ? 0 : -1;
+  const long long b2 = topLeft(d[0], d[1], clockwise) ? 0 : -1;
+  const long long s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+  const long long s2ax = s[2].x * area, s2ay = s[2].y * area;
+  // Along a row the picture's coordinates (w0 * s20 + w1 * s21 + s2 * area)
+  // / area grow by a constant: stepped exactly, no division a pixel.
+  const long long stepX = d2d1_y * s20x + d0d2_y * s21x, stepY = d2d1_y * s20y + d0d2_y * s21y;
+  for (int y = 0; y < r.h; ++y) {
+    long long w0 = w0Row, w1 = w1Row, w2 = w2Row;
+    Stepper sx, sy;
+    sx.start(w0 * s20x + w1 * s21x + s2ax, stepX, area);
+    sy.start(w0 * s20y + w1 * s21y + s2ay, stepY, area);
+    uint8_t* row = to.data + static_cast<std::size_t>(r.y + y) * to.pitch + static_cast<std::size_t>(r.x) * 4;
+    for (int x = 0; x < r.w; ++x) {
+      if (w0 + b0 >= 0 && w1 + b1 >= 0 && w2 + b2 >= 0 && sx.q >= 0 && sy.q >= 0 && sx.q < picture.width &&
+          sy.q < picture.height) {
+        modulatePixel(picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4,
+                      row + static_cast<std::size_t>(x) * 4, m);
+      }
+      w0 += d2d1_y, w1 += d0d2_y, w2 += d1d0_y;
+      sx.next();
+      sy.next();
+    }
+    w0Row += d1d2_x, w1Row += d2d0_x, w2Row += d0d1_x;
+  }
+  return true;
+}
+
+bool trianglesMatchSdl() {
+  static const bool matches = [] {
+    constexpr int kW = 160, kH = 120, kPic = 23;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, kPic, kPic + 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+    SDL_Texture* t = nullptr;
+    bool same = false;
+    uint32_t seed = 777;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    if (sw && pic) {
+      for (int y = 0; y < pic->h; ++y) {
+        auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch;
+        for (int x = 0; x < pic->w * 4; ++x) p[x] = static_cast<uint8_t>(next());
+      }
+      t = SDL_CreateTextureFromSurface(sw, pic);
+    }
+    if (t) {
+      same = true;
+      std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4);
+      for (int round = 0; same && round < 24; ++round) {
+        for (int y = 0; y < kH; ++y) {
+          auto* p = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+          for (int x = 0; x < kW * 4; ++x) p[x] = static_cast<uint8_t>(next());
+          std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], p, kW * 4);
+        }
+        Modulation m;
+        m.added = round % 3 == 2;
+        if (round % 2) m.r = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
+        SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        // A turned square, some way off the output in later rounds.
+        const float cx = static_cast<float>(next() % (kW + 40)) - 20, cy = static_cast<float>(next() % (kH + 40)) - 20;
+        const float half = 4 + static_cast<float>(next() % 40), turn = static_cast<float>(next() % 628) / 100.0f;
+        const float ax = std::cos(turn) * half, ay = std::sin(turn) * half;
+        const Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1}, {cx + ax + ay, cy + ay - ax, 1, 1},
+                             {cx - ax - ay, cy - ay + ax, 0, 0}, {cx + ax - ay, cy + ay + ax, 1, 0}};
+        const SDL_Color col{m.r, m.g, m.b, m.a};
+        SDL_Vertex v[6];
+        const int order[6] = {0, 1, 2, 2, 1, 3};
+        for (int i = 0; i < 6; ++i) v[i] = {{q[order[i]].x, q[order[i]].y}, col, {q[order[i]].u, q[order[i]].v}};
+        if (SDL_RenderGeometry(sw, t, v, 6, nullptr, 0) != 0) {
+          same = false;
+          break;
+        }
+        SDL_RenderFlush(sw);
+        const Pixels from{static_cast<uint8_t*>(pic->pixels), pic->pitch, pic->w, pic->h};
+        const Pixels to{ours.data(), kW * 4, kW, kH};
+        const SDL_Rect all{0, 0, kW, kH};
+        for (int k = 0; k < 2 && same; ++k) {
+          const Corner tri[3] = {q[order[k * 3]], q[order[k * 3 + 1]], q[order[k * 3 + 2]]};
+          same = triangle(from, to, all, tri, m);
+        }
+        for (int y = 0; same && y < kH; ++y) {
+          same = std::memcmp(&ours[static_cast<std::size_t>(y) * kW * 4],
+                             static_cast<uint8_t*>(out->pixels) + y * out->pitch, kW * 4) == 0;
+        }
+      }
+    }
+    if (t) SDL_DestroyTexture(t);
+    if (sw) SDL_DestroyRenderer(sw);
+    if (pic) SDL_FreeSurface(pic);
+    if (out) SDL_FreeSurface(out);
+    if (!same) logf("RENDER", "this SDL draws turned pictures its own way: they are left to it");
     return same;
   }();
   return matches;

@@ -59,6 +59,23 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
 // One row of `count` pixels drawn with `m` (the modulated kernel).
 void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m);
 
+// One corner of a triangle of a picture as SDL's software renderer is
+// handed it: the output position (pixels, y down) and the picture's
+// coordinates (0..1).
+struct Corner {
+  float x, y, u, v;
+};
+// The triangle drawn as SDL's software renderer rasterises it: corners at
+// whole output pixels (positions truncated), pixel centres inside by its
+// top-left rule, the picture's nearest pixel at each, every pixel blended
+// by the modulated arithmetic above (SDL's triangles always take it), all
+// within `within`. False (nothing drawn) when the triangle is too big for
+// that integer arithmetic; the caller leaves it to SDL.
+bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, const Corner c[3], Modulation m);
+// True when SDL's software renderer draws sample turned pictures exactly
+// as triangle() does (checked the first time it is asked).
+bool trianglesMatchSdl();
+
 // True when SDL's own blit between two RGBA32 surfaces gives blend()'s
 // pixels (checked on sample pixels the first time it is asked).
 bool blendMatchesSdl();
