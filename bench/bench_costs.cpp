@@ -438,7 +438,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   if (has("particles") && r["particles"] > 0) {
-    std::printf("particles in the game: %.0f drawn, %.1f%% by our own path (upright), the rest by SDL (turned)\n",
+    std::printf("particles in the game: %.0f drawn, %.1f%% written by our own path, the rest left to SDL\n",
                 r["particles"], 100.0 * r["particles written"] / r["particles"]);
   }
   if (has("game p99")) {

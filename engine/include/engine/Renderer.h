@@ -27,7 +27,9 @@
 // faded or glowing or not, is written into that surface here, several pixels
 // at a time, with the very arithmetic of SDL's blit; it counts as one
 // geometry call. Triangles given to drawTriangles in pairs that make such a
-// picture (upright particles) take the same way; SDL draws the rest.
+// picture (upright particles) take the same way; turned pictures and
+// particles are rasterised here as SDL's software renderer rasterises
+// them (checked against it at start); SDL draws the rest.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -243,6 +245,9 @@ private:
   // `mod`: the tint, opacity and glow it is drawn with.
   bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput,
                    const softblit::Modulation& mod);
+  // `count` vertices (through `idx` when given) of one colour written as
+  // SDL's software renderer rasterises triangles; false when it cannot be.
+  bool writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend);
   // The texture stretched over the rectangle `r` now, then written.
   bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
                       const softblit::Modulation& mod);

@@ -300,7 +300,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
     if (!wholePicture(vertices + i, q)) continue;
     if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
     pending = i;
-    if (drawShortcut(texture, q, q[0].color, blend)) {
+    if (drawShortcut(texture, q, q[0].color, blend) || writeTriangles(texture, vertices + i, nullptr, 6, blend)) {
       pending = i + 6;
       ++frameQuadsShortcut_;
     }
@@ -356,6 +356,8 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   q[3] = {world.apply({local.maxX(), local.maxY()}), color, {u1, vTop}};
   bool whole = source.minX() == 0 && source.minY() == 0 && source.maxX() == tw && source.maxY() == th;
   if (whole && !flipX && !flipY && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
+  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+  if (softwareShortcuts() && writeTriangles(texture, q, kQuad, 6, blend)) return;
   drawQuad(texture, q, blend);
 }
 
@@ -492,6 +494,59 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   ++totalCalls_;
   ++frameWritten_;
   frameTriangles_ += 2;
+  return true;
+}
+
+// Triangles of a picture in one colour, written as SDL's software renderer
+// would rasterise them one by one (turned pictures and particles): false,
+// with nothing drawn, where that cannot be done here.
+bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend) {
+  const bool added = blend == BlendFunc::additive();
+  if (!direct_ || !targets_.empty() || !texture || texture->isRenderTarget() || !texture->image() ||
+      (blend != BlendFunc::normal() && !added) || count <= 0 || count % 3 != 0) {
+    return false;
+  }
+  const Color4B color = v[idx ? idx[0] : 0].color;
+  const Image* image = texture->image();
+  const softblit::Pixels picture{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(),
+                                 image->height()};
+  // As addTriangles hands them to SDL: y flipped.
+  const float h = outputHeight();
+  std::vector<softblit::Corner> corners(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Vertex& x = v[idx ? idx[i] : i];
+    if (!(x.color == color)) return false;
+    corners[i] = {x.position.x, h - x.position.y, x.uv.x, x.uv.y};
+  }
+  for (int i = 0; i < count; i += 3) {
+    if (!softblit::triangleFits(picture, &corners[i])) return false;
+  }
+  // SDL draws a pair of triangles that makes an upright rectangle as a
+  // stretched picture, not as triangles: any corners in line across or
+  // down (every upright or right-angled picture) are left to it.
+  for (int i = 0; i < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      if (corners[i].x == corners[j].x || corners[i].y == corners[j].y) {
+        const bool sameCorner = corners[i].x == corners[j].x && corners[i].y == corners[j].y;
+        if (!sameCorner) return false;
+      }
+    }
+  }
+  if (!softblit::trianglesMatchSdl() || !softblit::modulatedMatchesSdl()) return false;
+  flush();
+  clearNow();
+  SDL_RenderFlush(sdl_);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  const softblit::Pixels to{static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h};
+  SDL_Rect within{0, 0, surface_->w, surface_->h};
+  if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
+  for (int i = 0; i < count; i += 3) softblit::triangle(picture, to, within, &corners[i], mod);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  ++frameCalls_;
+  ++totalCalls_;
+  ++frameWritten_;
+  frameTriangles_ += count / 3;
   return true;
 }
 

@@ -35,6 +35,7 @@ inline unsigned div255(unsigned t) { return t / 255; }
 
 inline void modulatePixel(const uint8_t* s, uint8_t* d, const Modulation& m) {
   const unsigned a = div255(s[3] * m.a);
+  if (a == 0) return;  // faded to nothing: the output stays, exactly
   const unsigned c[3] = {div255(div255(s[0] * m.r) * a), div255(div255(s[1] * m.g) * a),
                          div255(div255(s[2] * m.b) * a)};
   if (m.added) {
@@ -298,14 +299,25 @@ struct Stepper {
 
 }  // namespace
 
-bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, const Corner c[3], Modulation m) {
+bool triangleFits(const Pixels& picture, const Corner c[3]) {
   constexpr float kFar = 1 << 20;
-  IPoint d[3], s[3];
+  IPoint d[3];
   for (int i = 0; i < 3; ++i) {
     if (!(std::fabs(c[i].x) < kFar && std::fabs(c[i].y) < kFar && c[i].u >= 0 && c[i].u <= 1 && c[i].v >= 0 &&
           c[i].v <= 1)) {
       return false;
     }
+    d[i] = {static_cast<long long>(static_cast<int>(c[i].x)) * 2, static_cast<long long>(static_cast<int>(c[i].y)) * 2};
+  }
+  // SDL keeps the products below in ints: larger triangles are left to it.
+  const long long texMax = std::max(picture.width, picture.height);
+  return std::llabs(cross(d[0], d[1], d[2].x, d[2].y)) * (texMax + 1) < (1ll << 31);
+}
+
+bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, const Corner c[3], Modulation m) {
+  if (!triangleFits(picture, c)) return false;
+  IPoint d[3], s[3];
+  for (int i = 0; i < 3; ++i) {
     // As SDL queues them: whole pixels, then one bit of fraction.
     d[i] = {static_cast<long long>(static_cast<int>(c[i].x)) * 2, static_cast<long long>(static_cast<int>(c[i].y)) * 2};
     s[i] = {static_cast<int>(c[i].u * static_cast<float>(picture.width)),
@@ -313,9 +325,6 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   }
   long long area = cross(d[0], d[1], d[2].x, d[2].y);
   if (area == 0) return true;  // flat: SDL draws nothing
-  // SDL keeps these in ints: larger triangles are left to it.
-  const long long texMax = std::max(picture.width, picture.height);
-  if (std::llabs(area) * (texMax + 1) >= (1ll << 31)) return false;
 
   const long long minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
   const long long minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
@@ -353,21 +362,40 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   // Along a row the picture's coordinates (w0 * s20 + w1 * s21 + s2 * area)
   // / area grow by a constant: stepped exactly, no division a pixel.
   const long long stepX = d2d1_y * s20x + d0d2_y * s21x, stepY = d2d1_y * s20y + d0d2_y * s21y;
+  // The pixels x of a row where an edge's w + x * step + bias >= 0: a
+  // range worked out exactly, so only the triangle's own pixels are visited.
+  auto limit = [](long long w, long long step, long long bias, long long* lo, long long* hi) {
+    long long q, rem;
+    if (step > 0) {
+      floorDiv(-bias - w, step, &q, &rem);
+      *lo = std::max(*lo, rem ? q + 1 : q);
+    } else if (step < 0) {
+      floorDiv(w + bias, -step, &q, &rem);
+      *hi = std::min(*hi, q);
+    } else if (w + bias < 0) {
+      *hi = -1;
+    }
+  };
   for (int y = 0; y < r.h; ++y) {
-    long long w0 = w0Row, w1 = w1Row, w2 = w2Row;
-    Stepper sx, sy;
-    sx.start(w0 * s20x + w1 * s21x + s2ax, stepX, area);
-    sy.start(w0 * s20y + w1 * s21y + s2ay, stepY, area);
-    uint8_t* row = to.data + static_cast<std::size_t>(r.y + y) * to.pitch + static_cast<std::size_t>(r.x) * 4;
-    for (int x = 0; x < r.w; ++x) {
-      if (w0 + b0 >= 0 && w1 + b1 >= 0 && w2 + b2 >= 0 && sx.q >= 0 && sy.q >= 0 && sx.q < picture.width &&
-          sy.q < picture.height) {
-        modulatePixel(picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4,
-                      row + static_cast<std::size_t>(x) * 4, m);
+    long long lo = 0, hi = r.w - 1;
+    limit(w0Row, d2d1_y, b0, &lo, &hi);
+    limit(w1Row, d0d2_y, b1, &lo, &hi);
+    limit(w2Row, d1d0_y, b2, &lo, &hi);
+    if (lo <= hi) {
+      const long long w0 = w0Row + lo * d2d1_y, w1 = w1Row + lo * d0d2_y;
+      Stepper sx, sy;
+      sx.start(w0 * s20x + w1 * s21x + s2ax, stepX, area);
+      sy.start(w0 * s20y + w1 * s21y + s2ay, stepY, area);
+      uint8_t* row = to.data + static_cast<std::size_t>(r.y + y) * to.pitch + static_cast<std::size_t>(r.x) * 4;
+      for (long long x = lo; x <= hi; ++x) {
+        if (sx.q >= 0 && sy.q >= 0 && sx.q < picture.width && sy.q < picture.height) {
+          modulatePixel(
+              picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4,
+              row + static_cast<std::size_t>(x) * 4, m);
+        }
+        sx.next();
+        sy.next();
       }
-      w0 += d2d1_y, w1 += d0d2_y, w2 += d1d0_y;
-      sx.next();
-      sy.next();
     }
     w0Row += d1d2_x, w1Row += d2d0_x, w2Row += d0d1_x;
   }

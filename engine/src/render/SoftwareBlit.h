@@ -72,6 +72,8 @@ struct Corner {
 // within `within`. False (nothing drawn) when the triangle is too big for
 // that integer arithmetic; the caller leaves it to SDL.
 bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, const Corner c[3], Modulation m);
+// Whether triangle() can draw it (false: it would leave it to SDL).
+bool triangleFits(const Pixels& picture, const Corner c[3]);
 // True when SDL's software renderer draws sample turned pictures exactly
 // as triangle() does (checked the first time it is asked).
 bool trianglesMatchSdl();
