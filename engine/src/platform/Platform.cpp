@@ -216,14 +216,21 @@ void Platform::stepUnlessStill(double dt) {
   d.frame(dt);
   d.setDrawingEnabled(true);
   Scene* scene = d.runningScene();
-  renderer_->beginProbe();
-  if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
-  if (overlay_) overlay_(*renderer_);
-  if (renderer_->endProbe()) return;
+  // While actions run something is moving: drawn without looking first (a
+  // look costs a walk of the tree, particles worked out twice).
+  const bool moving = d.actions().total() > 0;
+  if (moving) {
+    renderer_->forgetDrawn();
+  } else {
+    renderer_->beginProbe();
+    if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+    if (overlay_) overlay_(*renderer_);
+    if (renderer_->endProbe()) return;
+  }
   renderer_->beginFrame();
   if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
   renderer_->endFrame();
-  renderer_->markDrawn();
+  if (!moving) renderer_->markDrawn();
   present();
 }
 
