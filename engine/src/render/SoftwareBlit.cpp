@@ -362,6 +362,7 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   // Along a row the picture's coordinates (w0 * s20 + w1 * s21 + s2 * area)
   // / area grow by a constant: stepped exactly, no division a pixel.
   const long long stepX = d2d1_y * s20x + d0d2_y * s21x, stepY = d2d1_y * s20y + d0d2_y * s21y;
+  thread_local std::vector<uint8_t> gathered;
   // The pixels x of a row where an edge's w + x * step + bias >= 0: a
   // range worked out exactly, so only the triangle's own pixels are visited.
   auto limit = [](long long w, long long step, long long bias, long long* lo, long long* hi) {
@@ -387,15 +388,22 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
       sx.start(w0 * s20x + w1 * s21x + s2ax, stepX, area);
       sy.start(w0 * s20y + w1 * s21y + s2ay, stepY, area);
       uint8_t* row = to.data + static_cast<std::size_t>(r.y + y) * to.pitch + static_cast<std::size_t>(r.x) * 4;
-      for (long long x = lo; x <= hi; ++x) {
+      // The span's picture pixels gathered, then blended several at a time
+      // by the same arithmetic (a pixel the picture does not reach stays).
+      const int n = static_cast<int>(hi - lo + 1);
+      gathered.resize(static_cast<std::size_t>(n) * 4);
+      for (int i = 0; i < n; ++i) {
+        uint32_t texel = 0;
         if (sx.q >= 0 && sy.q >= 0 && sx.q < picture.width && sy.q < picture.height) {
-          modulatePixel(
-              picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4,
-              row + static_cast<std::size_t>(x) * 4, m);
+          std::memcpy(&texel,
+                      picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4,
+                      4);
         }
+        std::memcpy(&gathered[static_cast<std::size_t>(i) * 4], &texel, 4);
         sx.next();
         sy.next();
       }
+      modulateRow(gathered.data(), row + static_cast<std::size_t>(lo) * 4, n, m);
     }
     w0Row += d1d2_x, w1Row += d2d0_x, w2Row += d0d1_x;
   }
