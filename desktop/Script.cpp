@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/RuvoMain.h"
+#include "app/ScreenRows.h"
 #include "economy/RuvoLockManager.h"
 #include "engine/Audio.h"
 #include "engine/DesktopHost.h"
@@ -257,8 +258,14 @@ private:
     return true;
   }
   bool screen(const Words& w, std::string* why) {
+    int lo = INT_MAX, hi = 0;
+    for (const ScreenRow& row : installedScreenRows()) {
+      lo = std::min(lo, static_cast<int>(row.screen));
+      hi = std::max(hi, static_cast<int>(row.screen));
+    }
     int n;
-    if (!parseWhole(w[1], SCENE_LOGO, SCENE_SHOW, &n)) return fail(why, "wants a screen number 1..9");
+    if (!parseWhole(w[1], lo, hi, &n) || !ScreenTable::find(static_cast<CURRENTSCENE>(n)))
+      return fail(why, "wants a screen number " + std::to_string(lo) + ".." + std::to_string(hi));
     RuvoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(n));
     frames(1);
     return true;
@@ -465,8 +472,8 @@ const std::vector<Command>& Runner::commands() {
        "answer the open grown-ups' gate rightly (it closes and what it guards happens) or wrongly (it stays "
        "open with a new question)",
        2, 2, &Runner::gate},
-      {"screen", "N", "change to screen N (1..9) as a button would, loading sequence included", 2, 2,
-       &Runner::screen},
+      {"screen", "N", "change to screen N (a row of the screen table) as a button would, loading sequence included",
+       2, 2, &Runner::screen},
       {"set data", "NAME VALUE", "set a bool or int game-state property by name (as expect data reads it)", 4, 4,
        &Runner::setData},
       {"restart", "",

@@ -15,6 +15,8 @@
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
+#include "engine/Browser.h"
+#include "engine/BrowserHost.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -107,7 +109,13 @@ int main(int argc, char** argv) {
   std::ostream* notes = options.quiet ? nullptr : &std::cerr;
   ScreenLine screenLine(std::cerr);
   std::unique_ptr<DesktopToast> toast;
-  if (!options.headless) {
+#ifdef __EMSCRIPTEN__
+  // The page is no desktop window: no notes over the picture, no tester's keys.
+  const bool desktopWindow = false;
+#else
+  const bool desktopWindow = !options.headless;
+#endif
+  if (desktopWindow) {
     toast = std::make_unique<DesktopToast>();
     platform->setWindowOverlay([&toast](engine::Renderer& r) { toast->draw(r); });
     if (notes) {
@@ -122,10 +130,17 @@ int main(int argc, char** argv) {
   } else {
     engine::Settings& settings = engine::Settings::instance();
     settings.setAppIdentity("ruvo", "mombaby");
+#ifdef __EMSCRIPTEN__
+    settings.setFolderLock(engine::makeBrowserFolderLock);
+#endif
     GameSetup setup;
     setup.contentRoot = options.content.empty() ? defaultContentFolder() : options.content;
     setup.settingsFolder = options.dataDir;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<engine::DesktopHost> desktopHost = std::make_unique<engine::BrowserHost>();
+#else
     auto desktopHost = std::make_unique<engine::DesktopHost>();
+#endif
     host = desktopHost.get();
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
@@ -146,7 +161,7 @@ int main(int argc, char** argv) {
              << "\n";
     }
   }
-  if (!options.headless) {
+  if (desktopWindow) {
     engine::Platform* window = platform.get();
     platform->setKeyHook([host, window](const std::string& key) {
       if (key == "F11") window->toggleFullscreen();

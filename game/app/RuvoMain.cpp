@@ -53,7 +53,6 @@ ScreenChangeListener* gScreenWatcher = nullptr;
 
 // What lower folders call upward, installed afresh at every launch.
 void wireGame() {
-  ScreenTable::install(screenRows());
   RuvoScreenManager* screens = RuvoScreenManager::getInstance();
   // The bar is reconfigured before the star shower starts, as the loading
   // sequence has always done it.
@@ -81,6 +80,8 @@ engine::ContextAttributes AppDelegate::contextAttributes() {
 
 bool AppDelegate::onLaunch() {
   Director::instance().setFrameInterval(1.0 / 60.0);
+  // The rows first: they declare the progress steps the record is read into.
+  ScreenTable::install(allScreenRows());
   RuvoMain main;
   main.onRun();
   // After start-up has made the layers, before the first screen change.

@@ -28,6 +28,10 @@ public:
 
   // Builds the content; runs inside create().
   virtual void onRun() {}
+  // The screen manager calls it on a screen's view when the player leaves
+  // that screen, whatever the route: a screen that keeps something for later
+  // screens (a snapshot of what the child made) takes it here.
+  virtual void onLeave() {}
   // Return true to take the touch (it is then swallowed).
   virtual bool onTouchBegan(engine::Touch* touch);
   virtual void onTouchMoved(engine::Touch* touch);

@@ -11,8 +11,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "overlay/RuvoButtonLayer.h"
-#include "state/RuvoData.h"
-#include "state/RuvoLocalManager.h"
+#include "state/Wallet.h"
 
 using namespace engine;
 
@@ -239,9 +238,7 @@ void MiniGameOverView::onChangeScore(int score) {
     showText(dynamic_cast<Label*>(part("score")), score);
     showText(dynamic_cast<Label*>(part("coin")), score);
   }
-  RuvoData* data = RuvoData::getInstance();
-  data->addCoinNum(score);
-  RuvoLocalManager::getInstance()->onWriteLocal();
+  Wallet::earn(score);
 }
 
 void MiniGameOverView::setEnding(MiniGameEnding how) {

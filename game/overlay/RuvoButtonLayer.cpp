@@ -336,7 +336,8 @@ bool RuvoButtonLayer::getIsChangePending() const { return pendingChange && pendi
 void RuvoButtonLayer::onNext(Node*) {
   if (!settingsMenu || getIsChangePending()) return;
   nextButton->setVisible(false);
-  if (RuvoScreenManager::getInstance()->getCurrentScene() == SCENE_MASK) {
+  const ScreenRow* row = ScreenTable::find(RuvoScreenManager::getInstance()->getCurrentScene());
+  if (row && row->next == NextStep::Celebrate) {
     onBalloons();
     RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
     if (Node* carrier = Node::create()) {

@@ -53,6 +53,13 @@ public:
     onDropEnd(touch);
   }
   void onToolClick(Touch*) override { events.push_back("click " + getClickNode()->name()); }
+  // The nodes beside the pages, declared as dress-up's tray declares its
+  // own: two switches, the fixed tools, and a switch that keeps the pages.
+  std::vector<Node*> getSwitches() const override { return {find("baby"), find("mom")}; }
+  Node* getFixedTools() const override { return find("tool3"); }
+  bool keepsPages(const Node* tapped) const override {
+    return tapped->name() == "baby" || MoveToolView::keepsPages(tapped);
+  }
   void onDropEndCallBack(Touch*) override { onDropEndViewFlyEffect(true); }
   void onDecodePage() override { events.push_back("page " + std::to_string(getCurrentPage())); }
 

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
+#include "platform/Browser.h"
 #include "platform/Events.h"
 
 namespace engine {
@@ -167,6 +168,9 @@ uint32_t Platform::windowId() const { return impl_->window ? SDL_GetWindowID(imp
 bool Platform::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+#ifdef __EMSCRIPTEN__
+    e = browserEvent(e);
+#endif
     // A new window size needs nothing here: SDL refits the canvas to it as
     // the event arrives, and the game keeps its canvas.
     if (e.type == SDL_KEYUP && keyHook_) {
@@ -235,6 +239,9 @@ void Platform::stepUnlessStill(double dt) {
 }
 
 int Platform::runRealTime(int maxFrames) {
+#ifdef __EMSCRIPTEN__
+  if (!headless_) return runInBrowser(*this, maxFrames);
+#endif
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   int done = 0;

@@ -40,11 +40,6 @@ void PlayView::onRun() {
     setUIBgNode(bg);
     RuvoBgLayer::getInstance()->setBgNode(bg);
   }
-  RuvoData* data = RuvoData::getInstance();
-  if (!data->getMapPlay()) {
-    data->setMapPlay(true);
-    data->setMapPlayFirst(true);
-  }
   fishInit();
   PlayViewInstance = this;
 }

@@ -32,6 +32,8 @@ public:
 
   void onRun() override;
   void onExit() override;
+  // Leaving keeps the necklace for the later screens.
+  void onLeave() override { onSaveXiangLian(); }
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchMoved(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
