@@ -136,8 +136,8 @@ void RuvoButtonLayer::onRun() {
                                             0);
   // The column hangs from the back button's place, lowered by s points.
   settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
-  // Folded without the press's click: nobody pressed, and a sound now would
-  // open the audio device before the first frame is shown.
+  // Folded without the press's click: nobody pressed it (and a sound now
+  // would open the audio device before the first frame is shown).
   foldingQuietly = true;
   onSetOff();
   foldingQuietly = false;

@@ -119,6 +119,7 @@ private:
   // step() in a window: leaves out drawing and presenting a frame that
   // would show exactly what the window shows.
   void stepUnlessStill(double dt);
+  bool audioStarted_ = false;
   Platform() = default;
   void present();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -236,6 +237,12 @@ void Platform::stepUnlessStill(double dt) {
   renderer_->endFrame();
   if (!moving) renderer_->markDrawn();
   present();
+  // The audio device, slow to open on some systems, once the first frame
+  // is shown.
+  if (!audioStarted_) {
+    audioStarted_ = true;
+    Audio::instance().open();
+  }
 }
 
 int Platform::runRealTime(int maxFrames) {

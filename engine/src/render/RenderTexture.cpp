@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <system_error>
 #include <vector>
 
 #include "engine/Director.h"
@@ -223,13 +224,22 @@ std::shared_ptr<FileWrite> RenderTexture::writeFileOffFrame(const std::string& p
     const int w = image->width(), h = image->height(), stride = image->stride();
     job->begin();
     FileWrite* raw = job.get();
-    std::lock_guard<std::mutex> lock(raw->mutex_);
-    raw->worker_ = std::thread([raw, bytes, path, w, h, stride, keepAlpha] {
+    auto write = [raw, bytes, path, w, h, stride, keepAlpha] {
       std::string error;
       const bool ok = writePng(path, bytes->data(), w, h, stride, keepAlpha, &error);
       if (!ok) logf("RENDERTEXTURE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
       raw->end(ok);
-    });
+    };
+    // Where no thread can be started (one core: a browser), written now.
+    if (std::thread::hardware_concurrency() > 1) {
+      std::lock_guard<std::mutex> lock(raw->mutex_);
+      try {
+        raw->worker_ = std::thread(write);
+        return;
+      } catch (const std::system_error&) {
+      }
+    }
+    write();
   });
   return job;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -262,19 +263,24 @@ void TextureCache::preload(const std::vector<std::string>& names) {
     if (key.empty() || byPath_.count(key) || !keys.insert(key).second) continue;
     jobs.push_back({name, key, nullptr});
   }
-  if (jobs.size() < 2) return;  // one picture is decoded as fast by get()
-  const unsigned threads =
-      std::min<unsigned>({static_cast<unsigned>(jobs.size()), std::max(2u, std::thread::hardware_concurrency()), 8u});
+  // One picture, or one core (a browser): get() decodes as fast.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (jobs.size() < 2 || cores < 2) return;
   std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+      std::string why;
+      jobs[j].image = Image::decodeFile(jobs[j].key, &why);
+    }
+  };
+  // This thread decodes too, so a worker that cannot be started only slows it.
+  const unsigned extra = std::min<unsigned>({static_cast<unsigned>(jobs.size()), cores, 8u}) - 1;
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < threads; ++i) {
-    workers.emplace_back([&] {
-      for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-        std::string why;
-        jobs[j].image = Image::decodeFile(jobs[j].key, &why);
-      }
-    });
+  try {
+    for (unsigned i = 0; i < extra; ++i) workers.emplace_back(work);
+  } catch (const std::system_error&) {
   }
+  work();
   for (std::thread& w : workers) w.join();
   for (Job& job : jobs) {
     if (!job.image) continue;  // get() decodes it again and says why
