@@ -131,7 +131,8 @@ struct Command {
 
 class Runner {
 public:
-  Runner(Platform& platform, DesktopHost& host, std::ostream& out) : platform_(platform), host_(host), out_(out) {}
+  Runner(Platform& platform, DesktopHost& host, std::ostream& out, const ScriptPlay& play)
+      : platform_(platform), host_(host), out_(out), play_(play) {}
 
   static const std::vector<Command>& commands();
 
@@ -425,6 +426,10 @@ private:
     double x, y;
     if (xy.size() == 2 && parseNumber(xy[0], &x) && parseNumber(xy[1], &y)) {
       *p = Vec2(static_cast<float>(x), static_cast<float>(y));
+      if (play_.takenOnWidth > 0 && play_.takenOnHeight > 0) {
+        const Size now = Director::instance().windowSize();
+        *p = Vec2(p->x * now.width / play_.takenOnWidth, p->y * now.height / play_.takenOnHeight);
+      }
       return true;
     }
     Node* n = findNodeByPath(t);
@@ -444,6 +449,7 @@ private:
   Platform& platform_;
   DesktopHost& host_;
   std::ostream& out_;
+  ScriptPlay play_;
   Vec2 lastTouch_;
 };
 
@@ -550,6 +556,11 @@ bool quitAsked(Platform& platform) {
 }
 
 int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out) {
+  return runScript(path, platform, host, out, ScriptPlay());
+}
+
+int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out,
+              const ScriptPlay& play) {
   // A folder opens like a file and then reads as empty: it must not pass as
   // a script whose every step held.
   std::ifstream in(path);
@@ -557,7 +568,7 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
     out << "script: cannot read " << path << "\n";
     return 2;
   }
-  Runner runner(platform, host, out);
+  Runner runner(platform, host, out, play);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -573,7 +584,11 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
       return 1;
     }
     out << "script:" << number << ": " << line << (ok ? "  ok" : "  FAILED: " + why) << "\n";
-    if (!ok) return 1;
+    if (!ok && play.keepGoing && play.failed) {
+      ++*play.failed;
+    } else if (!ok) {
+      return 1;
+    }
   }
   out << "script: all steps held\n";
   return 0;

@@ -130,15 +130,40 @@ void RuvoButtonLayer::onRun() {
   const float top = win.height - big * 180;
   nextButton->setPosition(win.width - (nextButton->contentSize().width * 0.5f + margin) * nextButton->scaleX(), top);
   lastButton->setPosition((lastButton->contentSize().width * 0.5f + margin) * lastButton->scaleX(), top);
-  for (ImageMenuItem* pulsing : {nextButton, lastButton}) {
-    pulsing->runAction(RepeatForever::create(Sequence::create({
-        ScaleTo::create(1.5, pulsing->scaleX() * 0.9f),
-        ScaleTo::create(1.5, pulsing->scaleY()),
-    })));
-  }
+  pulseBase[0] = nextButton->scaleX();
+  pulseBase[1] = lastButton->scaleX();
+  pulseWhileShown();
+  Director::instance().scheduler().schedule(this, "pulse-while-shown", [this](float) { pulseWhileShown(); }, 0, -1,
+                                            0);
   // The column hangs from the back button's place, lowered by s points.
   settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
+  // Folded without the press's click: nobody pressed it (and a sound now
+  // would open the audio device before the first frame is shown).
+  foldingQuietly = true;
   onSetOff();
+  foldingQuietly = false;
+}
+
+void RuvoButtonLayer::pulseWhileShown() {
+  constexpr int kPulse = 0x9075e;
+  ImageMenuItem* buttons[2] = {nextButton, lastButton};
+  for (int i = 0; i < 2; ++i) {
+    ImageMenuItem* b = buttons[i];
+    if (!b) continue;
+    const bool shown = b->visibleInTree();
+    const bool pulsing = b->actionByTag(kPulse) != nullptr;
+    if (shown == pulsing) continue;
+    b->stopActionsByTag(kPulse);
+    b->setScale(pulseBase[i]);
+    if (!shown) continue;
+    Action* pulse = RepeatForever::create(Sequence::create({
+        ScaleTo::create(1.5, pulseBase[i] * 0.9f),
+        ScaleTo::create(1.5, pulseBase[i]),
+    }));
+    if (!pulse) continue;
+    pulse->setTag(kPulse);
+    b->runAction(pulse);
+  }
 }
 
 Vec2 RuvoButtonLayer::columnSlot(int k) const {
@@ -215,7 +240,7 @@ void RuvoButtonLayer::onSetOn(Node*) {
 void RuvoButtonLayer::onSetOff(Node*) {
   if (!settingsMenu) return;
   const float s = ScreenFit::smallScale();
-  click();
+  if (!foldingQuietly) click();
   setOnButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
   setOffButton->runAction(Sequence::create({
       ScaleTo::create(0.15, s * 1.1f),

@@ -110,6 +110,12 @@ private:
   void clearMembers();
   // Each switch's on or off picture, as the sound manager stands.
   void showSwitches();
+  // The next and back buttons pulse only while shown, each from its own
+  // size; checked every frame (their visibility is set from many places).
+  void pulseWhileShown();
+
+  float pulseBase[2] = {1, 1};
+  bool foldingQuietly = false;
 
   bool built = false;
   // Carries the waiting change to the map. It lives on the effect layer,

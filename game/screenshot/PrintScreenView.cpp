@@ -34,6 +34,7 @@ void PrintScreenView::onRun() {
   addChild(ui);
 
   RenderTexture* shot = RuvoPrintScreenManager::getInstance()->printScreen();
+  RuvoPrintScreenManager::getInstance()->setResultListener(this, [this](bool written) { showResult(written); });
   Node* holder = ui->childByName("png");
   Node* frame = ui->childByName("core");
   if (shot && holder) {
@@ -82,5 +83,25 @@ void PrintScreenView::onTouchEnded(Touch*) {
   } else if (button->name() == "close") {
     if (bannerWasVisible) RuvoSDKManager::showBanner();
     removeFromParent();
+  }
+}
+
+void PrintScreenView::onExit() {
+  RuvoPrintScreenManager::getInstance()->clearResultListener(this);
+  RuvoBaseView::onExit();
+}
+
+void PrintScreenView::showResult(bool written) {
+  if (!UINode) return;
+  if (Node* old = UINode->childByName("result")) old->removeFromParent();
+  Sprite* mark = Sprite::create(written ? "printscreen/saved.png" : "printscreen/not_saved.png");
+  if (!mark) return;
+  mark->setName("result");
+  UINode->addChild(mark);
+  if (Node* photo = UINode->childByName("photo")) {
+    // Above the camera button, as wide as it, keeping its own shape.
+    mark->setPosition(photo->position().x, photo->position().y + photo->contentSize().height * photo->scaleY() * 0.95f);
+    mark->setScaleX(photo->scaleX() * 0.8f);
+    mark->setScaleY(photo->scaleY() * 0.8f);
   }
 }

@@ -537,3 +537,23 @@ TEST_F(OverlayTest, DraggingHandGlidesBetweenPoints) {
 }
 
 }  // namespace
+
+// A hidden next or back button does not pulse (the map hides both); one
+// shown again pulses from its own size, and a pulse cut short leaves it at
+// that size.
+TEST_F(OverlayTest, HiddenNavigationButtonsRestAndPulseFromTheirOwnSizeWhenShown) {
+  goTo(SCENE_MAP);
+  step(2.0);
+  for (engine::ImageMenuItem* b : {bar->nextButton, bar->lastButton}) {
+    ASSERT_FALSE(b->visibleInTree());
+    EXPECT_EQ(0u, engine::Director::instance().actions().count(b)) << "a hidden button is left still";
+  }
+  const float own = bar->nextButton->scaleX();
+  bar->nextButton->setVisible(true);
+  step(1.0);
+  EXPECT_LT(bar->nextButton->scaleX(), own) << "shown, it pulses";
+  bar->nextButton->setVisible(false);
+  step(0.1);
+  EXPECT_FLOAT_EQ(own, bar->nextButton->scaleX()) << "hidden mid-pulse, it is back at its own size";
+  EXPECT_EQ(0u, engine::Director::instance().actions().count(bar->nextButton));
+}

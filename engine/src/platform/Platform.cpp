@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -177,6 +178,8 @@ bool Platform::pumpEvents() {
       const char* name = SDL_GetKeyName(e.key.keysym.sym);
       if (keyHook_(name ? name : "")) continue;
     }
+    // What the window shows may be lost (uncovered, resized): drawn anew.
+    if (e.type == SDL_WINDOWEVENT) renderer_->forgetDrawn();
     if (!impl_->events.handle(e)) quit_ = true;
   }
   return !quit_;
@@ -192,6 +195,10 @@ void Platform::present() {
 }
 
 void Platform::step(double dt) {
+  if (impl_->window && Director::instance().drawingEnabled()) {
+    stepUnlessStill(dt);
+    return;
+  }
   Director::instance().frame(dt);
   present();
 }
@@ -203,6 +210,39 @@ int Platform::runFixed(int frames, double dt) {
     step(dt);
   }
   return done;
+}
+
+// In a window, a frame that would show exactly what the window shows is
+// neither drawn nor presented: a still screen costs its update and one walk
+// of the tree.
+void Platform::stepUnlessStill(double dt) {
+  Director& d = Director::instance();
+  d.setDrawingEnabled(false);
+  d.frame(dt);
+  d.setDrawingEnabled(true);
+  Scene* scene = d.runningScene();
+  // While actions run something is moving: drawn without looking first (a
+  // look costs a walk of the tree, particles worked out twice).
+  const bool moving = d.actions().total() > 0;
+  if (moving) {
+    renderer_->forgetDrawn();
+  } else {
+    renderer_->beginProbe();
+    if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+    if (overlay_) overlay_(*renderer_);
+    if (renderer_->endProbe()) return;
+  }
+  renderer_->beginFrame();
+  if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+  renderer_->endFrame();
+  if (!moving) renderer_->markDrawn();
+  present();
+  // The audio device, slow to open on some systems, once the first frame
+  // is shown.
+  if (!audioStarted_) {
+    audioStarted_ = true;
+    Audio::instance().open();
+  }
 }
 
 int Platform::runRealTime(int maxFrames) {
