@@ -113,30 +113,29 @@ bool RuvoData::assign(const std::string& name, const std::string& value) {
   return true;
 }
 
-void RuvoData::resetToDefaults() {
-  // The record holds one reference to each snapshot it keeps.
+void RuvoData::SavedProgress::reset() {
+  *this = SavedProgress{};
+  Progress::instance().resetForTests();
+}
+
+void RuvoData::ChosenLooks::reset() {
   for (engine::RenderTexture* shot : {SaveFace, SaveXiangLian}) {
     if (shot) shot->release();
   }
-#define RUVO_DATA_RESET(type, Name, def) Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET)
-#undef RUVO_DATA_RESET
-  Progress::instance().resetForTests();
+  *this = ChosenLooks{};
+}
+
+void RuvoData::resetToDefaults() {
+  looks_.reset();
+  saved_.reset();
+  launch_.reset();
 }
 
 const std::vector<RuvoData::Look>& RuvoData::looks() {
 #define RUVO_DATA_NO_LOOK(type, Name, def)
-#define RUVO_DATA_LOOK(type, Name, def) {#Name, &RuvoData::Name, def},
-  static const std::vector<Look> all = {RUVO_DATA_PROPERTIES(RUVO_DATA_NO_LOOK, RUVO_DATA_LOOK, RUVO_DATA_NO_LOOK)};
+#define RUVO_DATA_LOOK(type, Name, def) {#Name, &ChosenLooks::Name, def},
+  static const std::vector<Look> all = {RUVO_CHOSEN_LOOKS(RUVO_DATA_LOOK, RUVO_DATA_NO_LOOK)};
 #undef RUVO_DATA_LOOK
 #undef RUVO_DATA_NO_LOOK
   return all;
-}
-
-void RuvoData::resetLooks() {
-  for (const Look& look : looks()) setLook(look, look.launchDefault);
-  for (engine::RenderTexture** shot : {&SaveFace, &SaveXiangLian}) {
-    if (*shot) (*shot)->release();
-    *shot = nullptr;
-  }
 }
