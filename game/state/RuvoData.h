@@ -22,7 +22,7 @@ class Node;
 class RenderTexture;
 }  // namespace engine
 
-// The record is three records, each with its own reset:
+// It is three records, each with its own reset:
 //   SavedProgress: what the child achieved, kept in the stored record (the
 //     coin balance, which its setter keeps within 0 ... Wallet::kMaxCoins,
 //     and the reward-video step count; the map's steps live in Progress).
@@ -70,10 +70,10 @@ class RenderTexture;
   X(engine::RenderTexture*, SaveXiangLian, nullptr)
 
 // LaunchState rows: X(type, Name, default).
-#define RUVO_LAUNCH_STATE(X)      \
-  X(bool, FirstHome, false)       \
-  X(bool, IsCommon, false)        \
-  X(bool, BannerVisible, false)   \
+#define RUVO_LAUNCH_STATE(X)          \
+  X(bool, FirstHome, false)           \
+  X(bool, IsCommon, false)            \
+  X(bool, BannerVisible, false)       \
   X(engine::Node*, OpenLock, nullptr) \
   X(bool, RewardVideoSuccess, false)
 
