@@ -35,6 +35,9 @@ find_package(PNG REQUIRED)
 
 # Parse errors in scene files are caught as exceptions.
 add_compile_options(-fexceptions)
+# WebAssembly's SIMD, with the SSE2 intrinsics the software blending is
+# written with mapped onto it (several pixels at a time, as on the desktop).
+add_compile_options(-msimd128 -msse2)
 add_link_options(-fexceptions)
 
 # The page's files: the executable's .js and .wasm beside the page itself.

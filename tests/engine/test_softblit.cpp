@@ -35,6 +35,7 @@ struct Surface {
 // with its colour, so every pair of alphas is met too. The three colour
 // channels carry different values, so a channel mixed up with another shows.
 TEST(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
+  ASSERT_TRUE(engine::softblit::blendMatchesSdl());  // and the rule it follows chosen
   Surface src(256, 256), dst(256, 256);
   ASSERT_TRUE(src.s && dst.s);
   ASSERT_EQ(0, SDL_SetSurfaceBlendMode(src.s, SDL_BLENDMODE_BLEND));
@@ -188,6 +189,86 @@ TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
     }
   }
   }
+}
+
+// SDL's plain C blit between two 32-bit surfaces of the same channel order
+// (the one a build without SIMD takes), as its arithmetic goes: red and blue
+// side by side in one word, green alone, all in unsigned 32-bit numbers
+// (a negative difference wraps around and is shifted as such).
+uint32_t plainCBlend(uint32_t s, uint32_t d) {
+  const uint32_t alpha = s >> 24;
+  if (alpha == 0) return d;
+  if (alpha == 255) return s;
+  uint32_t s1 = s & 0xff00ff, d1 = d & 0xff00ff;
+  d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ff;
+  uint32_t s2 = s & 0xff00, d2 = d & 0xff00;
+  d2 = (d2 + ((s2 - d2) * alpha >> 8)) & 0xff00;
+  const uint32_t dalpha = alpha + ((d >> 24) * (alpha ^ 0xff) >> 8);
+  return d1 | d2 | (dalpha << 24);
+}
+
+// The Steps rule against that arithmetic, over every alpha, every pair of
+// colours (channels carrying different values) and every pair of alphas,
+// in rows long enough for the groups of four and in short rows at every
+// offset (the pixels left over), nothing past a row touched.
+TEST(SoftwareBlit, TheStepsRuleBlendsAsSdlsPlainCBlitDoes) {
+  using engine::softblit::BlendRule;
+  long differing = 0;
+  std::string first;
+  std::vector<uint8_t> src(256 * 4), ours(256 * 4), theirs(256 * 4);
+  auto compare = [&](const char* where) {
+    for (int x = 0; x < 256; ++x) {
+      uint32_t s, d;
+      std::memcpy(&s, &src[x * 4], 4);
+      std::memcpy(&d, &theirs[x * 4], 4);
+      d = plainCBlend(s, d);
+      std::memcpy(&theirs[x * 4], &d, 4);
+    }
+    for (int x = 0; x < 256; ++x) {
+      if (std::memcmp(&ours[x * 4], &theirs[x * 4], 4) == 0) continue;
+      if (differing++ == 0) {
+        first = std::string(where) + ": picture " + std::to_string(src[x * 4]) + " alpha " +
+                std::to_string(src[x * 4 + 3]) + " at " + std::to_string(x);
+      }
+    }
+  };
+  for (int a = 0; a < 256; ++a) {
+    for (int s = 0; s < 256; ++s) {
+      for (int d = 0; d < 256; ++d) {
+        uint8_t* p = &src[d * 4];
+        p[0] = static_cast<uint8_t>(s), p[1] = static_cast<uint8_t>(255 - s), p[2] = static_cast<uint8_t>(s ^ 0x5a);
+        p[3] = static_cast<uint8_t>(a);
+        uint8_t* q = &ours[d * 4];
+        q[0] = static_cast<uint8_t>(d), q[1] = static_cast<uint8_t>(d ^ 0xa5), q[2] = static_cast<uint8_t>(255 - d);
+        q[3] = static_cast<uint8_t>(d);
+      }
+      theirs = ours;
+      blendRow(src.data(), ours.data(), 256, BlendRule::Steps);
+      compare("every colour");
+    }
+  }
+  uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<uint8_t>(seed >> 24);
+  };
+  for (int count = 1; count <= 19; ++count) {
+    for (int offset = 0; offset < 4; ++offset) {
+      for (uint8_t& v : src) v = next();
+      for (uint8_t& v : ours) v = next();
+      src[offset * 4 + 3] = 0;
+      src[offset * 4 + 7] = 255;
+      theirs = ours;
+      blendRow(&src[offset * 4], &ours[offset * 4], count, BlendRule::Steps);
+      // The reference blends the whole row: past this row, the picture is
+      // made to leave the output as it is.
+      for (int x = 0; x < 256; ++x) {
+        if (x < offset || x >= offset + count) src[x * 4 + 3] = 0;
+      }
+      compare("short rows");
+    }
+  }
+  EXPECT_EQ(0, differing) << "first at " << first;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace engine {
 namespace softblit {
 namespace {
 
+template <BlendRule R>
 inline void blendPixel(const uint8_t* s, uint8_t* d) {
   const unsigned a = s[3];
   if (a == 0) return;
@@ -25,10 +26,15 @@ inline void blendPixel(const uint8_t* s, uint8_t* d) {
     return;
   }
   const unsigned keep = 255 - a;
-  d[0] = static_cast<uint8_t>((s[0] * a >> 8) + (d[0] * keep >> 8));
-  d[1] = static_cast<uint8_t>((s[1] * a >> 8) + (d[1] * keep >> 8));
-  d[2] = static_cast<uint8_t>((s[2] * a >> 8) + (d[2] * keep >> 8));
-  d[3] = static_cast<uint8_t>((255 * a >> 8) + (d[3] * keep >> 8));
+  if (R == BlendRule::Shares) {
+    for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>((s[i] * a >> 8) + (d[i] * keep >> 8));
+    d[3] = static_cast<uint8_t>((255 * a >> 8) + (d[3] * keep >> 8));
+  } else {
+    // d + (s - d) * a / 256 rounded down is (d * 256 + (s - d) * a) / 256:
+    // the same sum without a negative part.
+    for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>((d[i] * (256 - a) + s[i] * a) >> 8);
+    d[3] = static_cast<uint8_t>(a + (d[3] * keep >> 8));
+  }
 }
 
 inline unsigned div255(unsigned t) { return t / 255; }
@@ -69,13 +75,18 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
 
 }  // namespace
 
-void blendRow(const uint8_t* src, uint8_t* dst, int count) {
+namespace {
+
+template <BlendRule R>
+void blendRowWith(const uint8_t* src, uint8_t* dst, int count) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi32(255);
   const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i ones = _mm_set1_epi16(255);
+  // Steps: the output's colours weighed by 256 - a, its alpha by 255 - a.
+  const __m128i keepBy = R == BlendRule::Shares ? ones : _mm_setr_epi16(256, 256, 256, 255, 256, 256, 256, 255);
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
     const __m128i a32 = _mm_srli_epi32(s, 24);
@@ -88,25 +99,54 @@ void blendRow(const uint8_t* src, uint8_t* dst, int count) {
       continue;
     }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
-    // The picture's alpha takes the place of a colour of 255 in the sum.
-    const __m128i sx = _mm_or_si128(s, alphaByte);
     __m128i aLo = _mm_unpacklo_epi8(s, zero), aHi = _mm_unpackhi_epi8(s, zero);
     aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(aLo, 0xFF), 0xFF);
     aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(aHi, 0xFF), 0xFF);
-    const __m128i kLo = _mm_sub_epi16(ones, aLo), kHi = _mm_sub_epi16(ones, aHi);
-    // Products stay below 65536, so the low 16 bits are the whole product.
-    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sx, zero), aLo), 8),
-                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLo), 8));
-    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sx, zero), aHi), 8),
-                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHi), 8));
-    __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i kLo = _mm_sub_epi16(keepBy, aLo), kHi = _mm_sub_epi16(keepBy, aHi);
+    __m128i mixed;
+    if (R == BlendRule::Shares) {
+      // The picture's alpha takes the place of a colour of 255 in the sum.
+      // Products stay below 65536, so the low 16 bits are the whole product.
+      const __m128i sx = _mm_or_si128(s, alphaByte);
+      const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sx, zero), aLo), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLo), 8));
+      const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sx, zero), aHi), 8),
+                                       _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHi), 8));
+      mixed = _mm_packus_epi16(lo, hi);
+    } else {
+      // (d * (256 - a) + s * a) >> 8 for the colours, whose sum stays at most
+      // 255 * 256; da * (255 - a) >> 8 for the alpha, then a added to it.
+      const __m128i sc = _mm_andnot_si128(alphaByte, s);
+      const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sc, zero), aLo),
+                                                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLo)),
+                                        8);
+      const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sc, zero), aHi),
+                                                      _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHi)),
+                                        8);
+      mixed = _mm_add_epi8(_mm_packus_epi16(lo, hi), _mm_and_si128(s, alphaByte));
+    }
     mixed = _mm_or_si128(_mm_and_si128(whole, s), _mm_andnot_si128(whole, mixed));
     mixed = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, mixed));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), mixed);
   }
 #endif
-  for (; i < count; ++i) blendPixel(src + i * 4, dst + i * 4);
+  for (; i < count; ++i) blendPixel<R>(src + i * 4, dst + i * 4);
 }
+
+// The rule of the running SDL (blendMatchesSdl() finds it).
+BlendRule runningRule = BlendRule::Shares;
+
+}  // namespace
+
+void blendRow(const uint8_t* src, uint8_t* dst, int count, BlendRule rule) {
+  if (rule == BlendRule::Shares) {
+    blendRowWith<BlendRule::Shares>(src, dst, count);
+  } else {
+    blendRowWith<BlendRule::Steps>(src, dst, count);
+  }
+}
+
+void blendRow(const uint8_t* src, uint8_t* dst, int count) { blendRow(src, dst, count, runningRule); }
 
 void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
   Span s;
@@ -238,9 +278,14 @@ bool sameAsSdl(const Modulation& m, const std::function<void(const uint8_t*, uin
 
 bool blendMatchesSdl() {
   static const bool matches = [] {
-    const bool same = sameAsSdl(Modulation(), blendRow);
-    if (!same) logf("RENDER", "this SDL blends pictures its own way: software blending left to SDL");
-    return same;
+    for (BlendRule rule : {BlendRule::Shares, BlendRule::Steps}) {
+      if (sameAsSdl(Modulation(), [rule](const uint8_t* s, uint8_t* d, int n) { blendRow(s, d, n, rule); })) {
+        runningRule = rule;
+        return true;
+      }
+    }
+    logf("RENDER", "this SDL blends pictures its own way: software blending left to SDL");
+    return false;
   }();
   return matches;
 }

@@ -6,11 +6,16 @@
 // at a time: copy() for a picture drawn without blending, blend() for a
 // straight-alpha picture drawn with normal blending between two RGBA32
 // surfaces. blend() computes what SDL's blit gives, not the textbook
-// formula, so that nothing on the output changes:
+// formula, so that nothing on the output changes. SDL's blits differ from
+// build to build (the one with SIMD, the plain C one); each x >> 8 below
+// rounds down, a negative x too:
 //   alpha 0     the output pixel stays
 //   alpha 255   the picture's pixel replaces it (its alpha too)
-//   otherwise   each colour c = (s * a >> 8) + (d * (255 - a) >> 8), and the
+//   otherwise, by one of two rules (BlendRule):
+//     Shares    each colour c = (s * a >> 8) + (d * (255 - a) >> 8), and the
 //               output's alpha = (255 * a >> 8) + (da * (255 - a) >> 8)
+//     Steps     each colour c = d + ((s - d) * a >> 8), and the output's
+//               alpha = a + (da * (255 - a) >> 8)
 // A picture drawn with a tint or an opacity (or added, glowing) takes SDL's
 // other blit, whose arithmetic divides by 255 and premultiplies first; with
 // the tint's colour m and its opacity ma, each x / 255 rounded down:
@@ -45,8 +50,12 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
 // one its renderer stretches pictures with); false when SDL refuses.
 bool stretch(const Pixels& from, const Pixels& to);
 
-// One row of `count` pixels blended (the kernel of blend()).
+// One row of `count` pixels blended (the kernel of blend()): by the rule
+// the running SDL follows (Shares until blendMatchesSdl() has found it), or
+// by the one given.
+enum class BlendRule { Shares, Steps };
 void blendRow(const uint8_t* src, uint8_t* dst, int count);
+void blendRow(const uint8_t* src, uint8_t* dst, int count, BlendRule rule);
 
 // A tint and an opacity a picture is drawn with, and how it meets the output.
 struct Modulation {
@@ -79,7 +88,8 @@ bool triangleFits(const Pixels& picture, const Corner c[3]);
 bool trianglesMatchSdl();
 
 // True when SDL's own blit between two RGBA32 surfaces gives blend()'s
-// pixels (checked on sample pixels the first time it is asked).
+// pixels by one of the rules (checked on sample pixels the first time it is
+// asked, and that rule kept for blendRow()).
 bool blendMatchesSdl();
 // The same for modulateRow(), normal and added, over sample tints.
 bool modulatedMatchesSdl();
