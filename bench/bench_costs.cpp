@@ -1,12 +1,24 @@
 // Whole-frame, teardown and screenshot costs at a phone's size, each stated
 // against a baseline measured in the same run.
 //
-//   frame title / map 1080x1920   one Director::frame (update + draw) of the
+//   frame <screen> 1080x1920      one Director::frame (update + draw) of the
 //                                 running screen on the headless software
 //                                 renderer, as a multiple of one memcpy of
 //                                 the output's bytes (1080 x 1920 x 4); both
 //                                 medians of this thread's processor time,
-//                                 measured one after the other
+//                                 measured one after the other. Settled
+//                                 screens frame after frame; skincare-play,
+//                                 play and the two mini-games over the frames
+//                                 of a player's steps (the test scripts'
+//                                 steps, their points moved in proportion
+//                                 from the 540 x 816 window they were
+//                                 written on)
+//   game 1080x1920                every frame of tests/scripts/fullgame.txt
+//                                 played headless (points moved likewise):
+//                                 the 99th percentile, the longest frame and
+//                                 how many took over 16.7 ms, in this
+//                                 thread's processor time (work handed to
+//                                 another thread is off the frame)
 //   teardown per node             removing a running tree of N nodes, each
 //                                 with an action, and freeing it; the cost per
 //                                 node at 20000 against that at 2000 shows
@@ -23,8 +35,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +58,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "framework/RuvoScreenManager.h"
+#include "Script.h"
 
 using namespace engine;
 
@@ -101,6 +116,7 @@ std::string contentFolder() { return std::string(BENCH_BINARY_DIR) + "/content";
 struct Game {
   std::unique_ptr<Platform> platform;
   std::string dataDir;
+  DesktopHost* host = nullptr;
 
   bool open() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -117,7 +133,10 @@ struct Game {
     platform = Platform::open(cfg);
     if (!platform) return false;
     Files::instance().setRoot(contentFolder());
-    setHost(std::make_unique<DesktopHost>());
+    auto desktopHost = std::make_unique<DesktopHost>();
+    host = desktopHost.get();
+    host->setPictureFolder(dataDir);
+    setHost(std::move(desktopHost));
     Audio::instance().setBackend(makeSilentBackend());  // as headless runs have it
     Settings::instance().reset();
     Settings::instance().setFolder(dataDir);
@@ -138,6 +157,151 @@ struct Game {
     if (!dataDir.empty()) (void)std::system(("rm -rf '" + dataDir + "'").c_str());
   }
 };
+
+// This thread's processor time from one frame's timers to the next's (each
+// entry one whole frame: input, update, drawing, the script's own step).
+struct FrameClock {
+  std::vector<double> frames;
+  double last = -1;
+  // The same on the wall clock (work of other threads the frame waited for
+  // included, and whatever else the machine ran meanwhile).
+  std::vector<double> wall;
+  std::chrono::steady_clock::time_point lastWall;
+  // Particles (pairs of triangles) of the frames, and those the software
+  // shortcuts wrote.
+  double pairs = 0, pairsWritten = 0;
+  void start() {
+    last = -1;
+    Director::instance().scheduler().schedule(
+        nullptr, "bench-frame-clock",
+        [this](float) {
+          const double now = threadSeconds();
+          const auto nowWall = std::chrono::steady_clock::now();
+          if (last >= 0) frames.push_back(now - last);
+          if (last >= 0) wall.push_back(seconds(nowWall - lastWall));
+          lastWall = nowWall;
+          last = now;
+          if (Renderer* r = Director::instance().renderer()) {
+            pairs += r->trianglePairs();
+            pairsWritten += r->trianglePairsShortcut();
+          }
+        },
+        0, -1, 0);
+  }
+  void stop() { Director::instance().scheduler().unschedule(nullptr, "bench-frame-clock"); }
+};
+
+// Script lines played on the game (points written for 540 x 816), failed
+// steps counted, not stopping the run.
+int play(Game& game, const std::string& lines, int* failed) {
+  const std::string path = game.dataDir + "/steps.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return 2;
+  std::fputs(lines.c_str(), f);
+  std::fclose(f);
+  std::ostringstream log;
+  ScriptPlay how;
+  how.takenOnWidth = 540;
+  how.takenOnHeight = 816;
+  how.keepGoing = true;
+  how.failed = failed;
+  return runScript(path, *game.platform, *game.host, log, how);
+}
+
+// The frames of a player's steps on a screen reached by `setup`.
+void runScriptedFrames(benchmark::State& state, const char* key, const std::string& setup, const std::string& steps) {
+  for (auto _ : state) {
+    Game game;
+    if (!game.open()) {
+      state.SkipWithError("no headless output");
+      return;
+    }
+    int failed = 0;
+    game.frames(240);
+    play(game, setup, &failed);
+    FrameClock clock;
+    clock.start();
+    play(game, steps, &failed);
+    clock.stop();
+    const double ratio = median(clock.frames) / memcpySeconds();
+    state.counters["x_memcpy"] = ratio;
+    results()[key] = ratio;
+    results()[std::string(key) + " failed"] = failed;
+    results()[std::string(key) + " frames"] = static_cast<double>(clock.frames.size());
+  }
+}
+
+// Skin care as the player does its first and third pages: foam, spray, then
+// the steamer (the spray's dirt fading and the steam are the costly part).
+void BM_FrameSkinCarePlay(benchmark::State& state) {
+  runScriptedFrames(state, "skincare-play", "screen 4\nwait 2.2\n",
+                    "drag tool1/ximianpu 183,429 0.4\nwait 0.55\ndrag tool1/ximianpu 357,429 0.4\nwait 0.75\n"
+                    "drag tool1/pentou 257,438 0.4\nwait 0.55\ndrag tool1/pentou 243,618 0.4\nwait 0.55\n"
+                    "drag tool1/pentou 389,407 0.4\nwait 1.15\n"
+                    "drag 470,12 120,12 0.2\nwait 0.25\ndrag 470,12 120,12 0.2\nwait 0.25\n"
+                    "drag tool3/zhenglianqi 270,476 0.5\nwait 1.0\n");
+}
+
+// The play screen from its entrance to the wand's magic, as play.txt plays it.
+void BM_FramePlay(benchmark::State& state) {
+  runScriptedFrames(state, "play", "screen 5\n",
+                    "wait 3.5\ndrag qinwen/xiaohai/xiaoren 262,530 0.8\nwait 4.1\ntap tishi\nwait 0.3\n"
+                    "tap tishi2\nwait 1.0\n"
+                    "drag tool/tool1/xianglian1 xianglian/tishi/weizhi1 0.4\n"
+                    "drag tool/tool1/xianglian2 xianglian/tishi/weizhi2 0.4\n"
+                    "drag tool/tool1/xianglian3 xianglian/tishi/weizhi3 0.4\n"
+                    "drag tool/tool1/xianglian4 xianglian/tishi/weizhi4 0.4\n"
+                    "drag tool/tool1/xianglian5 xianglian/tishi/weizhi5 0.4\n"
+                    "drag tool/tool1/xianglian6 xianglian/tishi/weizhi6 0.4\n"
+                    "drag tool/tool1/xianglian7 xianglian/tishi/weizhi7 0.4\nwait 0.5\n"
+                    "tap tool/annniu\nwait 1.5\ndrag 460,341 qinwen/daren/daren_gebo/mofabang 0.6\nwait 3.8\n");
+}
+
+// The two mini-games over their first seconds of play.
+void BM_FrameMoles(benchmark::State& state) {
+  runScriptedFrames(state, "moles", "screen 3\nwait 1.2\ntap minigame\nwait 0.1\nseed 5\ntap dadishu\n",
+                    "wait 0.25\ntap dishu\nwait 2.0\ntap dishu\nwait 1.95\ntap dishu\nwait 1.9\n");
+}
+void BM_FrameFruit(benchmark::State& state) {
+  runScriptedFrames(state, "fruit", "screen 3\nwait 1.2\ntap minigame\nwait 0.1\nseed 86\ntap jieshuiguo\n",
+                    "wait 2.54\ndrag lanzi 434,104 0.2\nwait 1.02\ndrag lanzi 92,104 0.2\nwait 2.0\n");
+}
+
+// The whole game of fullgame.txt, every frame.
+void BM_Game(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game;
+    if (!game.open()) {
+      state.SkipWithError("no headless output");
+      return;
+    }
+    std::ifstream in(std::string(BENCH_SOURCE_DIR) + "/tests/scripts/fullgame.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    int failed = 0;
+    FrameClock clock;
+    clock.start();
+    play(game, text.str(), &failed);
+    clock.stop();
+    std::vector<double> f = clock.frames;
+    std::sort(f.begin(), f.end());
+    if (f.empty()) {
+      state.SkipWithError("no frames");
+      return;
+    }
+    results()["game p99"] = f[std::min(f.size() - 1, f.size() * 99 / 100)] * 1e3;
+    results()["game max"] = f.back() * 1e3;
+    results()["game over"] = static_cast<double>(std::count_if(f.begin(), f.end(), [](double t) { return t > 0.0167; }));
+    results()["game frames"] = static_cast<double>(f.size());
+    results()["game failed"] = failed;
+    std::vector<double> w = clock.wall;
+    std::sort(w.begin(), w.end());
+    results()["game wall p99"] = w.empty() ? 0 : w[std::min(w.size() - 1, w.size() * 99 / 100)] * 1e3;
+    results()["game wall max"] = w.empty() ? 0 : w.back() * 1e3;
+    results()["particles"] = clock.pairs;
+    results()["particles written"] = clock.pairsWritten;
+  }
+}
 
 // Frames of a screen that has settled (its entrance animations are over).
 void runScreenFrames(benchmark::State& state, int screen, const char* key) {
@@ -175,6 +339,11 @@ void runScreenFrames(benchmark::State& state, int screen, const char* key) {
 
 void BM_FrameTitle(benchmark::State& state) { runScreenFrames(state, SCENE_HOME, "title"); }
 void BM_FrameMap(benchmark::State& state) { runScreenFrames(state, SCENE_MAP, "map"); }
+void BM_FrameSkinCare(benchmark::State& state) { runScreenFrames(state, SCENE_MASK, "skincare"); }
+void BM_FrameMakeUp(benchmark::State& state) { runScreenFrames(state, SCENE_MAKEUP, "makeup"); }
+void BM_FrameBabyMakeUp(benchmark::State& state) { runScreenFrames(state, SCENE_BABY_MAKEUP, "babymakeup"); }
+void BM_FrameDress(benchmark::State& state) { runScreenFrames(state, SCENE_DRESS, "dress"); }
+void BM_FrameShow(benchmark::State& state) { runScreenFrames(state, SCENE_SHOW, "show"); }
 
 // A running tree of `count` sprites, each moving forever, torn down and freed.
 void BM_Teardown(benchmark::State& state) {
@@ -237,6 +406,16 @@ void BM_Shot(benchmark::State& state) {
 
 BENCHMARK(BM_FrameTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSkinCare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSkinCarePlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameMakeUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBabyMakeUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameMoles)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFruit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Game)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Teardown)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shot)->Unit(benchmark::kMillisecond);
 
@@ -248,8 +427,26 @@ int main(int argc, char** argv) {
   auto& r = results();
   auto has = [&](const char* k) { return r.count(k) != 0; };
   if (has("memcpy ms")) std::printf("memcpy 1080x1920x4: %.3f ms\n", r["memcpy ms"]);
-  if (has("title")) std::printf("frame title 1080x1920: %.1fx memcpy\n", r["title"]);
-  if (has("map")) std::printf("frame map 1080x1920: %.1fx memcpy\n", r["map"]);
+  for (const char* screen : {"title", "map", "skincare", "skincare-play", "play", "makeup", "babymakeup", "dress",
+                             "show", "moles", "fruit"}) {
+    const std::string k = screen;
+    if (!has(screen)) continue;
+    std::printf("frame %s 1080x1920: %.1fx memcpy", screen, r[k]);
+    if (has((k + " frames").c_str())) {
+      std::printf(" (%.0f frames of steps, %.0f steps missed at this size)", r[k + " frames"], r[k + " failed"]);
+    }
+    std::printf("\n");
+  }
+  if (has("particles") && r["particles"] > 0) {
+    std::printf("particles in the game: %.0f drawn, %.1f%% written by our own path, the rest left to SDL\n",
+                r["particles"], 100.0 * r["particles written"] / r["particles"]);
+  }
+  if (has("game p99")) {
+    std::printf("game 1080x1920: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size; "
+                "wall clock p99 %.1f ms, max %.1f ms)\n",
+                r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"], r["game wall p99"],
+                r["game wall max"]);
+  }
   for (const char* screen : {"title", "map"}) {
     std::string k = screen;
     if (has((k + " copies").c_str())) {

@@ -23,6 +23,7 @@
 #include "engine/Input.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/RuvoDrawManager.h"
 #include "screens/makeup/MakeUpView.h"
 
@@ -70,7 +71,7 @@ bool setUp(const std::string& content) {
   Node* face = view->getFace();
   Size fs = face->contentSize();
   Vec2 origin = face->parentToWorld(face->position() - Vec2(fs.width / 2, fs.height / 2));
-  float s = RuvoScreenManager::getScreenNodeScaleX(face);
+  float s = ScreenFit::nodeScaleX(face);
   cheekLeft = origin + Vec2(fs.width * 0.28f, fs.height * 0.39f) * s + Vec2(50, -45);
   cheekRight = origin + Vec2(fs.width * 0.72f, fs.height * 0.39f) * s + Vec2(50, -45);
   Input& in = Director::instance().input();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/ScreenRows.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -22,18 +23,8 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 }  // namespace
 
 std::string screenName(int screen) {
-  switch (screen) {
-    case SCENE_LOGO: return "logo";
-    case SCENE_HOME: return "title";
-    case SCENE_MAP: return "map";
-    case SCENE_MASK: return "skin care";
-    case SCENE_PLAY: return "play";
-    case SCENE_MAKEUP: return "mother makeup";
-    case SCENE_BABY_MAKEUP: return "baby makeup";
-    case SCENE_DRESS: return "dress up";
-    case SCENE_SHOW: return "show";
-    default: return "screen " + std::to_string(screen);
-  }
+  installedScreenRows();
+  return ScreenTable::name(screen);
 }
 
 void ScreenLine::onScreenChangeBegan() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Script.h"
+#include "app/ScreenRows.h"
 #include "economy/RuvoLockManager.h"
 #include "engine/Audio.h"
 #include "engine/DesktopHost.h"
@@ -28,6 +29,7 @@
 #include "overlay/GrownUpGate.h"
 #include "framework/ScreenTable.h"
 #include "overlay/RuvoButtonLayer.h"
+#include "state/Progress.h"
 #include "state/RuvoData.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,21 +45,23 @@ using namespace engine;
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
-// The stored progress flags, one bit each.
-struct ProgressFlag {
-  const char* name;
-  bool (RuvoData::*get)() const;
-};
-const ProgressFlag kProgressFlags[] = {
-    {"MapMask", &RuvoData::getMapMask},         {"MapPlay", &RuvoData::getMapPlay},
-    {"MapMomMakeup", &RuvoData::getMapMomMakeup}, {"MapBabyMakeup", &RuvoData::getMapBabyMakeup},
-    {"MapMakeup", &RuvoData::getMapMakeup},     {"MapDress", &RuvoData::getMapDress},
-};
-constexpr int kProgressFlagCount = sizeof(kProgressFlags) / sizeof(kProgressFlags[0]);
+// The progress steps, one bit each (at most 32), as the rows declare them
+// (the ledger may be asked before any launch).
+const std::vector<Progress::Step>& progressSteps() {
+  installedScreenRows();
+  return Progress::instance().steps();
+}
+constexpr std::size_t kMaxProgressBits = 32;
 
-// The map and the activities, the screens the reachability check builds.
-const CURRENTSCENE kCheckedScreens[] = {SCENE_MAP,         SCENE_MASK,  SCENE_PLAY, SCENE_MAKEUP,
-                                        SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW};
+// The map and the activities (the rows with a map place), the screens the
+// reachability check builds.
+std::vector<CURRENTSCENE> checkedScreens() {
+  std::vector<CURRENTSCENE> screens{SCENE_MAP};
+  for (const ScreenRow& row : installedScreenRows()) {
+    if (row.place.node) screens.push_back(row.screen);
+  }
+  return screens;
+}
 // Frames from a screen change to its view being on screen (the loading
 // sequence takes 1.1 s), with a few to spare.
 constexpr int kBuildFrames = 72;
@@ -90,7 +94,11 @@ private:
 // allocator's own free memory, which fragmentation keeps from the system and
 // which no leak is made of.
 long heldKilobytes() {
+#ifdef __EMSCRIPTEN__
+  struct mallinfo info = mallinfo();  // the browser build's allocator has only the older call
+#else
   struct mallinfo2 info = mallinfo2();
+#endif
   return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
@@ -356,7 +364,7 @@ private:
   bool allReachable() {
     Input& in = Director::instance().input();
     if (in.touchActive()) in.touchCancel();
-    for (CURRENTSCENE screen : kCheckedScreens) {
+    for (CURRENTSCENE screen : checkedScreens()) {
       const ScreenRow* row = ScreenTable::find(screen);
       if (!row || !row->makeView) continue;
       if (!buildScreen(screen, *row)) return false;
@@ -420,7 +428,9 @@ private:
     // What only a cache holds (a picture the last screen change left there)
     // goes: whether it was still there depends on timing, not on a leak.
     Director::instance().purgeCaches();
+#ifndef __EMSCRIPTEN__
     malloc_trim(0);
+#endif
     memory->held = heldKilobytes();
     memory->resident = residentKilobytes();
     return true;
@@ -482,19 +492,24 @@ MonkeyFacts currentMonkeyFacts() {
   RuvoData* data = RuvoData::getInstance();
   facts.coins = data->getCoinNum();
   facts.locksLeft = static_cast<int>(RuvoLockManager::getInstance()->getLocks().size());
-  for (int i = 0; i < kProgressFlagCount; ++i) {
-    if ((data->*kProgressFlags[i].get)()) facts.progress |= 1u << i;
+  const auto& steps = progressSteps();
+  for (std::size_t i = 0; i < steps.size() && i < kMaxProgressBits; ++i) {
+    if (steps[i].reached && !steps[i].key.empty()) facts.progress |= 1u << i;
   }
   return facts;
 }
 
-const char* progressFlagName(int bit) { return bit >= 0 && bit < kProgressFlagCount ? kProgressFlags[bit].name : ""; }
+const char* progressFlagName(int bit) {
+  const auto& steps = progressSteps();
+  return bit >= 0 && static_cast<std::size_t>(bit) < steps.size() ? steps[static_cast<std::size_t>(bit)].name.c_str()
+                                                                   : "";
+}
 
 bool MonkeyLedger::progressKept(const MonkeyFacts& facts, const char* when, std::string* why) const {
   const unsigned lost = last_.progress & ~facts.progress;
   if (!lost) return true;
   std::string names;
-  for (int i = 0; i < kProgressFlagCount; ++i) {
+  for (int i = 0; i < static_cast<int>(kMaxProgressBits); ++i) {
     if (lost & (1u << i)) names += std::string(names.empty() ? "" : ", ") + progressFlagName(i);
   }
   *why = "progress lost " + std::string(when) + ": " + names;

@@ -9,8 +9,9 @@
 //   - coins fall only by the price of the items opened in the same event;
 //   - a restart gives back the coins and every progress flag reached;
 //   - every `checkEvery` events (and at the end) the map and every activity
-//     with a view can be built again through the screen manager, each with
-//     its view running and the bar as its row says;
+//     (each screen row with a map place) with a view can be built again
+//     through the screen manager, each with its view running and the bar as
+//     its row says;
 //   - no looping sound outlives its screen;
 //   - resident memory after 100 screen changes is within 5 % of what it was
 //     after 10, both read on a relaunch in the same process with the map
@@ -46,12 +47,13 @@ int runMonkey(const MonkeyOptions& options, engine::Platform& platform, engine::
 struct MonkeyFacts {
   int coins = 0;
   int locksLeft = 0;
-  // One bit per stored progress flag (see progressFlagName).
+  // One bit per stored progress step, in the progress model's order (see
+  // progressFlagName).
   unsigned progress = 0;
 };
 // The facts of the running game.
 MonkeyFacts currentMonkeyFacts();
-// The stored progress flag of bit `bit`, or "" past the last one.
+// The progress step of bit `bit`, or "" past the last one.
 const char* progressFlagName(int bit);
 
 // The book of coins and progress across events and restarts. False, with

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/RuvoMain.h"
+#include "app/ScreenRows.h"
 #include "economy/RuvoLockManager.h"
 #include "engine/Audio.h"
 #include "engine/DesktopHost.h"
@@ -130,7 +131,8 @@ struct Command {
 
 class Runner {
 public:
-  Runner(Platform& platform, DesktopHost& host, std::ostream& out) : platform_(platform), host_(host), out_(out) {}
+  Runner(Platform& platform, DesktopHost& host, std::ostream& out, const ScriptPlay& play)
+      : platform_(platform), host_(host), out_(out), play_(play) {}
 
   static const std::vector<Command>& commands();
 
@@ -256,8 +258,14 @@ private:
     return true;
   }
   bool screen(const Words& w, std::string* why) {
+    int lo = INT_MAX, hi = 0;
+    for (const ScreenRow& row : installedScreenRows()) {
+      lo = std::min(lo, static_cast<int>(row.screen));
+      hi = std::max(hi, static_cast<int>(row.screen));
+    }
     int n;
-    if (!parseWhole(w[1], SCENE_LOGO, SCENE_SHOW, &n)) return fail(why, "wants a screen number 1..9");
+    if (!parseWhole(w[1], lo, hi, &n) || !ScreenTable::find(static_cast<CURRENTSCENE>(n)))
+      return fail(why, "wants a screen number " + std::to_string(lo) + ".." + std::to_string(hi));
     RuvoScreenManager::getInstance()->changeScene(static_cast<CURRENTSCENE>(n));
     frames(1);
     return true;
@@ -418,6 +426,10 @@ private:
     double x, y;
     if (xy.size() == 2 && parseNumber(xy[0], &x) && parseNumber(xy[1], &y)) {
       *p = Vec2(static_cast<float>(x), static_cast<float>(y));
+      if (play_.takenOnWidth > 0 && play_.takenOnHeight > 0) {
+        const Size now = Director::instance().windowSize();
+        *p = Vec2(p->x * now.width / play_.takenOnWidth, p->y * now.height / play_.takenOnHeight);
+      }
       return true;
     }
     Node* n = findNodeByPath(t);
@@ -437,6 +449,7 @@ private:
   Platform& platform_;
   DesktopHost& host_;
   std::ostream& out_;
+  ScriptPlay play_;
   Vec2 lastTouch_;
 };
 
@@ -459,8 +472,8 @@ const std::vector<Command>& Runner::commands() {
        "answer the open grown-ups' gate rightly (it closes and what it guards happens) or wrongly (it stays "
        "open with a new question)",
        2, 2, &Runner::gate},
-      {"screen", "N", "change to screen N (1..9) as a button would, loading sequence included", 2, 2,
-       &Runner::screen},
+      {"screen", "N", "change to screen N (a row of the screen table) as a button would, loading sequence included",
+       2, 2, &Runner::screen},
       {"set data", "NAME VALUE", "set a bool or int game-state property by name (as expect data reads it)", 4, 4,
        &Runner::setData},
       {"restart", "",
@@ -543,6 +556,11 @@ bool quitAsked(Platform& platform) {
 }
 
 int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out) {
+  return runScript(path, platform, host, out, ScriptPlay());
+}
+
+int runScript(const std::string& path, Platform& platform, DesktopHost& host, std::ostream& out,
+              const ScriptPlay& play) {
   // A folder opens like a file and then reads as empty: it must not pass as
   // a script whose every step held.
   std::ifstream in(path);
@@ -550,7 +568,7 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
     out << "script: cannot read " << path << "\n";
     return 2;
   }
-  Runner runner(platform, host, out);
+  Runner runner(platform, host, out, play);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -566,7 +584,11 @@ int runScript(const std::string& path, Platform& platform, DesktopHost& host, st
       return 1;
     }
     out << "script:" << number << ": " << line << (ok ? "  ok" : "  FAILED: " + why) << "\n";
-    if (!ok) return 1;
+    if (!ok && play.keepGoing && play.failed) {
+      ++*play.failed;
+    } else if (!ok) {
+      return 1;
+    }
   }
   out << "script: all steps held\n";
   return 0;

@@ -21,6 +21,18 @@ std::string scriptUsage();
 // read.
 int runScript(const std::string& path, engine::Platform& platform, engine::DesktopHost& host, std::ostream& out);
 
+// The same, with points "X,Y" written for a window of `takenOn` pixels moved
+// in proportion onto the current window (another size), and, with
+// `keepGoing`, failed steps counted in *failed and played past (measuring a
+// whole game on a window its points were not written for).
+struct ScriptPlay {
+  float takenOnWidth = 0, takenOnHeight = 0;  // 0: points as written
+  bool keepGoing = false;
+  int* failed = nullptr;
+};
+int runScript(const std::string& path, engine::Platform& platform, engine::DesktopHost& host, std::ostream& out,
+              const ScriptPlay& play);
+
 // Ends the game and launches it again as a new process would, on the same
 // settings folder, content and host (what was not saved is gone). Returns
 // what the launch returns.

@@ -12,9 +12,12 @@
 #include "DesktopNotes.h"
 #include "Monkey.h"
 #include "Options.h"
+#include "PhoneActions.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
+#include "engine/Browser.h"
+#include "engine/BrowserHost.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -107,7 +110,13 @@ int main(int argc, char** argv) {
   std::ostream* notes = options.quiet ? nullptr : &std::cerr;
   ScreenLine screenLine(std::cerr);
   std::unique_ptr<DesktopToast> toast;
-  if (!options.headless) {
+#ifdef __EMSCRIPTEN__
+  // The page is no desktop window: no notes over the picture, no tester's keys.
+  const bool desktopWindow = false;
+#else
+  const bool desktopWindow = !options.headless;
+#endif
+  if (desktopWindow) {
     toast = std::make_unique<DesktopToast>();
     platform->setWindowOverlay([&toast](engine::Renderer& r) { toast->draw(r); });
     if (notes) {
@@ -122,19 +131,27 @@ int main(int argc, char** argv) {
   } else {
     engine::Settings& settings = engine::Settings::instance();
     settings.setAppIdentity("ruvo", "mombaby");
+#ifdef __EMSCRIPTEN__
+    settings.setFolderLock(engine::makeBrowserFolderLock);
+#endif
     GameSetup setup;
     setup.contentRoot = options.content.empty() ? defaultContentFolder() : options.content;
     setup.settingsFolder = options.dataDir;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<engine::DesktopHost> desktopHost = std::make_unique<engine::BrowserHost>();
+#else
     auto desktopHost = std::make_unique<engine::DesktopHost>();
+#endif
     host = desktopHost.get();
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
     std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
+    host->setPhoneActions(phoneActions());
     host->setEcho(notes);
     if (toast) {
-      host->setCallObserver([&toast](const engine::HostCall& call) {
-        if (!engine::DesktopHost::opensSomething(call.method)) return;
-        toast->show("desktop only \u2014 " + call.method + ": " + engine::DesktopHost::phoneAction(call.method));
+      host->setCallObserver([&toast, host](const engine::HostCall& call) {
+        if (!host->opensSomething(call.method)) return;
+        toast->show("desktop only \u2014 " + call.method + ": " + host->phoneAction(call.method));
       });
     }
     setup.host = std::move(desktopHost);
@@ -146,7 +163,7 @@ int main(int argc, char** argv) {
              << "\n";
     }
   }
-  if (!options.headless) {
+  if (desktopWindow) {
     engine::Platform* window = platform.get();
     platform->setKeyHook([host, window](const std::string& key) {
       if (key == "F11") window->toggleFullscreen();

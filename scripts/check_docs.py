@@ -18,7 +18,9 @@ import check_layers  # noqa: E402
 
 RANK_ROW = re.compile(r"^\|\s*(\d+)\s*\|\s*`([a-z]+)/(?:<screen>/)?`\s*\|")
 SCREEN_ROW = re.compile(r"^\|\s*`screens/([a-z]+)/`\s*\|(.*)\|\s*$")
-VIEW = re.compile(r"\{\s*SCENE_\w+,\s*&viewOf<(\w+)>")
+# A row opens with its screen (an enumerator or a view's own kScreen), then
+# its view.
+VIEW = re.compile(r"\{\s*[\w:]+,\s*&viewOf<(\w+)>")
 
 
 def read(path):

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with, when any is missing.
 # As root it runs apt-get; otherwise it prints the one line to run.
+# --web: also the browser build's toolchain and libraries (scripts/web-deps.sh),
+# which the browser build and the browser tests need.
 set -euo pipefail
+if [ "${1:-}" = "--web" ]; then
+  "$0"
+  exec "$(dirname "$0")/web-deps.sh" >/dev/null
+fi
 PACKAGES=(cmake g++ pkg-config clang libclang-rt-14-dev
   libsdl2-dev zlib1g-dev libpng-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -237,6 +237,11 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
                                    s * 0.075f));
     }
     out(subtract(wheel, circle(at, s * 0.11f)));
+  } else if (name == "camera-off") {
+    // The camera struck through: a picture that could not be kept.
+    icon(c, "camera", at, s, fill, ink);
+    c.fillOutlined(capsule({at.x - s * 0.38f, at.y - s * 0.38f}, {at.x + s * 0.38f, at.y + s * 0.38f}, s * 0.07f),
+                   hex(0xe53935), ink, ow * 0.8f);
   } else if (name == "speaker" || name == "speakeroff") {
     // A loudspeaker; sounding, or silent with a cross where its waves were.
     out(unite(roundRect(at.x - s * 0.4f, at.y - s * 0.14f, s * 0.2f, s * 0.28f, s * 0.04f),

@@ -27,14 +27,22 @@ ReleasePool& ReleasePool::instance() {
   return *pool;
 }
 
-void ReleasePool::add(Ref* object) { objects_.push_back(object); }
+// Pictures decoded ahead on worker threads are made there: the pool takes
+// them from any thread (they are drained on the game's thread).
+void ReleasePool::add(Ref* object) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  objects_.push_back(object);
+}
 
 void ReleasePool::drain() {
   // Releasing may destroy objects whose destructors autorelease others, so
   // keep going until the pool stays empty.
   while (!objects_.empty()) {
     std::vector<Ref*> batch;
-    batch.swap(objects_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.swap(objects_);
+    }
     for (Ref* r : batch) r->release();
   }
 }

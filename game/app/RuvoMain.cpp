@@ -14,7 +14,6 @@
 #include "framework/RuvoScreenManager.h"
 #include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
-#include "minigames/SelectGameView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/common/AfreshView.h"
@@ -53,7 +52,6 @@ ScreenChangeListener* gScreenWatcher = nullptr;
 
 // What lower folders call upward, installed afresh at every launch.
 void wireGame() {
-  ScreenTable::install(screenRows());
   RuvoScreenManager* screens = RuvoScreenManager::getInstance();
   // The bar is reconfigured before the star shower starts, as the loading
   // sequence has always done it.
@@ -67,7 +65,6 @@ void wireGame() {
   RuvoButtonLayer::setAfreshFactory([]() -> engine::Node* { return AfreshView::create(); });
   RuvoBgLayer::setGameBack(onGameBackKey);
   RuvoEconomy::install();
-  RuvoEconomy::setGameChooserFactory([]() -> engine::Node* { return SelectGameView::create(); });
 }
 }  // namespace
 
@@ -81,6 +78,8 @@ engine::ContextAttributes AppDelegate::contextAttributes() {
 
 bool AppDelegate::onLaunch() {
   Director::instance().setFrameInterval(1.0 / 60.0);
+  // The rows first: they declare the progress steps the record is read into.
+  ScreenTable::install(allScreenRows());
   RuvoMain main;
   main.onRun();
   // After start-up has made the layers, before the first screen change.

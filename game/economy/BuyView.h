@@ -14,8 +14,8 @@ public:
   // balance / price x 100 percent (full at 100 and above).
   void addCoinNum(int price);
 
-  virtual int getCoinNum() const { return CoinNum; }
-  virtual void setCoinNum(int price) { CoinNum = price; }
+  int getCoinNum() const { return CoinNum; }
+  void setCoinNum(int price) { CoinNum = price; }
   // What to do once the coins have been spent. Set before the dialog is shown.
   void setSuccessAction(std::function<void()> action) { successAction = std::move(action); }
   // The locked thing being bought (held while the dialog lives): if it has

@@ -7,8 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "state/FreshLaunch.h"
-#include "state/RuvoData.h"
-#include "state/RuvoLocalManager.h"
+#include "state/Wallet.h"
 
 using namespace engine;
 
@@ -47,8 +46,7 @@ bool RuvoCoinManager::dropIfItemGone() {
 
 void RuvoCoinManager::onBuy(int price) {
   if (dropIfItemGone()) return;
-  RuvoData* data = RuvoData::getInstance();
-  if (data->getCoinNum() < price) {
+  if (!Wallet::canPay(price)) {
     RuvoEconomy::addDialog(BuyFailView::create());
     clearPurchase();
     return;
@@ -57,16 +55,13 @@ void RuvoCoinManager::onBuy(int price) {
   if (!confirm) return;
   confirm->setConfirmAction([this, price] {
     if (dropIfItemGone()) return;
-    RuvoData* state = RuvoData::getInstance();
-    state->addCoinNum(-price);
     // Taken first: the purchase may start another one.
     std::function<void()> action = std::move(pendingAction);
     clearPurchase();
     // The opening saves the record with what it opened, in the same commit
-    // as the coins paid for it; this save then only covers a purchase that
-    // opens nothing.
-    if (action) action();
-    RuvoLocalManager::getInstance()->onWriteLocal();
+    // as the coins paid for it; the wallet's own save then only covers a
+    // purchase that opens nothing.
+    Wallet::spend(price, action);
   });
   RuvoEconomy::addDialog(confirm);
 }

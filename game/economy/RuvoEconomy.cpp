@@ -10,15 +10,11 @@
 #include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
 #include "kit/LockRegistry.h"
+#include "minigames/SelectGameView.h"
 
 using namespace engine;
 
 namespace {
-std::function<Node*()>& chooserFactory() {
-  static auto* factory = new std::function<Node*()>();
-  return *factory;
-}
-
 class ClosesPurchases : public ScreenChangeListener {
 public:
   void onScreenChangeBegan() override {
@@ -46,8 +42,4 @@ void RuvoEconomy::addDialog(Node* dialog) {
   if (dialog) RuvoUiLayer::getInstance()->addChild(dialog);
 }
 
-void RuvoEconomy::setGameChooserFactory(std::function<Node*()> factory) { chooserFactory() = std::move(factory); }
-
-void RuvoEconomy::onOpenGameChooser() {
-  if (chooserFactory()) addDialog(chooserFactory()());
-}
+void RuvoEconomy::onOpenGameChooser() { addDialog(SelectGameView::create()); }

@@ -1,11 +1,8 @@
 // Where the locks, coins and purchase dialogs meet the rest of the game.
 //
 // The dialogs go on the dialog root layer. The purchase dialogs' "minigame"
-// buttons open the mini-game chooser, which belongs to a higher folder: the
-// game's start-up hands in the function that makes it; until then those
-// buttons only close their dialog.
+// buttons open the mini-game chooser there.
 #pragma once
-#include <functional>
 
 namespace engine {
 class Node;
@@ -26,9 +23,6 @@ public:
   // Adds the dialog on top of the dialog layer; null does nothing.
   static void addDialog(engine::Node* dialog);
 
-  // Makes a new mini-game chooser (not yet owned); an empty function puts
-  // back "no chooser".
-  static void setGameChooserFactory(std::function<engine::Node*()> factory);
-  // A new chooser on the dialog layer; nothing without a factory.
+  // A new mini-game chooser on the dialog layer.
   static void onOpenGameChooser();
 };

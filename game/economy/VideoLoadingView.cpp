@@ -4,14 +4,14 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 
 using namespace engine;
 
 void VideoLoadingView::onRun() {
   addGrayLayer();
   Size win = Director::instance().windowSize();
-  const float scale = RuvoScreenManager::getScreenBigScale680_1024();
+  const float scale = ScreenFit::bigScale();
   Sprite* spinner = Sprite::create("ministore/video_loading.png");
   if (spinner) {
     addChild(spinner);
@@ -27,7 +27,7 @@ void VideoLoadingView::onRun() {
   if (!close) return;
   close->setName("close");
   close->setVisible(false);
-  close->setScale(RuvoScreenManager::getScreenSmallScale680_1024());
+  close->setScale(ScreenFit::smallScale());
   // Above the spinner's right edge, where a child looks for a way out.
   close->setPosition(win.width * 0.5f + 150.0f * scale, win.height * 0.5f + 150.0f * scale);
   addChild(close);

@@ -28,18 +28,22 @@ public:
 
   // Builds the content; runs inside create().
   virtual void onRun() {}
+  // The screen manager calls it on a screen's view when the player leaves
+  // that screen, whatever the route: a screen that keeps something for later
+  // screens (a snapshot of what the child made) takes it here.
+  virtual void onLeave() {}
   // Return true to take the touch (it is then swallowed).
   virtual bool onTouchBegan(engine::Touch* touch);
   virtual void onTouchMoved(engine::Touch* touch);
   virtual void onTouchEnded(engine::Touch* touch);
   virtual void onTouchCancelled(engine::Touch* touch);
 
-  virtual engine::Node* getClickNode() const { return ClickNode; }
-  virtual void setClickNode(engine::Node* node) { ClickNode = node; }
-  virtual engine::Node* getUINode() const { return UINode; }
-  virtual void setUINode(engine::Node* node) { UINode = node; }
-  virtual engine::Node* getUIBgNode() const { return UIBgNode; }
-  virtual void setUIBgNode(engine::Node* node) { UIBgNode = node; }
+  engine::Node* getClickNode() const { return ClickNode; }
+  void setClickNode(engine::Node* node) { ClickNode = node; }
+  engine::Node* getUINode() const { return UINode; }
+  void setUINode(engine::Node* node) { UINode = node; }
+  engine::Node* getUIBgNode() const { return UIBgNode; }
+  void setUIBgNode(engine::Node* node) { UIBgNode = node; }
 
   // How a view names its main scene file in its log lines: the subsystem
   // tag, the file, and what goes on without a missing part ("the map").

@@ -9,8 +9,8 @@ public:
 
   // Adds the view on top and records it; null does nothing.
   void addUINode(engine::Node* view);
-  virtual engine::Node* getUINode() const { return UINode; }
-  virtual void setUINode(engine::Node* view) { UINode = view; }
+  engine::Node* getUINode() const { return UINode; }
+  void setUINode(engine::Node* view) { UINode = view; }
   // Empty, out of the scene, no view recorded (the way back to a fresh
   // launch).
   void resetForTests();

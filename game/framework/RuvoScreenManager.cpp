@@ -5,9 +5,9 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "framework/LoadingView.h"
+#include "framework/RuvoBaseView.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
-#include "framework/ScreenSnapshots.h"
 #include "host/RuvoSDKManager.h"
 #include "state/FreshLaunch.h"
 #include "state/RuvoData.h"
@@ -22,16 +22,10 @@ RuvoScreenManager* RuvoScreenManager::getInstance() {
 }
 
 void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
-  // Snapshots come only from a live view of the expected class: the main
-  // layer forgets its view when it is cleared, so a second change during the
-  // loading sequence finds nothing to snapshot rather than a freed view.
-  Node* current = RuvoMainLayer::getInstance()->getUINode();
-  if (currentScene == SCENE_MAKEUP) {
-    if (auto* view = dynamic_cast<SaveFaceSource*>(current)) view->onSaveFace();
-  }
-  if (currentScene == SCENE_PLAY) {
-    if (auto* view = dynamic_cast<SaveXiangLianSource*>(current)) view->onSaveXiangLian();
-  }
+  // Only a live view is told it is left: the main layer forgets its view
+  // when it is cleared, so a second change during the loading sequence finds
+  // nobody to tell rather than a freed view.
+  if (auto* view = dynamic_cast<RuvoBaseView*>(RuvoMainLayer::getInstance()->getUINode())) view->onLeave();
   // What the child made so far outlives the game from here on.
   RuvoLocalManager::getInstance()->onWriteLooks();
   currentScene = scene;
@@ -95,5 +89,6 @@ void RuvoScreenManager::loadingCallBack() {
   if (!firstHome) showInterstitial(row->interstitial);
   if (currentScene == SCENE_HOME) data->setFirstHome(true);
   Node* view = row->makeView ? row->makeView() : nullptr;
+  if (view) ScreenTable::onBuilt(*row);
   RuvoMainLayer::getInstance()->addUINode(view);
 }

@@ -1,13 +1,11 @@
 // Switches screens inside the one running scene, behind a loading picture.
 // What each screen needs is its row of the screen table; the layers above
 // the framework that take part in a change (the button bar, the effect
-// layer) are registered by start-up. The scale factors live in ScreenFit;
-// the names below forward to it.
+// layer) are registered by start-up. The scale factors are ScreenFit's.
 #pragma once
 #include <vector>
 
 #include "framework/ScreenChangeListener.h"
-#include "framework/ScreenFit.h"
 #include "framework/ScreenTable.h"
 
 namespace engine {
@@ -18,19 +16,6 @@ class Node;
 class RuvoScreenManager {
 public:
   static RuvoScreenManager* getInstance();
-
-  static float getScreenFullScaleX() { return ScreenFit::fullScaleX(); }
-  static float getScreenFullScaleY() { return ScreenFit::fullScaleY(); }
-  static float getScreenBigScale() { return ScreenFit::bigScale(); }
-  static float getScreenSmallScale() { return ScreenFit::smallScale(); }
-  static float getScreenFullScaleX680_1024() { return ScreenFit::fullScaleX(); }
-  static float getScreenFullScaleY680_1024() { return ScreenFit::fullScaleY(); }
-  static float getScreenBigScale680_1024() { return ScreenFit::bigScale(); }
-  static float getScreenSmallScale680_1024() { return ScreenFit::smallScale(); }
-  static float getScreenNodeScaleX(engine::Node* node) { return ScreenFit::nodeScaleX(node); }
-  static float getScreenNodeScaleY(engine::Node* node) { return ScreenFit::nodeScaleY(node); }
-  static bool getScreenNodeVisible(engine::Node* node) { return ScreenFit::nodeVisible(node); }
-  static bool getOffsetMoveUp() { return ScreenFit::offsetMoveUp(); }
 
   // The only way to change screens.
   void changeScene(CURRENTSCENE scene);

@@ -1,9 +1,12 @@
 // The screen table: for each screen, in one row, how its view is made, what
 // the loading sequence asks of the host before it is built, whether the star
-// shower runs, which buttons the bar shows, and its music. The screen
-// manager, the button bar and the loading sequence read it; start-up
-// installs the rows (they live in app/, which alone sees every screen).
+// shower runs, which buttons the bar shows, its music, its name, its part in
+// the map's progress, its place on the map and what the bar's next button
+// does there. The screen manager, the button bar, the loading sequence, the
+// map, the saving and the desktop's tools read it; start-up installs the
+// rows (they live in app/, which alone sees every screen).
 #pragma once
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,6 +37,52 @@ struct BarButtons {
   bool map;
 };
 
+// No screen (a column that names none).
+constexpr CURRENTSCENE kNoScreen = static_cast<CURRENTSCENE>(0);
+
+// When a screen reaches its progress step.
+enum class Reach {
+  Never,
+  // Once its view is built (the screen manager).
+  OnEnter,
+  // When its work is done: the screen calls ScreenTable::reach.
+  WhenDone,
+};
+
+// A screen's part in the map's progress (state/Progress.h).
+struct ScreenProgress {
+  // Its step's name (`set data`/`expect data`, the monkey) and the step's
+  // key in the stored record; null: the screen reaches nothing.
+  const char* step;
+  const char* key;
+  Reach when;
+  // Reached only once this screen's step is (kNoScreen: at once).
+  CURRENTSCENE after;
+  // Whether the map's next visit celebrates the places the step opens.
+  bool celebrates;
+};
+
+// A screen's place on the map: a node under the map's UI node, its lock, and
+// the screen whose progress step opens it (the lock shows until then; no
+// lock and kNoScreen: always open). A place that is not in the map's scene
+// file brings its own: `file`, a scene file of the map's design size whose
+// root's children (the place and its lock) are laid on the map. Null node:
+// not on the map.
+struct MapPlace {
+  const char* node;
+  const char* lock;
+  CURRENTSCENE openedBy;
+  const char* file;
+};
+
+// What the bar's next button does there.
+enum class NextStep {
+  // Changes to the map.
+  ToMap,
+  // Balloons and a fanfare first, then the map 3 s later.
+  Celebrate,
+};
+
 struct ScreenRow {
   CURRENTSCENE screen;
   // A new view (not yet owned), or null when it fails; a null factory marks
@@ -49,7 +98,15 @@ struct ScreenRow {
   // The effect layer's star shower while the screen is shown.
   bool stars;
   BarButtons bar;
+  // What the terminal, the script player and the monkey call it ("map").
+  const char* name;
+  ScreenProgress progress;
+  MapPlace place;
+  NextStep next;
 };
+
+constexpr ScreenProgress kNoProgress{nullptr, nullptr, Reach::Never, kNoScreen, false};
+constexpr MapPlace kNoPlace{nullptr, nullptr, kNoScreen, nullptr};
 
 // The factory of a row: the view class's create().
 template <class View>
@@ -59,8 +116,28 @@ engine::Node* viewOf() {
 
 class ScreenTable {
 public:
-  // Replaces the rows (start-up installs them at every launch).
+  // Replaces the rows and declares their progress steps, in row order
+  // (start-up installs them at every launch, before the record is read).
   static void install(std::vector<ScreenRow> rows);
+  static const std::vector<ScreenRow>& rows();
   // The row of that screen, or null for a screen without one.
   static const ScreenRow* find(CURRENTSCENE screen);
+  // The row's name, or "screen N" for a number without a row.
+  static std::string name(int screen);
+
+  // The screen reaches its progress step if the step it comes after is
+  // reached (nothing for a screen without a step).
+  static void reach(CURRENTSCENE screen);
+  // The screen manager, once the screen's view is built: reach() for a
+  // screen that reaches its step on entering.
+  static void onBuilt(const ScreenRow& row);
+  // The progress step that opens that screen's place, or null (the place is
+  // always open).
+  static const char* opener(CURRENTSCENE screen);
+  // Whether that screen's map place is open.
+  static bool isOpen(CURRENTSCENE screen);
+  // Whether it opened since the map last showed it (its opener's mark).
+  static bool justOpened(CURRENTSCENE screen);
+  // The map has shown the opening: the mark goes.
+  static void clearJustOpened(CURRENTSCENE screen);
 };

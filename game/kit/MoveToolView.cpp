@@ -102,13 +102,14 @@ void MoveToolView::onTouchCancelled(Touch* touch) {
   if (getClickNode()) onInitPage(true);
 }
 
+bool MoveToolView::keepsPages(const Node* tapped) const {
+  Node* fixed = getFixedTools();
+  return fixed && fixed->childByName(tapped->name()) != nullptr;
+}
+
 void MoveToolView::onInitPage(bool animated) {
   Node* clicked = getClickNode();
-  bool fixedTool = false;
-  if (clicked) {
-    if (Node* fixed = child(UINode, "tool3")) fixedTool = fixed->childByName(clicked->name()) != nullptr;
-  }
-  if (clicked && (clicked->name() == "baby" || fixedTool)) {
+  if (clicked && keepsPages(clicked)) {
     if (pageDots) pageDots->removeAllChildren();
     return;
   }

@@ -34,18 +34,21 @@ public:
 
   // Called after the shown page changed. Base: nothing.
   virtual void onDecodePage();
-  virtual int getMaxPage() const { return MaxPage; }
-  virtual void setMaxPage(int pages) { MaxPage = pages; }
-  virtual int getCurrentPage() const { return CurrentPage; }
-  virtual void setCurrentPage(int page) { CurrentPage = page; }
-  virtual int getLastPage() const { return LastPage; }
-  virtual void setLastPage(int page) { LastPage = page; }
+  // A tap on this node leaves the pages as they are and takes the dots
+  // away. Base: a fixed tool (by name).
+  virtual bool keepsPages(const engine::Node* tapped) const;
+  int getMaxPage() const { return MaxPage; }
+  void setMaxPage(int pages) { MaxPage = pages; }
+  int getCurrentPage() const { return CurrentPage; }
+  void setCurrentPage(int page) { CurrentPage = page; }
+  int getLastPage() const { return LastPage; }
+  void setLastPage(int page) { LastPage = page; }
 
   // Moves the tray to CurrentPage (animated: 0.2 s; not animated: first to
   // the far end x = (1 - MaxPage) x 680, then 0.7 s, the slide-in of a new
   // screen), rebuilds the dots and calls onDecodePage when the page differs
-  // from the last one it ran for. After a tap on "baby" or on a "tool3"
-  // tool it only removes the dots. A dot picture that cannot be loaded ends
+  // from the last one it ran for. After a tap on a node that keeps the
+  // pages (keepsPages) it only removes the dots. A dot picture that cannot be loaded ends
   // the row there and skips onDecodePage.
   void onInitPage(bool animated);
 

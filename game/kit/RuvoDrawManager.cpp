@@ -133,10 +133,10 @@ bool pixelOffset(const engine::Image* canvas, const engine::Image* paint, int x,
 
 }  // namespace
 
-// ---- RuvoDrawImageManager ----
+// ---- pictures, queues, upload ----
 
 template <class Paint>
-void RuvoDrawImageManager::writePixel(int x, int y, Paint paint) {
+void RuvoDrawManager::writePixel(int x, int y, Paint paint) {
   std::size_t at = 0;
   if (!pixelOffset(InitImage, DrawImage, x, y, &at)) return;
   paint(InitImage->pixels() + at, DrawImage->pixels() + at);
@@ -145,7 +145,7 @@ void RuvoDrawImageManager::writePixel(int x, int y, Paint paint) {
   noteRowsWritten(row, row + 1);
 }
 
-engine::Image* RuvoDrawImageManager::findOrLoad(std::vector<DrawImageIcon>& icons, const std::string& name) {
+engine::Image* RuvoDrawManager::findOrLoad(std::vector<DrawImageIcon>& icons, const std::string& name) {
   for (DrawImageIcon& icon : icons) {
     if (icon.name == name) return icon.image.get();
   }
@@ -161,11 +161,11 @@ engine::Image* RuvoDrawImageManager::findOrLoad(std::vector<DrawImageIcon>& icon
   return image;
 }
 
-engine::Image* RuvoDrawImageManager::getInitImageIcon(const std::string& name) { return findOrLoad(canvasIcons, name); }
+engine::Image* RuvoDrawManager::getInitImageIcon(const std::string& name) { return findOrLoad(canvasIcons, name); }
 
-engine::Image* RuvoDrawImageManager::getDrawImageIcon(const std::string& name) { return findOrLoad(paintIcons, name); }
+engine::Image* RuvoDrawManager::getDrawImageIcon(const std::string& name) { return findOrLoad(paintIcons, name); }
 
-void RuvoDrawImageManager::decodePointVector(engine::Vec2 p) {
+void RuvoDrawManager::decodePointVector(engine::Vec2 p) {
   DrawRect rect;
   rect.left = truncToInt(p.x - static_cast<float>(Radius));
   rect.right = truncToInt(p.x + static_cast<float>(Radius));
@@ -177,7 +177,7 @@ void RuvoDrawImageManager::decodePointVector(engine::Vec2 p) {
   pendingRects.push_back(rect);
 }
 
-void RuvoDrawImageManager::decodeLineVector(engine::Vec2 p, bool acrossX) {
+void RuvoDrawManager::decodeLineVector(engine::Vec2 p, bool acrossX) {
   // Copy strips are a little wider, so a copy stroke has no seams.
   const float w = DrawType == DRAW_COPY ? 5.0f : 0.0f;
   const float along = static_cast<float>(Radius);
@@ -194,7 +194,7 @@ void RuvoDrawImageManager::decodeLineVector(engine::Vec2 p, bool acrossX) {
   pendingRects.push_back(rect);
 }
 
-void RuvoDrawImageManager::noteRowsWritten(int first, int end) {
+void RuvoDrawManager::noteRowsWritten(int first, int end) {
   if (end <= first) return;
   if (dirtyRowEnd <= dirtyRowFirst) {
     dirtyRowFirst = first;
@@ -205,13 +205,13 @@ void RuvoDrawImageManager::noteRowsWritten(int first, int end) {
   }
 }
 
-void RuvoDrawImageManager::forgetUploadedTexture() {
+void RuvoDrawManager::forgetUploadedTexture() {
   uploadTexture.reset();
   uploadCanvas = nullptr;
   dirtyRowFirst = dirtyRowEnd = 0;
 }
 
-void RuvoDrawImageManager::addSpriteTexture() {
+void RuvoDrawManager::addSpriteTexture() {
   if (!textureDirty || !targetSprite) return;
   engine::Image* canvas = InitImage;
   if (!canvas || canvas->empty()) return;
@@ -234,7 +234,7 @@ void RuvoDrawImageManager::addSpriteTexture() {
   dirtyRowFirst = dirtyRowEnd = 0;
 }
 
-void RuvoDrawImageManager::reloadCanvas(const std::string& name) {
+void RuvoDrawManager::reloadCanvas(const std::string& name) {
   for (DrawImageIcon& icon : canvasIcons) {
     if (icon.name != name) continue;
     engine::Image* target = icon.image.get();
@@ -253,7 +253,7 @@ void RuvoDrawImageManager::reloadCanvas(const std::string& name) {
   }
 }
 
-void RuvoDrawImageManager::releasePaintIcons() {
+void RuvoDrawManager::releasePaintIcons() {
   for (const DrawImageIcon& icon : paintIcons) {
     if (icon.image.get() == DrawImage) DrawImage = nullptr;
   }
@@ -262,7 +262,7 @@ void RuvoDrawImageManager::releasePaintIcons() {
 
 // ---- the three rules ----
 
-void RuvoDrawClearManager::drawClearData() {
+void RuvoDrawManager::drawClearData() {
   textureDirty = false;
   int first = 0, end = 0;
   if (!InitImage || !DrawImage) return;
@@ -280,11 +280,11 @@ void RuvoDrawClearManager::drawClearData() {
   }
 }
 
-void RuvoDrawClearManager::onDrawClearImage(int x, int y) {
+void RuvoDrawManager::onDrawClearImage(int x, int y) {
   writePixel(x, y, [](uint8_t* canvas, const uint8_t* paint) { DrawPixels::clearSpan(canvas, paint, 1); });
 }
 
-void RuvoDrawCoverManager::drawCoverData() {
+void RuvoDrawManager::drawCoverData() {
   textureDirty = false;
   int first = 0, end = 0;
   if (!InitImage || !DrawImage) return;
@@ -305,13 +305,13 @@ void RuvoDrawCoverManager::drawCoverData() {
   }
 }
 
-void RuvoDrawCoverManager::onDrawCoverImage(const DrawRect& rect, int x, int y) {
+void RuvoDrawManager::onDrawCoverImage(const DrawRect& rect, int x, int y) {
   writePixel(x, y, [&](uint8_t* canvas, const uint8_t* paint) {
     DrawPixels::coverPixel(canvas, paint, x, y, rect.centerX, rect.centerY, Radius);
   });
 }
 
-void RuvoDrawCopyManager::drawCopyData() {
+void RuvoDrawManager::drawCopyData() {
   textureDirty = false;
   engine::Image* canvas = InitImage;
   const engine::Image* paint = DrawImage;
@@ -352,11 +352,11 @@ void RuvoDrawCopyManager::drawCopyData() {
   noteRowsWritten(first, end);
 }
 
-void RuvoDrawCopyManager::onDrawCopyImage(int x, int y) {
+void RuvoDrawManager::onDrawCopyImage(int x, int y) {
   writePixel(x, y, [](uint8_t* canvas, const uint8_t* paint) { DrawPixels::copySpan(canvas, paint, 1); });
 }
 
-// ---- RuvoDrawManager ----
+// ---- strokes ----
 
 RuvoDrawManager* RuvoDrawManager::create() { return engine::makeObject<RuvoDrawManager>(); }
 

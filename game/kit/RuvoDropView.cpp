@@ -10,24 +10,6 @@
 
 using namespace engine;
 
-namespace {
-// The frames of boxes and packets keep their own visibility through the
-// delayed shadow pass.
-bool isBoxFrame(const std::string& name) {
-  static const char* const kFrames[] = {"yanyinghe_kai", "yanyinghe_guan", "yanjinghe_guan",
-                                        "yanjinghe_kai", "mianmo_on",      "mianmo_off",
-                                        "saihonghe_kai"};
-  for (const char* frame : kFrames) {
-    if (name == frame) return true;
-  }
-  return false;
-}
-
-void setVisibleIfAny(Node* parent, const char* name, bool visible) {
-  if (Node* n = parent->childByName(name)) n->setVisible(visible);
-}
-}  // namespace
-
 RuvoDropView::~RuvoDropView() {
   // The copy and the streak live on the effect layer; without their view
   // nobody would ever take them off again.
@@ -146,16 +128,7 @@ void RuvoDropView::onRemoveDropView(bool restore) {
       }
     }
   }
-  if (source && source->name() == "mianmo2" && UINode) {
-    Node* tool = UINode->childByName("tool");
-    Node* packet = tool ? tool->childByName("tool4") : nullptr;
-    if (packet) {
-      setVisibleIfAny(packet, "mianmo2", true);
-      setVisibleIfAny(packet, "yingzi1", true);
-      setVisibleIfAny(packet, "mianmokai", false);
-      setVisibleIfAny(packet, "yingzi2", false);
-    }
-  }
+  if (source && UINode) onDropRemoved(source.get());
   if (DropingView) {
     Strong<Sprite> copy = DropingView;
     DropingView.reset();
@@ -165,6 +138,10 @@ void RuvoDropView::onRemoveDropView(bool restore) {
   DropNode.reset();
 }
 
+bool RuvoDropView::keepsOwnVisibility(const Node*) const { return false; }
+void RuvoDropView::onShadowsBack() {}
+void RuvoDropView::onDropRemoved(Node*) {}
+
 void RuvoDropView::onYingzi(Node* tool, bool delayed) {
   if (!tool || !tool->parent()) return;
   Node* page = tool->parent();
@@ -173,19 +150,13 @@ void RuvoDropView::onYingzi(Node* tool, bool delayed) {
     bool shadow = child->name() == "yingzi";
     if (!delayed && shadow) child->setVisible(true);
     if (shadow && child->tag() == tool->tag()) child->setVisible(false);
-    if (delayed && !isBoxFrame(child->name())) {
+    if (delayed && !keepsOwnVisibility(child)) {
       Strong<Node> keep(child);
       runAction(Sequence::create({
           Delay::create(0.5),
           CallBack::create([this, keep] {
             keep->setVisible(true);
-            Node* tools = UINode ? UINode->childByName("tool") : nullptr;
-            Node* first = tools ? tools->childByName("tool1") : nullptr;
-            if (!first) return;
-            Node* box = first->childByName("yanjinghe_kai");
-            Node* boxShadow = first->childByName("yanjinghe_kai_yingzi");
-            if (!boxShadow) return;
-            boxShadow->setVisible(box && box->visible());
+            onShadowsBack();
           }),
       }));
     }

@@ -43,13 +43,13 @@ public:
   // here (onDropEndViewFlyEffect or onRemoveDropView). Base: nothing.
   virtual void onDropEndCallBack(engine::Touch* touch);
   // The source of the current drag (not owned by the caller).
-  virtual engine::Node* getDropNode() const { return DropNode.get(); }
+  engine::Node* getDropNode() const { return DropNode.get(); }
   // Sets the source. During a fly-back of another source, that drag lands
   // first (see above).
-  virtual void setDropNode(engine::Node* node);
+  void setDropNode(engine::Node* node);
   // The floating copy, or null.
-  virtual engine::Sprite* getDropingView() const { return DropingView.get(); }
-  virtual void setDropingView(engine::Sprite* sprite);
+  engine::Sprite* getDropingView() const { return DropingView.get(); }
+  void setDropingView(engine::Sprite* sprite);
 
   // Creates the copy under the finger:
   //  1. without a streak, the source's visibility becomes keepSourceVisible;
@@ -72,16 +72,26 @@ public:
   // flying copy is tagged kFlyingTag: touches are no longer held back.
   void onDropEndViewFlyEffect(bool keepSourceHidden);
   // Ends the drag on the spot: with restore, the source's same-tag shadows on
-  // every page under "tool" are shown; a "mianmo2" source switches tool4's
-  // packet back (mianmo2, yingzi1 shown; mianmokai, yingzi2 hidden); the copy
-  // goes; the source's visibility becomes restore; the source is forgotten.
+  // every page under "tool" are shown; onDropRemoved(source); the copy goes;
+  // the source's visibility becomes restore; the source is forgotten.
   void onRemoveDropView(bool restore);
   // Shadow bookkeeping on the tool's page. delayed false: every "yingzi" is
   // shown but the tool's own. Always: the tool's own shadow is hidden.
-  // delayed true: 0.5 s later every child except the open/closed box frames
-  // is shown again, and tool1's "yanjinghe_kai_yingzi" follows whether
-  // "yanjinghe_kai" is shown. Null tool: nothing.
+  // delayed true: 0.5 s later every child is shown again but those that
+  // keep their own visibility, each followed by onShadowsBack(). Null tool:
+  // nothing.
   void onYingzi(engine::Node* tool, bool delayed);
+
+  // The rules of a screen's own tray nodes, which its tray fills in.
+  // A child of a tool's page that the delayed shadow pass leaves as it is
+  // (a box's open or closed frame). Base: none.
+  virtual bool keepsOwnVisibility(const engine::Node* child) const;
+  // After the delayed shadow pass showed a child again (a shadow that
+  // follows its box). Base: nothing.
+  virtual void onShadowsBack();
+  // A drag of `source` ends on the spot, before its copy goes (a packet
+  // that closes again). Base: nothing.
+  virtual void onDropRemoved(engine::Node* source);
 
   // The streak of the current drag, or null.
   engine::MotionStreak* getStreak() const { return streak.get(); }

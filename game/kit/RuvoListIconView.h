@@ -18,19 +18,19 @@ public:
   // The item was tapped and is not locked. Base: nothing.
   virtual void onClick();
 
-  virtual int getIconNum() const { return IconNum; }
-  virtual void setIconNum(int n) { IconNum = n; }
-  virtual int getIconStyle() const { return IconStyle; }
-  virtual void setIconStyle(int style) { IconStyle = style; }
+  int getIconNum() const { return IconNum; }
+  void setIconNum(int n) { IconNum = n; }
+  int getIconStyle() const { return IconStyle; }
+  void setIconStyle(int style) { IconStyle = style; }
   // The owning list (not owned).
-  virtual engine::Node* getListView() const { return ListView; }
-  virtual void setListView(engine::Node* list) { ListView = list; }
-  virtual const std::string& getFileName() const { return FileName; }
-  virtual void setFileName(const std::string& path) { FileName = path; }
-  virtual const std::string& getIconName() const { return IconName; }
-  virtual void setIconName(const std::string& name) { IconName = name; }
-  virtual bool getIsLock() const { return IsLock; }
-  virtual void setIsLock(bool locked) { IsLock = locked; }
+  engine::Node* getListView() const { return ListView; }
+  void setListView(engine::Node* list) { ListView = list; }
+  const std::string& getFileName() const { return FileName; }
+  void setFileName(const std::string& path) { FileName = path; }
+  const std::string& getIconName() const { return IconName; }
+  void setIconName(const std::string& name) { IconName = name; }
+  bool getIsLock() const { return IsLock; }
+  void setIsLock(bool locked) { IsLock = locked; }
 
   // Remembers the path and adds its picture. The first picture becomes the
   // child "icon": the view is anchored at its centre and its content size is

@@ -78,8 +78,8 @@ public:
   // Unlocked: the icon's onClick, then only it is tinted grey. Locked: the
   // lock registry's onClickIconLock, nothing else changes.
   virtual void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell);
-  virtual bool getIsDroped() const { return IsDroped; }
-  virtual void setIsDroped(bool on) { IsDroped = on; }
+  bool getIsDroped() const { return IsDroped; }
+  void setIsDroped(bool on) { IsDroped = on; }
 
   // (Re)builds the table over these icons (the list keeps a reference to
   // each and drops those of the previous icons). Without a UI node holding

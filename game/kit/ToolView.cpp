@@ -34,7 +34,7 @@ void ToolView::onEnter() {
     for (Node* c : page->children()) toolPositions.push_back({c->name(), c->tag(), c->position()});
   }
   fixedPositions.clear();
-  if (Node* fixed = child(UINode, "tool3")) {
+  if (Node* fixed = getFixedTools()) {
     for (Node* c : fixed->children()) fixedPositions.push_back({c->name(), c->tag(), c->position()});
   }
 }
@@ -50,6 +50,8 @@ void ToolView::onToolDropMoved(Touch*) {}
 void ToolView::onToolDropEnded(Touch*) {}
 void ToolView::onToolClick(Touch*) {}
 void ToolView::onCloseEye(bool) {}
+std::vector<Node*> ToolView::getSwitches() const { return {}; }
+Node* ToolView::getFixedTools() const { return nullptr; }
 
 void ToolView::onPlayEffect(const std::string& name) {
   if (effectTick < kEffectTicks) return;
@@ -78,14 +80,13 @@ bool ToolView::onTouchBegan(Touch* touch) {
       }
     }
   }
-  for (const char* name : {"baby", "mom"}) {
-    Node* n = child(UINode, name);
+  for (Node* n : getSwitches()) {
     if (getIsClickNode(n, at) && n->opacity() == 255) {
       setClickNode(n);
       return true;
     }
   }
-  if (Node* fixed = child(UINode, "tool3")) {
+  if (Node* fixed = getFixedTools()) {
     for (Node* c : fixed->children()) {
       if (getIsClickNode(c, at)) {
         setClickNode(c);
@@ -140,7 +141,7 @@ void ToolView::onStopJumpTool() {
       }
     }
   }
-  if (Node* fixed = child(UINode, "tool3")) {
+  if (Node* fixed = getFixedTools()) {
     for (Node* c : fixed->children()) {
       c->stopAllActions();
       for (const TOOLPOSITION& home : fixedPositions) {

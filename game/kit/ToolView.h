@@ -5,9 +5,10 @@
 //
 // Names under the UI node: "tool" (the pages "tool1", "tool2", ... and on
 // them the tools; "noclick", "yingzi" and "panzi" on a page are never
-// tools), "next" (taps only), "baby" and "mom" (hit only while fully
-// opaque), "tool3" (fixed tools that do not page), "bg" (claims touches for
-// swiping, never tapped or dragged).
+// tools), "next" (taps only), "bg" (claims touches for swiping, never tapped
+// or dragged). A screen's tray may add switches (hit only while fully
+// opaque) and a node of fixed tools that do not page, through the hooks
+// below.
 //
 // Touch rules (s = small screen scale):
 //   - a vertical pull of 60 x s points (truncated, absolute) offers a drag
@@ -37,7 +38,7 @@ public:
 
   // Schedules the effect tick every 0.05 s, installs the touch listener and
   // records the tool homes (every child of every page, in child order, and
-  // apart from them every child of "tool3").
+  // apart from them every fixed tool).
   void onEnter() override;
   void onExit() override;
 
@@ -57,10 +58,18 @@ public:
   // Closes or opens the model's eyes (makeup screens). Base: nothing.
   virtual void onCloseEye(bool close);
 
+  // What a screen's tray has beside its pages. Switches are asked for a
+  // touch after the page tools, and take it only while fully opaque. Base:
+  // none.
+  virtual std::vector<engine::Node*> getSwitches() const;
+  // The node whose children are tools that do not page: asked after the
+  // switches, their homes kept apart from the page tools'. Base: none.
+  virtual engine::Node* getFixedTools() const;
+
   // Plays the sound through the sound manager when more than 9 ticks passed
   // since the last one (the first call always sounds).
   void onPlayEffect(const std::string& name);
-  // Stops every action on the tools of every page and of "tool3", puts each
+  // Stops every action on the tools of every page and the fixed ones, puts each
   // back at its recorded home (matched by name and tag) and shows the page
   // shadows whose tag matches a recorded page child.
   void onStopJumpTool();

@@ -36,14 +36,14 @@ public:
   // (a mole) or explodes (a bomb).
   void onDied(bool hit);
 
-  virtual int getDiShuPos() const { return DiShuPos; }
-  virtual void setDiShuPos(int pos) { DiShuPos = pos; }
-  virtual engine::Node* getGameView() const { return GameView; }
-  virtual void setGameView(engine::Node* view) { GameView = view; }
-  virtual bool getIsZhaDan() const { return IsZhaDan; }
-  virtual void setIsZhaDan(bool bomb) { IsZhaDan = bomb; }
-  virtual bool getIsDied() const { return IsDied; }
-  virtual void setIsDied(bool died) { IsDied = died; }
+  int getDiShuPos() const { return DiShuPos; }
+  void setDiShuPos(int pos) { DiShuPos = pos; }
+  engine::Node* getGameView() const { return GameView; }
+  void setGameView(engine::Node* view) { GameView = view; }
+  bool getIsZhaDan() const { return IsZhaDan; }
+  void setIsZhaDan(bool bomb) { IsZhaDan = bomb; }
+  bool getIsDied() const { return IsDied; }
+  void setIsDied(bool died) { IsDied = died; }
 
   // The picture "dishu", or null once the mole has emptied itself.
   engine::Sprite* getSprite() const;

@@ -9,7 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoEffectLayer.h"
 
 using namespace engine;
@@ -42,7 +42,7 @@ void ShuiGuoView::onRun() {
   setAnchor(Vec2(0.5f, 0.5f));
   addChild(sprite, 0, "shuiguo");
   sprite->setPosition(size.width * 0.5f, size.height * 0.5f);
-  const float s = RuvoScreenManager::getScreenSmallScale680_1024();
+  const float s = ScreenFit::smallScale();
   setScale(s);
 
   const Size win = Director::instance().windowSize();

@@ -35,8 +35,8 @@ public:
   // Out of the game's live list, its picture gone (the empty view stays).
   void onDied();
 
-  virtual bool getIsZhaDan() const { return IsZhaDan; }
-  virtual void setIsZhaDan(bool bomb) { IsZhaDan = bomb; }
+  bool getIsZhaDan() const { return IsZhaDan; }
+  void setIsZhaDan(bool bomb) { IsZhaDan = bomb; }
 
   // The picture "shuiguo", or null once gone.
   engine::Sprite* getSprite() const;

@@ -9,10 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoButtonLayer.h"
-#include "state/RuvoData.h"
-#include "state/RuvoLocalManager.h"
+#include "state/Wallet.h"
 
 using namespace engine;
 
@@ -63,9 +62,9 @@ void MiniGameBaseView::onRunFrame() {
   if (!button) return;
   button->setName("pause");  // for scripts and tests
   const Size win = Director::instance().windowSize();
-  button->setScale(RuvoScreenManager::getScreenSmallScale680_1024());
+  button->setScale(ScreenFit::smallScale());
   button->setPosition(win.width - button->contentSize().width * 0.5f * button->scaleX(),
-                      win.height - RuvoScreenManager::getScreenBigScale680_1024() * 160);
+                      win.height - ScreenFit::bigScale() * 160);
   Menu* menu = Menu::create({button});
   if (!menu) return;
   menu->setPosition(0, 0);
@@ -144,7 +143,7 @@ void MiniGameBaseView::onBomb(Vec2 at) {
   if (Sprite* boom = here.valid() ? Sprite::create(kBoomPicture) : nullptr) {
     addChild(boom, kBoomZ);
     boom->setPosition(here);
-    const float s = RuvoScreenManager::getScreenSmallScale680_1024();
+    const float s = ScreenFit::smallScale();
     boom->setScale(s * 0.3f);
     boom->runAction(Sequence::create({
         BackOut::create(ScaleTo::create(0.25, s * 1.3f)),
@@ -154,7 +153,7 @@ void MiniGameBaseView::onBomb(Vec2 at) {
     }));
   }
   if (UINode) {
-    const float d = 10 * RuvoScreenManager::getScreenSmallScale680_1024();
+    const float d = 10 * ScreenFit::smallScale();
     UINode->runAction(Sequence::create({
         MoveBy::create(0.05, Vec2(d, 0)), MoveBy::create(0.05, Vec2(-2 * d, 0)), MoveBy::create(0.05, Vec2(2 * d, 0)),
         MoveBy::create(0.05, Vec2(-2 * d, 0)), MoveBy::create(0.05, Vec2(d, 0)),
@@ -239,9 +238,7 @@ void MiniGameOverView::onChangeScore(int score) {
     showText(dynamic_cast<Label*>(part("score")), score);
     showText(dynamic_cast<Label*>(part("coin")), score);
   }
-  RuvoData* data = RuvoData::getInstance();
-  data->addCoinNum(score);
-  RuvoLocalManager::getInstance()->onWriteLocal();
+  Wallet::earn(score);
 }
 
 void MiniGameOverView::setEnding(MiniGameEnding how) {

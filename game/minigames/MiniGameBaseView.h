@@ -59,8 +59,8 @@ public:
 
   virtual void updateTimer(float dt);
   virtual void updateShow(float dt) = 0;
-  virtual int getScore() const { return Score; }
-  virtual void setScore(int score) { Score = score; }
+  int getScore() const { return Score; }
+  void setScore(int score) { Score = score; }
 
   // "shijian" shows the time left as mm:ss; below 0 the time-up sound plays
   // and the game ends.

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/GrownUpGate.h"
 #include "overlay/RisingBalloons.h"
@@ -69,8 +70,8 @@ void RuvoButtonLayer::resetForTests() {
 }
 
 void RuvoButtonLayer::onRun() {
-  const float s = RuvoScreenManager::getScreenSmallScale();
-  const float big = RuvoScreenManager::getScreenBigScale();
+  const float s = ScreenFit::smallScale();
+  const float big = ScreenFit::bigScale();
   const Size win = Director::instance().windowSize();
 
   auto button = [this, s](const char* picture, void (RuvoButtonLayer::*handler)(Node*)) {
@@ -129,26 +130,51 @@ void RuvoButtonLayer::onRun() {
   const float top = win.height - big * 180;
   nextButton->setPosition(win.width - (nextButton->contentSize().width * 0.5f + margin) * nextButton->scaleX(), top);
   lastButton->setPosition((lastButton->contentSize().width * 0.5f + margin) * lastButton->scaleX(), top);
-  for (ImageMenuItem* pulsing : {nextButton, lastButton}) {
-    pulsing->runAction(RepeatForever::create(Sequence::create({
-        ScaleTo::create(1.5, pulsing->scaleX() * 0.9f),
-        ScaleTo::create(1.5, pulsing->scaleY()),
-    })));
-  }
+  pulseBase[0] = nextButton->scaleX();
+  pulseBase[1] = lastButton->scaleX();
+  pulseWhileShown();
+  Director::instance().scheduler().schedule(this, "pulse-while-shown", [this](float) { pulseWhileShown(); }, 0, -1,
+                                            0);
   // The column hangs from the back button's place, lowered by s points.
   settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
+  // Folded without the press's click: nobody pressed it (and a sound now
+  // would open the audio device before the first frame is shown).
+  foldingQuietly = true;
   onSetOff();
+  foldingQuietly = false;
+}
+
+void RuvoButtonLayer::pulseWhileShown() {
+  constexpr int kPulse = 0x9075e;
+  ImageMenuItem* buttons[2] = {nextButton, lastButton};
+  for (int i = 0; i < 2; ++i) {
+    ImageMenuItem* b = buttons[i];
+    if (!b) continue;
+    const bool shown = b->visibleInTree();
+    const bool pulsing = b->actionByTag(kPulse) != nullptr;
+    if (shown == pulsing) continue;
+    b->stopActionsByTag(kPulse);
+    b->setScale(pulseBase[i]);
+    if (!shown) continue;
+    Action* pulse = RepeatForever::create(Sequence::create({
+        ScaleTo::create(1.5, pulseBase[i] * 0.9f),
+        ScaleTo::create(1.5, pulseBase[i]),
+    }));
+    if (!pulse) continue;
+    pulse->setTag(kPulse);
+    b->runAction(pulse);
+  }
 }
 
 Vec2 RuvoButtonLayer::columnSlot(int k) const {
   if (!setOnButton) return Vec2();
-  float d = (setOnButton->contentSize().height + margin) * RuvoScreenManager::getScreenSmallScale();
+  float d = (setOnButton->contentSize().height + margin) * ScreenFit::smallScale();
   return Vec2(0, -k * d);
 }
 
 Vec2 RuvoButtonLayer::homeUnfolded() const {
   if (!setOnButton) return Vec2();
-  return Vec2((setOnButton->contentSize().width + margin) * RuvoScreenManager::getScreenSmallScale(), 0);
+  return Vec2((setOnButton->contentSize().width + margin) * ScreenFit::smallScale(), 0);
 }
 
 Vec2 RuvoButtonLayer::soundUnfolded() const { return Vec2(homeUnfolded().x, columnSlot(1).y); }
@@ -178,7 +204,7 @@ void RuvoButtonLayer::onScreenBuilding(const ScreenRow*) { changeScene(); }
 
 void RuvoButtonLayer::onSetOn(Node*) {
   if (!settingsMenu) return;
-  const float s = RuvoScreenManager::getScreenSmallScale();
+  const float s = ScreenFit::smallScale();
   click();
   setOnButton->runAction(Sequence::create({
       ScaleTo::create(0.15, s * 1.1f),
@@ -213,8 +239,8 @@ void RuvoButtonLayer::onSetOn(Node*) {
 
 void RuvoButtonLayer::onSetOff(Node*) {
   if (!settingsMenu) return;
-  const float s = RuvoScreenManager::getScreenSmallScale();
-  click();
+  const float s = ScreenFit::smallScale();
+  if (!foldingQuietly) click();
   setOnButton->runAction(Sequence::create({Delay::create(0.3), Show::create()}));
   setOffButton->runAction(Sequence::create({
       ScaleTo::create(0.15, s * 1.1f),
@@ -311,7 +337,8 @@ bool RuvoButtonLayer::getIsChangePending() const { return pendingChange && pendi
 void RuvoButtonLayer::onNext(Node*) {
   if (!settingsMenu || getIsChangePending()) return;
   nextButton->setVisible(false);
-  if (RuvoScreenManager::getInstance()->getCurrentScene() == SCENE_MASK) {
+  const ScreenRow* row = ScreenTable::find(RuvoScreenManager::getInstance()->getCurrentScene());
+  if (row && row->next == NextStep::Celebrate) {
     onBalloons();
     RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
     if (Node* carrier = Node::create()) {

@@ -49,12 +49,13 @@ public:
   void onMusicOn(engine::Node* sender = nullptr);
   void onSoundOff(engine::Node* sender = nullptr);
   void onSoundOn(engine::Node* sender = nullptr);
-  // On the skin-care screen: eight balloons, a cheer, the map 3.0 s later;
-  // elsewhere the map at once. Folds the column either way. Only one change
+  // Where the screen's row says NextStep::Celebrate (skin care): eight
+  // balloons, a cheer, the map 3.0 s later; elsewhere the map at once.
+  // Folds the column either way. Only one change
   // waits at a time: a press while it waits does nothing, and any other
   // screen change in between cancels it.
   void onNext(engine::Node* sender = nullptr);
-  // True while the skin-care screen's change to the map waits.
+  // True while a celebrating next's change to the map waits.
   bool getIsChangePending() const;
   void onLast(engine::Node* sender = nullptr);
   void onSave(engine::Node* sender = nullptr);
@@ -109,6 +110,12 @@ private:
   void clearMembers();
   // Each switch's on or off picture, as the sound manager stands.
   void showSwitches();
+  // The next and back buttons pulse only while shown, each from its own
+  // size; checked every frame (their visibility is set from many places).
+  void pulseWhileShown();
+
+  float pulseBase[2] = {1, 1};
+  bool foldingQuietly = false;
 
   bool built = false;
   // Carries the waiting change to the map. It lives on the effect layer,

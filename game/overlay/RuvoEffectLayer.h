@@ -61,8 +61,8 @@ public:
   engine::Node* addPrintScreen();
   static void setPrintScreenFactory(engine::Node* (*factory)());
 
-  virtual bool getIsScreenStar() const { return IsScreenStar; }
-  virtual void setIsScreenStar(bool on) { IsScreenStar = on; }
+  bool getIsScreenStar() const { return IsScreenStar; }
+  void setIsScreenStar(bool on) { IsScreenStar = on; }
 
   // A screen change begins: the shower stops and the layer is emptied (the
   // particles, hands, stars and any earlier loading picture with its steps).

@@ -6,7 +6,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/GrownUpGate.h"
 #include "screenshot/RuvoPrintScreenManager.h"
@@ -25,7 +25,7 @@ void PrintScreenView::onRun() {
   const Size window = Director::instance().windowSize();
   if (Sprite* backdrop = Sprite::create("printscreen/printscreen_alpha_bg.png")) {
     addChild(backdrop);
-    backdrop->setScale(RuvoScreenManager::getScreenBigScale680_1024());
+    backdrop->setScale(ScreenFit::bigScale());
     backdrop->setPosition(window.width * 0.5f, window.height * 0.5f);
   }
   Node* ui = RuvoReaderManager::getNodeFromStudio680_1024("printscreen/printscreen.csb", ALIGN_CENTER, SCALE_FULL);
@@ -34,6 +34,7 @@ void PrintScreenView::onRun() {
   addChild(ui);
 
   RenderTexture* shot = RuvoPrintScreenManager::getInstance()->printScreen();
+  RuvoPrintScreenManager::getInstance()->setResultListener(this, [this](bool written) { showResult(written); });
   Node* holder = ui->childByName("png");
   Node* frame = ui->childByName("core");
   if (shot && holder) {
@@ -82,5 +83,25 @@ void PrintScreenView::onTouchEnded(Touch*) {
   } else if (button->name() == "close") {
     if (bannerWasVisible) RuvoSDKManager::showBanner();
     removeFromParent();
+  }
+}
+
+void PrintScreenView::onExit() {
+  RuvoPrintScreenManager::getInstance()->clearResultListener(this);
+  RuvoBaseView::onExit();
+}
+
+void PrintScreenView::showResult(bool written) {
+  if (!UINode) return;
+  if (Node* old = UINode->childByName("result")) old->removeFromParent();
+  Sprite* mark = Sprite::create(written ? "printscreen/saved.png" : "printscreen/not_saved.png");
+  if (!mark) return;
+  mark->setName("result");
+  UINode->addChild(mark);
+  if (Node* photo = UINode->childByName("photo")) {
+    // Above the camera button, as wide as it, keeping its own shape.
+    mark->setPosition(photo->position().x, photo->position().y + photo->contentSize().height * photo->scaleY() * 0.95f);
+    mark->setScaleX(photo->scaleX() * 0.8f);
+    mark->setScaleY(photo->scaleY() * 0.8f);
   }
 }

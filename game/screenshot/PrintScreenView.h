@@ -3,10 +3,12 @@
 // it (under "png"), and the buttons "photo" (save), "email" and "close".
 // It takes every touch while open; a button acts on the finger's lift,
 // wherever that is. The banner is hidden while it is open and comes back on
-// "close" only if it was showing.
+// "close" only if it was showing. When a press's file is written (or could
+// not be), a small "saved" (or "not saved") picture shows above "photo".
 //
 // Files: "printscreen/printscreen.csb" (filling the window exactly) over
-// "printscreen/printscreen_alpha_bg.png".
+// "printscreen/printscreen_alpha_bg.png"; "printscreen/saved.png" and
+// "printscreen/not_saved.png".
 #pragma once
 #include "framework/RuvoBaseView.h"
 
@@ -17,6 +19,9 @@ public:
   void onRun() override;
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
+  void onExit() override;
+  // The picture of a press's result ("result"), replacing an earlier one.
+  void showResult(bool written);
 
   bool getBannerWasVisible() const { return bannerWasVisible; }
 

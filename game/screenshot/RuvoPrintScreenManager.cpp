@@ -24,13 +24,16 @@ RuvoPrintScreenManager* RuvoPrintScreenManager::getInstance() {
 void RuvoPrintScreenManager::resetForTests() {
   screenTexture.reset();
   fileWritten = false;
-  fileOk = std::make_shared<bool>(false);
+  write.reset();
+  pendingPath.clear();
   writtenPath.clear();
+  setResultListener(nullptr, nullptr);
 }
 
 RenderTexture* RuvoPrintScreenManager::printScreen() {
   fileWritten = false;
-  fileOk = std::make_shared<bool>(false);
+  write.reset();
+  pendingPath.clear();
   writtenPath.clear();
   const Size window = Director::instance().windowSize();
   const int w = static_cast<int>(window.width), h = static_cast<int>(window.height);
@@ -58,21 +61,37 @@ void RuvoPrintScreenManager::beginSavePrintScreen(Action action) {
     if (path.empty()) {
       logLine("SCREENSHOT", "the host gave no picture path: nothing is written, saved or sent");
     } else {
-      std::shared_ptr<bool> ok = fileOk;
-      screenTexture->saveToFileLater(path, true, [this, ok, path](bool written) {
-        *ok = written;
-        if (written && ok == fileOk) writtenPath = path;
-      });
+      write = screenTexture->writeFileOffFrame(path, true);
+      pendingPath = path;
     }
   }
   fileWritten = true;
   Node* scene = Director::instance().runningScene();
   if (!scene) return;
-  std::shared_ptr<bool> ok = fileOk;
+  std::shared_ptr<FileWrite> mine = write;
+  std::string path = pendingPath;
   scene->runAction(Sequence::create({
       Delay::create(0.2),
-      CallBack::create([this, action, ok] { savePrintScreening(action, *ok); }),
+      CallBack::create([this, action, mine, path] { finishPress(action, mine, path); }),
   }));
+}
+
+void RuvoPrintScreenManager::finishPress(Action action, std::shared_ptr<FileWrite> mine, std::string path) {
+  if (mine && !mine->started()) {
+    // Its frame has not been drawn yet (a long frame ran the 0.2 s out
+    // before it): asked again next frame.
+    if (Node* scene = Director::instance().runningScene()) {
+      scene->runAction(Sequence::create({
+          Delay::create(1.0 / 60.0),
+          CallBack::create([this, action, mine, path] { finishPress(action, mine, path); }),
+      }));
+      return;
+    }
+  }
+  const bool written = mine && mine->wait();
+  if (written && mine == write) writtenPath = path;
+  savePrintScreening(action, written);
+  if (resultListener) resultListener(written);
 }
 
 void RuvoPrintScreenManager::savePrintScreening(Action action, bool written) {

@@ -3,17 +3,23 @@
 // file the host names, and asks the host to save or e-mail that file.
 //
 // One capture is written at most once, at the first press of "photo" or
-// "email" on it; every press makes the host call of its own action 0.2 s
-// later (run on the running scene, so closing the dialog does not cancel
-// it). The host is asked to save or send only a file that was written: with
-// no path from the host, or a path that cannot be written, nothing is asked.
+// "email" on it: its pixels are read in the next frame and the file is
+// encoded and written off the frame. Every press makes the host call of its
+// own action 0.2 s later, or once the file is written if that takes longer
+// (run on the running scene, so closing the dialog does not cancel it;
+// however long a frame, the call never comes before the file). The host is
+// asked to save or send only a file that was written: with no path from the
+// host, or a path that cannot be written, nothing is asked, and the result
+// listener (the dialog's "saved" or "not saved" picture) hears either way.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/Ref.h"
 
 namespace engine {
+class FileWrite;
 class RenderTexture;
 }
 
@@ -35,6 +41,16 @@ public:
   // The delayed step: the host call of that press, when its capture's file
   // was written.
   void savePrintScreening(Action action, bool written);
+  // Told, on the game's thread, whether each press's file was written (at
+  // the time of its host call). One listener, set by `owner`; clearing
+  // takes it away only from the owner that set it.
+  void setResultListener(const void* owner, std::function<void(bool written)> listener) {
+    resultOwner = owner;
+    resultListener = std::move(listener);
+  }
+  void clearResultListener(const void* owner) {
+    if (owner == resultOwner) setResultListener(nullptr, nullptr);
+  }
 
   engine::RenderTexture* getScreenTexture() const { return screenTexture.get(); }
   bool getFileWritten() const { return fileWritten; }
@@ -48,12 +64,18 @@ private:
   RuvoPrintScreenManager() = default;
 
   engine::Strong<engine::RenderTexture> screenTexture;
+  // A press's step once its 0.2 s are over: waits (a frame at a time) for
+  // the write to start, then for it to end.
+  void finishPress(Action action, std::shared_ptr<engine::FileWrite> write, std::string path);
+
   // The current capture was handed over for writing.
   bool fileWritten = false;
-  // Whether the current capture's file was written, known once the frame
-  // after the first press was drawn. One flag per capture, shared with that
-  // capture's pending steps, so a new capture never changes what an earlier
-  // press does.
-  std::shared_ptr<bool> fileOk = std::make_shared<bool>(false);
+  // The current capture's file being written (null: none asked). Each press
+  // holds the write of its own capture, so a new capture never changes what
+  // an earlier press does.
+  std::shared_ptr<engine::FileWrite> write;
+  std::string pendingPath;
   std::string writtenPath;
+  std::function<void(bool)> resultListener;
+  const void* resultOwner = nullptr;
 };

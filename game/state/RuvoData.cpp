@@ -40,11 +40,35 @@ bool fromText(const std::string& text, T* out) {
     return false;  // pointers are set by the game, never from text
   }
 }
-}  // namespace
 
-int RuvoData::keepCoinNum(long long coins) {
-  return coins < 0 ? 0 : coins > kMaxCoinNum ? kMaxCoinNum : static_cast<int>(coins);
+// The progress step a name stands for: a step's name, or that name +
+// "First" for its just-opened mark (*mark set); "" when neither. The game's
+// own steps are known before any launch has declared them.
+std::string progressStep(const std::string& name, bool* mark) {
+  static const char* const kOwn[] = {
+#define RUVO_PROGRESS_NAME(Name) #Name,
+      RUVO_PROGRESS_STEPS(RUVO_PROGRESS_NAME)
+#undef RUVO_PROGRESS_NAME
+  };
+  auto known = [](const std::string& step) {
+    for (const char* own : kOwn) {
+      if (step == own) return true;
+    }
+    return Progress::instance().find(step) != nullptr;
+  };
+  *mark = false;
+  if (known(name)) return name;
+  const std::string suffix = "First";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    const std::string step = name.substr(0, name.size() - suffix.size());
+    if (known(step)) {
+      *mark = true;
+      return step;
+    }
+  }
+  return "";
 }
+}  // namespace
 
 RuvoData* RuvoData::getInstance() {
   static RuvoData* instance = FreshLaunch::track(new RuvoData(), &RuvoData::resetToDefaults);
@@ -57,9 +81,14 @@ bool RuvoData::describe(const std::string& name, std::string* value) const {
     *value = asText(get##Name());           \
     return true;                            \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE, RUVO_DATA_DESCRIBE)
 #undef RUVO_DATA_DESCRIBE
-  return false;
+  Progress& progress = Progress::instance();
+  bool mark = false;
+  const std::string step = progressStep(name, &mark);
+  if (step.empty()) return false;
+  *value = asText(mark ? progress.justOpened(step) : progress.isReached(step));
+  return true;
 }
 
 bool RuvoData::assign(const std::string& name, const std::string& value) {
@@ -70,9 +99,18 @@ bool RuvoData::assign(const std::string& name, const std::string& value) {
     set##Name(v);                             \
     return true;                              \
   }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN)
 #undef RUVO_DATA_ASSIGN
-  return false;
+  bool mark = false;
+  const std::string step = progressStep(name, &mark);
+  bool v = false;
+  if (step.empty() || !fromText(value, &v)) return false;
+  if (mark) {
+    Progress::instance().setJustOpened(step, v);
+  } else {
+    Progress::instance().setReached(step, v);
+  }
+  return true;
 }
 
 void RuvoData::resetToDefaults() {
@@ -81,15 +119,15 @@ void RuvoData::resetToDefaults() {
     if (shot) shot->release();
   }
 #define RUVO_DATA_RESET(type, Name, def) Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_RESET, RUVO_DATA_RESET, RUVO_DATA_RESET)
 #undef RUVO_DATA_RESET
-  progressSaver_ = nullptr;
+  Progress::instance().resetForTests();
 }
 
 const std::vector<RuvoData::Look>& RuvoData::looks() {
 #define RUVO_DATA_NO_LOOK(type, Name, def)
 #define RUVO_DATA_LOOK(type, Name, def) {#Name, &RuvoData::Name, def},
-  static const std::vector<Look> all = {RUVO_DATA_PROPERTIES(RUVO_DATA_NO_LOOK, RUVO_DATA_NO_LOOK, RUVO_DATA_LOOK, RUVO_DATA_NO_LOOK)};
+  static const std::vector<Look> all = {RUVO_DATA_PROPERTIES(RUVO_DATA_NO_LOOK, RUVO_DATA_LOOK, RUVO_DATA_NO_LOOK)};
 #undef RUVO_DATA_LOOK
 #undef RUVO_DATA_NO_LOOK
   return all;

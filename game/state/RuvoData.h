@@ -2,28 +2,31 @@
 // colours, worn items, the two snapshots, map progress, coins and the flags
 // shared by the host bridge and the dialogs.
 //
-// Every property has a virtual constant getter and a virtual setter, in the
+// Every property has a plain constant getter and a setter, in the
 // order of the list below. Setters store what they are given, unchecked,
-// except the coin balance, which is kept within 0 ... kMaxCoinNum. The
-// map's stored progress flags (marked S below) have the record saved the
-// moment one of them turns true, so quitting right after an activity keeps
-// it.
+// except the coin balance, which is kept within 0 ... Wallet::kMaxCoins
+// (the game changes it only through the Wallet). The map's progress lives in
+// the progress model (state/Progress.h); the game's own steps have named
+// accessors here too, and `describe`/`assign` know every step by name. A step
+// turning true has the record saved at once, so quitting right after an
+// activity keeps it.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "state/Progress.h"
+#include "state/Wallet.h"
 
 namespace engine {
 class Node;
 class RenderTexture;
 }  // namespace engine
 
-// X(type, Name, default) in declaration order; S(type, Name, default) for the
-// progress flags that are stored; L(int, Name, default) for the looks the
-// child chose (colours, worn items), which are kept across launches too;
-// C(type, Name, default) for the coin balance, which its setter keeps within
-// 0 ... kMaxCoinNum.
-#define RUVO_DATA_PROPERTIES(X, S, L, C)               \
+// X(type, Name, default) in declaration order; L(int, Name, default) for the
+// looks the child chose (colours, worn items), which are kept across launches
+// too; C(type, Name, default) for the coin balance, which its setter keeps
+// within 0 ... Wallet::kMaxCoins.
+#define RUVO_DATA_PROPERTIES(X, L, C)                  \
   X(bool, FirstHome, false)                            \
   L(int, MeiMao1, 1)                                   \
   L(int, MeiMao2, 1)                                   \
@@ -53,18 +56,6 @@ class RenderTexture;
   L(int, BabyWeiBa, 1)                                 \
   X(engine::RenderTexture*, SaveFace, nullptr)         \
   X(engine::RenderTexture*, SaveXiangLian, nullptr)    \
-  S(bool, MapMask, false)                              \
-  S(bool, MapPlay, false)                              \
-  S(bool, MapMomMakeup, false)                         \
-  S(bool, MapBabyMakeup, false)                        \
-  S(bool, MapMakeup, false)                            \
-  S(bool, MapDress, false)                             \
-  X(bool, MapMaskFirst, false)                         \
-  X(bool, MapMakeupFirst, false)                       \
-  X(bool, MapPlayFirst, false)                         \
-  X(bool, MapMomMakeupFirst, false)                    \
-  X(bool, MapBabyMakeupFirst, false)                   \
-  X(bool, MapDressFirst, false)                        \
   X(bool, MapShow, false)                              \
   X(bool, MapShowFirst, false)                         \
   C(int, CoinNum, 0)                                   \
@@ -74,40 +65,37 @@ class RenderTexture;
   X(engine::Node*, OpenLock, nullptr)                  \
   X(bool, RewardVideoSuccess, false)
 
+// The map's progress steps of the game's own screens, by name: each has
+// get/set<Name> (reached) and get/set<Name>First (just opened), kept in the
+// progress model (state/Progress.h), which saves the record when a step
+// turns reached.
+#define RUVO_PROGRESS_STEPS(P) P(MapMask) P(MapPlay) P(MapMomMakeup) P(MapBabyMakeup) P(MapMakeup) P(MapDress)
+
 class RuvoData {
 public:
   // The single instance, created with the defaults on first use.
   static RuvoData* getInstance();
 
-  // The most coins a balance holds: six digits on the counters.
-  static constexpr int kMaxCoinNum = 999999;
-  // The nearest balance 0 ... kMaxCoinNum to `coins`.
-  static int keepCoinNum(long long coins);
-
 #define RUVO_DATA_ACCESSORS(type, Name, def)      \
-  virtual type get##Name() const { return Name; } \
-  virtual void set##Name(type value) { Name = value; }
+  type get##Name() const { return Name; }         \
+  void set##Name(type value) { Name = value; }
 #define RUVO_DATA_KEPT_ACCESSORS(type, Name, def)   \
-  virtual type get##Name() const { return Name; }  \
-  virtual void set##Name(type value) { Name = keepCoinNum(value); }
-#define RUVO_DATA_SAVED_ACCESSORS(type, Name, def) \
-  virtual type get##Name() const { return Name; }  \
-  virtual void set##Name(type value) {             \
-    const bool reached = value && !Name;           \
-    Name = value;                                  \
-    if (reached) onProgressReached();              \
-  }
-  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_SAVED_ACCESSORS, RUVO_DATA_ACCESSORS, RUVO_DATA_KEPT_ACCESSORS)
+  type get##Name() const { return Name; }          \
+  void set##Name(type value) { Name = Wallet::keep(value); }
+  RUVO_DATA_PROPERTIES(RUVO_DATA_ACCESSORS, RUVO_DATA_ACCESSORS, RUVO_DATA_KEPT_ACCESSORS)
 #undef RUVO_DATA_KEPT_ACCESSORS
-#undef RUVO_DATA_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS
-
-  // Adds `delta` coins (earned > 0, spent < 0) without overflowing: the
-  // balance stays within 0 ... kMaxCoinNum.
-  void addCoinNum(int delta) { setCoinNum(keepCoinNum(static_cast<long long>(getCoinNum()) + delta)); }
+#define RUVO_PROGRESS_ACCESSORS(Name)                                                          \
+  bool get##Name() const { return Progress::instance().isReached(#Name); }                     \
+  void set##Name(bool value) { Progress::instance().setReached(#Name, value); }                \
+  bool get##Name##First() const { return Progress::instance().justOpened(#Name); }             \
+  void set##Name##First(bool value) { Progress::instance().setJustOpened(#Name, value); }
+  RUVO_PROGRESS_STEPS(RUVO_PROGRESS_ACCESSORS)
+#undef RUVO_PROGRESS_ACCESSORS
 
   // A property by name as text ("true"/"false", a number, or "null"/"set"
-  // for pointers); false when no property has that name. The headless
+  // for pointers), a progress step's "true"/"false" by its name (its mark by
+  // the name + "First"); false when nothing has that name. The headless
   // runner's `expect data` uses it.
   bool describe(const std::string& name, std::string* value) const;
   // Sets a bool or int property by name from text ("true"/"false" or a whole
@@ -137,22 +125,12 @@ public:
   // (released): what the child made is forgotten, progress and coins stay.
   void resetLooks();
 
-  // Called whenever a stored progress flag turns true (the persistence
-  // installs the whole-record save here once it has read the record; null
-  // = nothing is saved).
-  void setProgressSaver(std::function<void()> saver) { progressSaver_ = std::move(saver); }
-
 protected:
   RuvoData() = default;
   virtual ~RuvoData() = default;
 
 private:
-  void onProgressReached() {
-    if (progressSaver_) progressSaver_();
-  }
-
 #define RUVO_DATA_FIELD(type, Name, def) type Name = def;
-  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD)
+  RUVO_DATA_PROPERTIES(RUVO_DATA_FIELD, RUVO_DATA_FIELD, RUVO_DATA_FIELD)
 #undef RUVO_DATA_FIELD
-  std::function<void()> progressSaver_;
 };

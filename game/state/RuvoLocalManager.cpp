@@ -11,7 +11,9 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "state/FreshLaunch.h"
+#include "state/Progress.h"
 #include "state/RuvoData.h"
+#include "state/Wallet.h"
 
 using engine::Settings;
 using namespace engine;
@@ -101,24 +103,16 @@ void RuvoLocalManager::resetForTests() {
 void RuvoLocalManager::onReadLocal() {
   Settings& store = Settings::instance();
   RuvoData* data = RuvoData::getInstance();
+  Progress& progress = Progress::instance();
   // Reading a flag that is true must not save a half-read record.
-  data->setProgressSaver(nullptr);
+  progress.setSaver(nullptr);
   bought_.clear();
-  data->setMapMask(store.getBool("mapStep1", false));
-  data->setMapMakeup(store.getBool("mapStep2", false));
-  data->setMapDress(store.getBool("mapStep3", false));
-  data->setRewardVideoStepNum(store.getInt("rewardVideoStepNum", 0));
-  const int coins = store.getInt("coin", 0);
-  if (coins != RuvoData::keepCoinNum(coins)) {
-    engine::logLine("DATA", "the stored coin balance " + std::to_string(coins) + " is outside 0.." +
-                        std::to_string(RuvoData::kMaxCoinNum) + ": read as " +
-                        std::to_string(RuvoData::keepCoinNum(coins)));
+  for (const Progress::Step& step : progress.steps()) {
+    if (!step.key.empty()) progress.setReached(step.name, store.getBool(step.key, false));
   }
-  data->setCoinNum(coins);
-  data->setMapPlay(store.getBool("mapPlay", false));
-  data->setMapMomMakeup(store.getBool("mapMomMakeup", false));
-  data->setMapBabyMakeup(store.getBool("mapBabyMakeup", false));
-  data->setProgressSaver([this] { onWriteLocal(); });
+  data->setRewardVideoStepNum(store.getInt("rewardVideoStepNum", 0));
+  Wallet::load(store.getInt("coin", 0));
+  progress.setSaver([this] { onWriteLocal(); });
 
   for (const RuvoData::Look& look : RuvoData::looks()) {
     const std::string key = lookKey(look);
@@ -163,15 +157,11 @@ void RuvoLocalManager::onWriteLocal() {
   RuvoData* data = RuvoData::getInstance();
   Settings::Batch batch = Settings::instance().batch();
   for (const auto& [name, number] : bought_) batch.setBool(boughtKey(name, number), true);
-  batch
-      .setInt("coin", data->getCoinNum())
-      .setBool("mapStep1", data->getMapMask())
-      .setBool("mapStep2", data->getMapMakeup())
-      .setBool("mapStep3", data->getMapDress())
+  for (const Progress::Step& step : Progress::instance().steps()) {
+    if (!step.key.empty()) batch.setBool(step.key, step.reached);
+  }
+  batch.setInt("coin", data->getCoinNum())
       .setInt("rewardVideoStepNum", data->getRewardVideoStepNum())
-      .setBool("mapPlay", data->getMapPlay())
-      .setBool("mapMomMakeup", data->getMapMomMakeup())
-      .setBool("mapBabyMakeup", data->getMapBabyMakeup())
       .commit();  // a failure is logged by the store and retried at the next save
 }
 
@@ -204,14 +194,9 @@ void RuvoLocalManager::onStartAfresh(bool everything) {
   keptFace_ = keptNecklace_ = nullptr;
   if (everything) {
     forgetBought();
-    data->setCoinNum(0);
+    Wallet::empty();
     data->setRewardVideoStepNum(0);
-    data->setMapMask(false);
-    data->setMapPlay(false);
-    data->setMapMomMakeup(false);
-    data->setMapBabyMakeup(false);
-    data->setMapMakeup(false);
-    data->setMapDress(false);
+    for (const Progress::Step& step : Progress::instance().steps()) Progress::instance().setReached(step.name, false);
     onWriteLocal();
   }
   onWriteLooks();

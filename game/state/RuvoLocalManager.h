@@ -13,11 +13,11 @@ class RenderTexture;
 class RuvoLocalManager {
 public:
   static RuvoLocalManager* getInstance();
-  // Loads "mapStep1", "mapStep2", "mapStep3", "rewardVideoStepNum", "coin"
-  // and the three progress flags kept beside them ("mapPlay", "mapMomMakeup",
-  // "mapBabyMakeup"; absent in records written before them, which then read
-  // as false). From then on a stored progress flag that turns true saves the
-  // record at once. Then the looks ("look" + the property's name; absent
+  // Loads "rewardVideoStepNum", "coin" and every progress step under its
+  // key (state/Progress.h: "mapStep1", "mapStep2", "mapStep3", "mapPlay",
+  // "mapMomMakeup", "mapBabyMakeup" for the game's own; a key absent, as in
+  // records written before it, reads as false). From then on a step that
+  // turns reached saves the record at once. Then the looks ("look" + the property's name; absent
   // ones keep their launch defaults, a number out of 0..999 is refused with
   // one line) and the two snapshots ("face.png", "necklace.png"; a missing
   // one is silent, a damaged one or one of another window size is refused

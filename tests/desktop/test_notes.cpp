@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "DesktopNotes.h"
+#include "PhoneActions.h"
 #include "app/RuvoMain.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
@@ -17,6 +19,7 @@
 #include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "framework/RuvoScreenManager.h"
+#include "host/RuvoSDKManager.h"
 
 using namespace engine;
 
@@ -71,6 +74,40 @@ TEST(DesktopNotesTest, EveryScreenChangeOfTheGameIsOneLineWithTheScreensName) {
   Settings::instance().reset();
   platform.reset();
   (void)std::system((std::string("rm -rf '") + tmpl + "'").c_str());
+}
+
+// Every call the game's host bridge makes has its line in the desktop's
+// table; the exit dialog, the host's pages, a reward video and the
+// picture's save and e-mail open something on a phone, adverts do not.
+TEST(DesktopNotesTest, EveryHostCallOfTheGameSaysWhatAPhoneWouldDo) {
+  auto owned = std::make_unique<DesktopHost>();
+  DesktopHost* host = owned.get();
+  host->setPhoneActions(phoneActions());
+  std::unique_ptr<Host> before = setHost(std::move(owned));
+  RuvoSDKManager::showBanner();
+  RuvoSDKManager::hideBanner();
+  RuvoSDKManager::showCBInterstial();
+  RuvoSDKManager::showAmobInterstial();
+  RuvoSDKManager::showRewardVideo();
+  RuvoSDKManager::showExit();
+  RuvoSDKManager::showCommon();
+  RuvoSDKManager::onCommon();
+  RuvoSDKManager::onMore();
+  RuvoSDKManager::getSDPictures();
+  RuvoSDKManager::savePrintScreen();
+  RuvoSDKManager::sendEmailPrintScreen();
+  std::set<std::string> called, opening;
+  for (const HostCall& call : host->calls()) {
+    called.insert(call.method);
+    EXPECT_NE("a call the host app does not have", host->phoneAction(call.method)) << call.method;
+    if (host->opensSomething(call.method)) opening.insert(call.method);
+  }
+  EXPECT_EQ(12u, called.size());
+  EXPECT_EQ(called.size(), phoneActions().size()) << "a line for a method the game never calls";
+  EXPECT_EQ((std::set<std::string>{"showExit", "showCommon", "onCommon", "onMore", "showRewardVideoJNI",
+                                   "savePrintScreen", "sendEmailPrintScreen"}),
+            opening);
+  setHost(std::move(before));
 }
 
 TEST(DesktopNotesTest, TheWindowNoteIsDrawnForOneSecondOfGameTime) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -525,6 +526,57 @@ TEST(TextureCacheTest, OneTexturePerFileAndPurgeDropsOnlyUnusedOnes) {
   EXPECT_EQ(0u, cache.size()) << "failures are not cached as textures";
   std::remove(a.c_str());
   std::remove(b.c_str());
+}
+
+// Pictures decoded ahead, several at once, are the ones get() would decode:
+// the same textures afterwards, the same pixels, one texture per file; a
+// missing or broken file is left to get(), which reports it once.
+TEST(TextureCacheTest, PicturesDecodedAheadAreWhatGetWouldDecode) {
+  Director::instance().reset();
+  TextureCache& cache = TextureCache::instance();
+  cache.clear();
+  const std::string dir = std::string(TEST_BINARY_DIR) + "/render_test_ahead";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    Strong<Image> picture(Image::create(3 + i, 2 + i % 3, Color4B(static_cast<uint8_t>(20 * i), 90, 200, 255)));
+    picture->setPixel(1, 1, Color4B(1, 2, 3, static_cast<uint8_t>(100 + i)));
+    names.push_back("p" + std::to_string(i) + ".png");
+    ASSERT_TRUE(picture->save(dir + "/" + names.back()));
+  }
+  {
+    FILE* f = std::fopen((dir + "/broken.png").c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+  }
+  Files::instance().reset();
+  Files::instance().addSearchPath(dir);
+  std::vector<std::string> asked = names;
+  asked.push_back("p3.png");  // twice
+  asked.push_back("broken.png");
+  asked.push_back("missing.png");
+  LogCapture log;
+  cache.preload(asked);
+  EXPECT_EQ(0, log.lines()) << "nothing reported ahead: " << log.text();
+  EXPECT_EQ(names.size(), cache.size()) << "one texture a file, nothing for the broken or missing ones";
+  for (const std::string& name : names) {
+    Texture* ahead = cache.cached(name);
+    ASSERT_NE(nullptr, ahead) << name;
+    EXPECT_EQ(ahead, cache.get(name)) << name << " is found, not decoded again";
+    Strong<Image> direct(Image::createFromFile(name));
+    ASSERT_TRUE(direct && ahead->image());
+    ASSERT_EQ(direct->byteSize(), ahead->image()->byteSize());
+    EXPECT_EQ(0, std::memcmp(direct->pixels(), ahead->image()->pixels(), direct->byteSize())) << name;
+    EXPECT_EQ(name, ahead->path());
+  }
+  EXPECT_EQ(nullptr, cache.get("broken.png"));
+  EXPECT_EQ(nullptr, cache.get("missing.png"));
+  EXPECT_EQ(2, log.lines()) << log.text();
+  ReleasePool::instance().drain();
+  Files::instance().reset();
+  cache.clear();
+  std::filesystem::remove_all(dir);
 }
 
 // Textures outlive the renderer that drew them and come back on the next.

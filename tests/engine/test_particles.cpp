@@ -361,7 +361,10 @@ TEST_F(ParticleDrawTest, FreeParticlesStayWhereTheyWereBornGroupedOnesFollow) {
   }
 }
 
+// What SDL is handed: one call per system. (The software shortcuts write
+// upright particles one by one instead, checked at the end.)
 TEST_F(ParticleDrawTest, OneGeometryCallPerSystem) {
+  platform->renderer().setSoftwareShortcuts(false);
   ParticleDef d = simple(3000, 10, 50, -1);
   d.speed = 20;
   d.angleVariance = 180;
@@ -373,6 +376,8 @@ TEST_F(ParticleDrawTest, OneGeometryCallPerSystem) {
   ASSERT_EQ(ps->particleCount(), 50u);
   EXPECT_EQ(platform->renderer().geometryCalls(), 1);
   EXPECT_EQ(platform->renderer().trianglesDrawn(), 100);
+  EXPECT_EQ(platform->renderer().trianglePairs(), 50);
+  EXPECT_EQ(platform->renderer().trianglePairsShortcut(), 0);
 
   // A second system with another blend function is a second call.
   ParticleDef glow = d;
@@ -383,6 +388,12 @@ TEST_F(ParticleDrawTest, OneGeometryCallPerSystem) {
   frame();
   frame();
   EXPECT_EQ(platform->renderer().geometryCalls(), 2);
+
+  // Upright and unturned, every particle of both is written directly.
+  platform->renderer().setSoftwareShortcuts(true);
+  frame();
+  EXPECT_EQ(platform->renderer().trianglePairs(), 100);
+  EXPECT_EQ(platform->renderer().trianglePairsShortcut(), 100);
 }
 
 TEST_F(ParticleDrawTest, AdditiveBlendingBrightensWhatIsBelow) {

@@ -126,7 +126,9 @@ TEST_F(WindowTest, TheOverlayIsShownInTheWindowButNeverCaptured) {
     r.fillRect(Affine::identity(), Rect(0, 0, kCanvasW, kCanvasH), kGreen);
   });
   platform->step();
-  EXPECT_EQ(1, drawn) << "drawn once per shown frame";
+  EXPECT_EQ(2, drawn) << "looked at to tell whether the frame changes, then drawn once in the shown frame";
+  platform->step();
+  EXPECT_EQ(3, drawn) << "nothing changed: only looked at, the frame is not drawn again";
   Strong<Image> shot(platform->captureOutput());
   ASSERT_TRUE(shot);
   EXPECT_TRUE(near(kRed, shot->pixel(10, 10)));

@@ -621,3 +621,58 @@ TEST_F(RenderTest, StretchedCopiesAreMadeForSteadySizesAndDroppedOnPurge) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- still frames ---------------------------------------------------------
+
+// A frame as a window steps it: probed, drawn only when it would show
+// something else than the frame last drawn. True when it was left out.
+bool stepStill(Renderer& r, Scene* scene) {
+  r.beginProbe();
+  scene->visit(r, Affine::identity(), Tint());
+  if (r.endProbe()) return true;
+  r.beginFrame();
+  scene->visit(r, Affine::identity(), Tint());
+  r.endFrame();
+  r.markDrawn();
+  return false;
+}
+
+// Every change that shows is seen, and only then is the frame drawn: a
+// move, an opacity, new pixels in a texture, a render texture drawn into,
+// a deferred command, a lost window.
+TEST_F(RenderTest, AFrameThatWouldShowTheSameIsLeftOutAndEveryChangeIsDrawn) {
+  Renderer& r = platform->renderer();
+  Strong<Image> pixels(Image::create(8, 8, kRed));
+  Strong<Texture> tex(Texture::create(pixels.get()));
+  Sprite* s = place(tex.get(), 4, 4);
+  Strong<RenderTexture> rt(RenderTexture::create(8, 8));
+  rt->setPosition(30, 20);
+  scene->addChild(rt.get());
+  EXPECT_FALSE(stepStill(r, scene.get())) << "nothing drawn yet";
+  EXPECT_TRUE(stepStill(r, scene.get()));
+  EXPECT_TRUE(stepStill(r, scene.get()));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a move", [&] { s->setPosition(5, 4); }},
+      {"an opacity", [&] { s->setOpacity(200); }},
+      {"a tint", [&] { s->setColor(Color3B(10, 200, 30)); }},
+      {"new pixels", [&] { tex->update(Image::create(8, 8, kGreen)); }},
+      {"a render texture drawn into", [&] { rt->clear(kGreen); }},
+      {"a deferred command", [&] { r.defer([](Renderer&) {}); }},
+      {"a lost window", [&] { r.forgetDrawn(); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    EXPECT_FALSE(stepStill(r, scene.get())) << c.what << " is drawn";
+    // What ran at the end of that frame (a deferred command, a render
+    // texture drawn after it was shown) is drawn once more.
+    const bool still = stepStill(r, scene.get()) || stepStill(r, scene.get());
+    EXPECT_TRUE(still) << "after " << c.what << ", still again";
+  }
+}
+
+}  // namespace

@@ -1,12 +1,16 @@
 // Pictures written straight into a software output blend to exactly what
 // SDL's own blit gives: every alpha against every pair of colours, and every
-// pair of alphas, compared with the SDL the tests run on.
+// pair of alphas; tinted and faded pictures, normal and glowing, for every
+// opacity, every tint and every colour; compared with the SDL the tests run
+// on.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render/SoftwareBlit.h"
@@ -14,6 +18,8 @@
 namespace {
 
 using engine::softblit::blendRow;
+using engine::softblit::Modulation;
+using engine::softblit::modulateRow;
 
 struct Surface {
   SDL_Surface* s;
@@ -62,10 +68,90 @@ TEST(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
   EXPECT_TRUE(engine::softblit::blendMatchesSdl());
 }
 
+// For every opacity and every tint (the three channels carry different
+// tints, each running through 0..255), every source colour in a row against
+// pseudo-random source alphas and output pixels; then, untinted and opaque,
+// every source colour and alpha against every output colour (the blend
+// itself). Normal and glowing alike.
+TEST(SoftwareBlit, TintsAndOpacitiesBlendAsSdlsBlitDoes) {
+  constexpr int kRows = 8;
+  for (bool added : {false, true}) {
+    Surface src(256, 256), dst(256, 256), before(256, 256);
+    ASSERT_TRUE(src.s && dst.s && before.s);
+    ASSERT_EQ(0, SDL_SetSurfaceBlendMode(src.s, added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
+    uint32_t seed = 99;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<uint8_t>(seed >> 24);
+    };
+    long differing = 0;
+    std::string first;
+    std::vector<uint8_t> ours(256 * 4);
+    auto compare = [&](const Modulation& m, int rows) {
+      for (int y = 0; y < rows; ++y) std::memcpy(before.row(y), dst.row(y), 1024);
+      ASSERT_EQ(0, SDL_SetSurfaceColorMod(src.s, m.r, m.g, m.b));
+      ASSERT_EQ(0, SDL_SetSurfaceAlphaMod(src.s, m.a));
+      SDL_Rect part{0, 0, 256, rows};
+      ASSERT_EQ(0, SDL_BlitSurface(src.s, &part, dst.s, nullptr));
+      for (int y = 0; y < rows; ++y) {
+        std::memcpy(ours.data(), before.row(y), 1024);
+        if (m.plain()) {
+          blendRow(src.row(y), ours.data(), 256);
+        } else {
+          modulateRow(src.row(y), ours.data(), 256, m);
+        }
+        for (int x = 0; x < 256; ++x) {
+          if (std::memcmp(&ours[x * 4], dst.row(y) + x * 4, 4) == 0) continue;
+          if (differing++ == 0) {
+            first = "tint " + std::to_string(m.r) + "," + std::to_string(m.g) + "," + std::to_string(m.b) +
+                    " opacity " + std::to_string(m.a) + " at " + std::to_string(x) + "," + std::to_string(y);
+          }
+        }
+      }
+    };
+    for (int opacity = 0; opacity < 256; ++opacity) {
+      for (int tint = 0; tint < 256; ++tint) {
+        for (int y = 0; y < kRows; ++y) {
+          for (int x = 0; x < 256; ++x) {
+            uint8_t* p = src.row(y) + x * 4;
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(255 - x), p[2] = static_cast<uint8_t>(x ^ 0x5a);
+            p[3] = next();
+            uint8_t* q = dst.row(y) + x * 4;
+            for (int c = 0; c < 4; ++c) q[c] = next();
+          }
+        }
+        compare(Modulation{static_cast<uint8_t>(tint), static_cast<uint8_t>(tint ^ 0xa5),
+                           static_cast<uint8_t>(255 - tint), static_cast<uint8_t>(opacity), added},
+                kRows);
+      }
+    }
+    // The blend itself: source colour and alpha against output colour and
+    // alpha, with a tint of one step below white on blue only (so SDL takes
+    // the modulated blit while red and green keep their colour).
+    for (int a = 0; a < 256; ++a) {
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          uint8_t* p = src.row(y) + x * 4;
+          p[0] = static_cast<uint8_t>(y), p[1] = static_cast<uint8_t>(255 - y), p[2] = static_cast<uint8_t>(y ^ 0x5a);
+          p[3] = static_cast<uint8_t>(a);
+          uint8_t* q = dst.row(y) + x * 4;
+          q[0] = static_cast<uint8_t>(x), q[1] = static_cast<uint8_t>(x ^ 0xa5), q[2] = static_cast<uint8_t>(255 - x);
+          q[3] = static_cast<uint8_t>(x);
+        }
+      }
+      compare(Modulation{255, 255, 254, 255, added}, 256);
+    }
+    EXPECT_EQ(0, differing) << (added ? "glowing" : "normal") << ": first at " << first;
+  }
+  EXPECT_TRUE(engine::softblit::modulatedMatchesSdl());
+}
+
 // Rows of every length from 1 to 19, starting at every pixel offset within
 // 16 bytes: whole groups of four and the pixels left over are blended by the
 // same rule, and nothing past the row is touched.
 TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
+  const Modulation kinds[] = {Modulation(), {255, 255, 255, 90, false}, {30, 200, 255, 255, true}};
+  for (const Modulation& m : kinds) {
   uint32_t seed = 7;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -75,7 +161,9 @@ TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
     for (int offset = 0; offset < 4; ++offset) {
       Surface src(count, 1), dst(count, 1);
       ASSERT_TRUE(src.s && dst.s);
-      SDL_SetSurfaceBlendMode(src.s, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceBlendMode(src.s, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceColorMod(src.s, m.r, m.g, m.b);
+      SDL_SetSurfaceAlphaMod(src.s, m.a);
       std::vector<uint8_t> s(static_cast<std::size_t>(count + 4) * 4), d(s.size());
       for (int i = 0; i < count * 4; ++i) {
         src.row(0)[i] = next();
@@ -87,13 +175,93 @@ TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
       std::memcpy(&d[offset * 4], dst.row(0), count * 4);
       std::vector<uint8_t> guard = d;
       ASSERT_EQ(0, SDL_BlitSurface(src.s, nullptr, dst.s, nullptr));
-      blendRow(&s[offset * 4], &d[offset * 4], count);
-      EXPECT_EQ(0, std::memcmp(&d[offset * 4], dst.row(0), count * 4)) << count << " pixels at offset " << offset;
+      if (m.plain()) {
+        blendRow(&s[offset * 4], &d[offset * 4], count);
+      } else {
+        modulateRow(&s[offset * 4], &d[offset * 4], count, m);
+      }
+      EXPECT_EQ(0, std::memcmp(&d[offset * 4], dst.row(0), count * 4))
+          << count << " pixels at offset " << offset << ", opacity " << int(m.a);
       EXPECT_EQ(0, std::memcmp(d.data(), guard.data(), offset * 4)) << "before the row";
       EXPECT_EQ(0, std::memcmp(&d[(offset + count) * 4], &guard[(offset + count) * 4], (4 - offset) * 4))
           << "after the row";
     }
   }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Turned pictures (two triangles each) of many sizes, turns, places (some
+// past the edges, some clipped), tints and opacities, normal and glowing,
+// drawn by SDL's software renderer and by softblit::triangle(): the same
+// pixels.
+TEST(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
+  constexpr int kW = 200, kH = 150;
+  Surface out(kW, kH), pic(37, 29);
+  ASSERT_TRUE(out.s && pic.s);
+  SDL_Renderer* sw = SDL_CreateSoftwareRenderer(out.s);
+  ASSERT_NE(nullptr, sw);
+  uint32_t seed = 4321;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int y = 0; y < pic.s->h; ++y) {
+    for (int x = 0; x < pic.s->w * 4; ++x) pic.row(y)[x] = static_cast<uint8_t>(next());
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic.s);
+  ASSERT_NE(nullptr, t);
+  std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4);
+  long differing = 0;
+  std::string first;
+  for (int round = 0; round < 400; ++round) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW * 4; ++x) out.row(y)[x] = static_cast<uint8_t>(next());
+      std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4);
+    }
+    Modulation m;
+    m.added = round % 4 == 3;
+    if (round % 2) m.r = static_cast<uint8_t>(next()), m.g = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
+    SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_Rect clip{static_cast<int>(next() % 80), static_cast<int>(next() % 60), 60 + static_cast<int>(next() % 140),
+                  50 + static_cast<int>(next() % 100)};
+    const bool clipped = round % 5 == 4;
+    SDL_RenderSetClipRect(sw, clipped ? &clip : nullptr);
+    SDL_Rect within{0, 0, kW, kH};
+    if (clipped) SDL_RenderGetClipRect(sw, &within);
+    const float cx = static_cast<float>(next() % (kW + 60)) - 30 + static_cast<float>(next() % 100) / 100.0f;
+    const float cy = static_cast<float>(next() % (kH + 60)) - 30 + static_cast<float>(next() % 100) / 100.0f;
+    const float half = 0.5f + static_cast<float>(next() % 6000) / 100.0f;
+    const float turn = static_cast<float>(next() % 6283) / 1000.0f;
+    const float ax = std::cos(turn) * half, ay = std::sin(turn) * half;
+    const engine::softblit::Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1}, {cx + ax + ay, cy + ay - ax, 1, 1},
+                                           {cx - ax - ay, cy - ay + ax, 0, 0}, {cx + ax - ay, cy + ay + ax, 1, 0}};
+    const int order[6] = {0, 1, 2, 2, 1, 3};
+    SDL_Vertex v[6];
+    for (int i = 0; i < 6; ++i) {
+      v[i] = {{q[order[i]].x, q[order[i]].y}, {m.r, m.g, m.b, m.a}, {q[order[i]].u, q[order[i]].v}};
+    }
+    ASSERT_EQ(0, SDL_RenderGeometry(sw, t, v, 6, nullptr, 0));
+    SDL_RenderFlush(sw);
+    const engine::softblit::Pixels from{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch, pic.s->w, pic.s->h};
+    const engine::softblit::Pixels to{ours.data(), kW * 4, kW, kH};
+    for (int k = 0; k < 2; ++k) {
+      const engine::softblit::Corner tri[3] = {q[order[k * 3]], q[order[k * 3 + 1]], q[order[k * 3 + 2]]};
+      ASSERT_TRUE(engine::softblit::triangle(from, to, within, tri, m));
+    }
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (std::memcmp(&ours[(static_cast<std::size_t>(y) * kW + x) * 4], out.row(y) + x * 4, 4) == 0) continue;
+        if (differing++ == 0) {
+          first = "round " + std::to_string(round) + " at " + std::to_string(x) + "," + std::to_string(y);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(0, differing) << "first in " << first;
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sw);
+  EXPECT_TRUE(engine::softblit::trianglesMatchSdl());
 }
 
 }  // namespace

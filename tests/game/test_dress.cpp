@@ -16,6 +16,7 @@
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
 #include "kit/LockRegistry.h"
+#include "screens/dress/DressList.h"
 #include "screens/dress/DressListIconView.h"
 #include "screens/dress/DressListView.h"
 #include "screens/dress/DressToolView.h"
@@ -205,31 +206,11 @@ TEST_F(DressTest, TappedItemsFlyInFromTheFinger) {
 
 // Which lists let an item be dragged out, and what each list is built of.
 TEST_F(DressTest, ListsOfTheTwelveCategories) {
-  struct Case {
-    DRESS_LIST list;
-    int count;
-    const char* name;
-    const char* lastPicture;
-    bool draggable;
-  };
-  const Case cases[] = {
-      {DRESS_TOUSHI, 12, "toushi", "5/2/da/toushi_ui11.png", false},
-      {DRESS_ERHUAN, 12, "erhuan", "5/2/da/erhuan_ui11.png", false},
-      {DRESS_LIANYIQUN, 12, "lianyiqun", "5/2/da/yifu_ui11.png", true},
-      {DRESS_XIANGLIAN, 11, "xianglian", "4/1/xiangquan_ui10.png", false},
-      {DRESS_TOUFA, 12, "toufa", "5/2/da/toufa_ui11.png", false},
-      {DRESS_SHOUCHI, 12, "mobang", "5/2/da/mobang_ui11.png", false},
-      {DRESS_YUWEI, 12, "yuwei", "5/2/da/yuwei_ui11.png", false},
-      {DRESS_MOFABANG, 12, "mobang", "5/2/da/mobang_ui11.png", true},
-      {DRESS_BABY_TOUFA, 8, "baby_hair", "5/2/xiao/toufa_ui7.png", false},
-      {DRESS_BABY_TOUSHI, 8, "baby_toushi", "5/2/xiao/toushi_ui07.png", false},
-      {DRESS_BABY_DRESS, 8, "baby_yifu", "5/2/xiao/yifu_ui7.png", true},
-      {DRESS_BABY_WEIBA, 8, "baby_yuwei", "5/2/xiao/yuwei_ui7.png", false},
-  };
+  ASSERT_EQ(12u, dressCategories().size());
   enter();
   EXPECT_FALSE(list()->visible()) << "hidden until a category is tapped";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const DressCategory& c : dressCategories()) {
+    SCOPED_TRACE(c.iconName);
     open(c.list);
     ASSERT_EQ(static_cast<std::size_t>(c.count), list()->getIcons().size());
     EXPECT_TRUE(list()->visible());
@@ -237,12 +218,16 @@ TEST_F(DressTest, ListsOfTheTwelveCategories) {
     for (int i = 0; i < c.count; ++i) {
       EXPECT_EQ(i, icon(i)->getIconNum());
       EXPECT_EQ(c.list, icon(i)->getIconStyle());
-      EXPECT_EQ(c.name, icon(i)->getIconName());
+      EXPECT_EQ(c.iconName, icon(i)->getIconName());
+      EXPECT_EQ(numberedPicture(c.listPrefix, i), icon(i)->getFileName());
     }
-    EXPECT_EQ(c.lastPicture, icon(c.count - 1)->getFileName());
     auto* last = dynamic_cast<Sprite*>(icon(c.count - 1)->childByName("icon"));
     ASSERT_NE(nullptr, last);
     EXPECT_TRUE(last->hasPicture()) << "the content pack has the list picture";
+    // The last item chosen is kept in the category's field.
+    icon(c.count - 1)->onClick();
+    EXPECT_EQ(c.count - 1, (data->*c.stored)());
+    step(1.0);
   }
   open(static_cast<DRESS_LIST>(8));
   EXPECT_TRUE(list()->getIcons().empty()) << "any other value gives an empty list";

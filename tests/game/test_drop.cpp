@@ -4,13 +4,16 @@
 // (a second drag during a fly-back, the layer emptied under a drag, the
 // drag view leaving the scene).
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "KitFixture.h"
 #include "engine/MotionStreak.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/RuvoDropView.h"
 
 using namespace engine;
@@ -44,8 +47,17 @@ public:
     return nullptr;
   }
 
+  // The screen's own rules, as a tray fills them in: which page children
+  // keep their visibility, and what was called when.
+  bool keepsOwnVisibility(const Node* child) const override { return frames.count(child->name()) > 0; }
+  void onShadowsBack() override { ++shadowsBack; }
+  void onDropRemoved(Node* source) override { removed.push_back(source->name() + (DropingView ? " with copy" : "")); }
+
   bool flyBack = true;
   int ends = 0;
+  std::set<std::string> frames;
+  int shadowsBack = 0;
+  std::vector<std::string> removed;
 };
 
 Touch touchAt(Vec2 p) {
@@ -98,7 +110,7 @@ TEST_F(DropTest, CopyIsSmallScaleTimesOnePointTwoEightUnderTheFingerAndFliesHome
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     relaunch(c.width, c.height);
     makeView();
-    ASSERT_FLOAT_EQ(c.small, RuvoScreenManager::getScreenSmallScale());
+    ASSERT_FLOAT_EQ(c.small, ScreenFit::smallScale());
     view->tool("shua")->setScale(0.5f);
     begin("shua", Vec2(300, 500));
 
@@ -324,21 +336,19 @@ TEST_F(DropTest, ShadowPassShowsAllButTheToolsOwnShadow) {
   EXPECT_FALSE(view->shadow(11)->visible()) << "nothing is delayed";
 }
 
-TEST_F(DropTest, DelayedShadowPassShowsThePageAgainAndMatchesTheEyeCaseShadow) {
+TEST_F(DropTest, DelayedShadowPassShowsThePageAgainButTheFramesTheTrayKeeps) {
   for (bool caseShown : {true, false}) {
-    SCOPED_TRACE(caseShown ? "eye case shown" : "eye case hidden");
+    SCOPED_TRACE(caseShown ? "box shown" : "box hidden");
     relaunch(680, 1024);
     makeView();
+    view->frames = {"box_open", "box_closed"};
     Node* page = view->page(1);
-    Node* eyeCase = Node::create();
-    page->addChild(eyeCase, 0, "yanjinghe_kai");
-    eyeCase->setVisible(caseShown);
-    Node* eyeCaseShadow = Node::create();
-    page->addChild(eyeCaseShadow, 0, "yanjinghe_kai_yingzi");
-    eyeCaseShadow->setVisible(!caseShown);
-    Node* closedCase = Node::create();
-    page->addChild(closedCase, 0, "yanjinghe_guan");
-    closedCase->setVisible(false);
+    Node* openBox = Node::create();
+    page->addChild(openBox, 0, "box_open");
+    openBox->setVisible(caseShown);
+    Node* closedBox = Node::create();
+    page->addChild(closedBox, 0, "box_closed");
+    closedBox->setVisible(false);
     view->tool("bi")->setVisible(false);
     view->shadow(13)->setVisible(false);
 
@@ -347,36 +357,27 @@ TEST_F(DropTest, DelayedShadowPassShowsThePageAgainAndMatchesTheEyeCaseShadow) {
     frames(29);
     EXPECT_FALSE(view->tool("bi")->visible());
     EXPECT_FALSE(view->shadow(13)->visible());
+    EXPECT_EQ(0, view->shadowsBack);
     frames(1);
     EXPECT_TRUE(view->tool("bi")->visible());
     EXPECT_TRUE(view->shadow(11)->visible()) << "after 0.5 s the whole page is back";
     EXPECT_TRUE(view->shadow(13)->visible());
-    EXPECT_EQ(caseShown, eyeCase->visible()) << "box frames keep their state";
-    EXPECT_FALSE(closedCase->visible());
-    EXPECT_EQ(caseShown, eyeCaseShadow->visible());
+    EXPECT_EQ(caseShown, openBox->visible()) << "box frames keep their state";
+    EXPECT_FALSE(closedBox->visible());
+    EXPECT_EQ(static_cast<int>(page->childCount()) - 2, view->shadowsBack)
+        << "the tray hears of every child shown again";
   }
 }
 
-TEST_F(DropTest, EndingADragOfTheMaskPacketSwitchesItBack) {
+TEST_F(DropTest, EndingADragOnTheSpotTellsTheTrayBeforeTheCopyGoes) {
   makeView();
-  Node* page = view->page(4);
-  const char* names[] = {"mianmo2", "yingzi1", "mianmokai", "yingzi2"};
-  const bool before[] = {true, false, true, true};
-  for (int i = 0; i < 4; ++i) {
-    Sprite* s = Sprite::create("kit/brush.png");
-    page->addChild(s, 0, names[i]);
-    s->setVisible(before[i]);
-  }
   view->flyBack = false;
-  view->setDropNode(page->childByName("mianmo2"));
-  Touch t = touchAt(Vec2(300, 300));
-  view->onDropBegin(&t, "", false, false);
-  EXPECT_FALSE(page->childByName("mianmo2")->visible());
-  view->onDropEnd(&t);
-  EXPECT_TRUE(page->childByName("mianmo2")->visible());
-  EXPECT_TRUE(page->childByName("yingzi1")->visible());
-  EXPECT_FALSE(page->childByName("mianmokai")->visible());
-  EXPECT_FALSE(page->childByName("yingzi2")->visible());
+  begin("shua", Vec2(300, 300));
+  end(Vec2(300, 300));
+  EXPECT_EQ(std::vector<std::string>{"shua with copy"}, view->removed);
+  EXPECT_EQ(nullptr, view->getDropingView());
+  view->onRemoveDropView(true);
+  EXPECT_EQ(1u, view->removed.size()) << "no drag, nothing to tell";
 }
 
 TEST_F(DropTest, AStreakTrailsUnderTheCopyUntilTheDragEnds) {

@@ -27,6 +27,7 @@
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
 #include "kit/RuvoListIconView.h"
+#include "minigames/SelectGameView.h"
 #include "state/RuvoData.h"
 
 using namespace engine;
@@ -386,38 +387,27 @@ TEST_F(EconomyTest, WhileADialogIsOpenNoScreenBelowGetsATouch) {
   EXPECT_NE(nullptr, dialog<BuyView>()) << "a touch off the buttons does nothing";
 }
 
-TEST_F(EconomyTest, TheMinigameButtonsOpenTheChooserThroughTheHookOrJustClose) {
-  for (bool withChooser : {false, true}) {
-    for (bool fromFail : {false, true}) {
-      SCOPED_TRACE(std::string(withChooser ? "with" : "without") + " a chooser, from the " +
-                   (fromFail ? "not-enough-coins dialog" : "purchase dialog"));
-      int made = 0;
-      if (withChooser) {
-        RuvoEconomy::setGameChooserFactory([&made]() -> Node* {
-          ++made;
-          Node* chooser = Node::create();
-          chooser->setName("chooser");
-          return chooser;
-        });
-      }
-      locks()->onClickNodeLock(tool("mianmoshua2", 137));
-      frames(1);
-      Node* button = below(dialog<BuyView>()->getUINode(), {"buy", "minigame"});
-      if (fromFail) {
-        data()->setCoinNum(3);
-        tapNode(below(dialog<BuyView>()->getUINode(), {"buy", "buy"}));
-        ASSERT_NE(nullptr, dialog<BuyFailView>());
-        button = dialog<BuyFailView>()->getUINode()->childByName("minigame");
-      }
-      tapNode(button);
-      EXPECT_EQ(nullptr, dialog<BuyView>());
-      EXPECT_EQ(nullptr, dialog<BuyFailView>());
-      EXPECT_EQ(withChooser ? 1 : 0, made);
-      EXPECT_EQ(withChooser, RuvoUiLayer::getInstance()->childByName("chooser") != nullptr);
-      RuvoUiLayer::getInstance()->removeAllChildren();
-      screen->removeAllChildren();
-      RuvoEconomy::setGameChooserFactory(nullptr);
+TEST_F(EconomyTest, TheMinigameButtonsCloseTheirDialogAndOpenTheChooser) {
+  for (bool fromFail : {false, true}) {
+    SCOPED_TRACE(std::string("from the ") + (fromFail ? "not-enough-coins dialog" : "purchase dialog"));
+    locks()->onClickNodeLock(tool("mianmoshua2", 137));
+    frames(1);
+    Node* button = below(dialog<BuyView>()->getUINode(), {"buy", "minigame"});
+    if (fromFail) {
+      data()->setCoinNum(3);
+      tapNode(below(dialog<BuyView>()->getUINode(), {"buy", "buy"}));
+      ASSERT_NE(nullptr, dialog<BuyFailView>());
+      button = dialog<BuyFailView>()->getUINode()->childByName("minigame");
     }
+    tapNode(button);
+    EXPECT_EQ(nullptr, dialog<BuyView>());
+    EXPECT_EQ(nullptr, dialog<BuyFailView>());
+    int choosers = 0;
+    for (Node* child : RuvoUiLayer::getInstance()->children())
+      if (dynamic_cast<SelectGameView*>(child)) ++choosers;
+    EXPECT_EQ(1, choosers);
+    RuvoUiLayer::getInstance()->removeAllChildren();
+    screen->removeAllChildren();
   }
 }
 

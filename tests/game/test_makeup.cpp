@@ -251,6 +251,30 @@ TEST_F(MakeUpTest, APageChangeClosesTheBoxesAndHidesTheList) {
   EXPECT_FALSE(list()->visible());
 }
 
+TEST_F(MakeUpTest, AHopLeavesTheBoxFramesAsTheyAreAndTheEyeCaseShadowFollowsItsBox) {
+  for (bool caseShown : {true, false}) {
+    SCOPED_TRACE(caseShown ? "eye case shown" : "eye case hidden");
+    enter(SCENE_MAKEUP);
+    Node* page = tool("yanjinghe")->parent();
+    Node* eyeCase = tool("yanjinghe_kai");
+    eyeCase->setVisible(caseShown);
+    Node* eyeCaseShadow = Node::create();
+    page->addChild(eyeCaseShadow, 0, "yanjinghe_kai_yingzi");
+    eyeCaseShadow->setVisible(!caseShown);
+    Node* closedCase = Node::create();
+    page->addChild(closedCase, 0, "yanjinghe_guan");
+    closedCase->setVisible(false);
+    tool("meibi2")->setVisible(false);
+
+    tray()->onYingzi(tool("meibi1"), true);
+    step(0.6);
+    EXPECT_TRUE(tool("meibi2")->visible()) << "after 0.5 s the whole page is back";
+    EXPECT_EQ(caseShown, eyeCase->visible()) << "box frames keep their state";
+    EXPECT_FALSE(closedCase->visible());
+    EXPECT_EQ(caseShown, eyeCaseShadow->visible());
+  }
+}
+
 TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   enter(SCENE_MAKEUP);
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();

@@ -14,6 +14,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
 
@@ -64,7 +65,7 @@ protected:
   }
   // Slot k computed from the settings picture, independent of the layer.
   Vec2 slot(int k) const {
-    float s = RuvoScreenManager::getScreenSmallScale();
+    float s = ScreenFit::smallScale();
     return Vec2(0, -k * (bar->setOnButton->contentSize().height + 10) * s);
   }
 };
@@ -116,8 +117,8 @@ TEST_F(OverlayTest, ColumnFoldsAndUnfoldsToItsSlots) {
   launch(1080, 1920);  // scales other than 1 show up in every position
   bar = RuvoButtonLayer::getInstance();
   goTo(SCENE_MASK);
-  const float s = RuvoScreenManager::getScreenSmallScale();
-  const float big = RuvoScreenManager::getScreenBigScale();
+  const float s = ScreenFit::smallScale();
+  const float big = ScreenFit::bigScale();
   ASSERT_NEAR(1080.0f / 680.0f, s, 1e-5);
 
   // The corners: next at the right edge, the column under the back button.
@@ -393,7 +394,7 @@ TEST_F(OverlayTest, StarShowerBurstsFiveStarsEveryTenthOfASecond) {
 TEST_F(OverlayTest, ParticlesAtAPointOrOnANode) {
   launch(1080, 1920);
   effects = RuvoEffectLayer::getInstance();
-  const float s = RuvoScreenManager::getScreenSmallScale();
+  const float s = ScreenFit::smallScale();
   const int dings = played("lingling.mp3");
 
   effects->addParticle("daquan.plist", Vec2(120, 340), true);
@@ -536,3 +537,23 @@ TEST_F(OverlayTest, DraggingHandGlidesBetweenPoints) {
 }
 
 }  // namespace
+
+// A hidden next or back button does not pulse (the map hides both); one
+// shown again pulses from its own size, and a pulse cut short leaves it at
+// that size.
+TEST_F(OverlayTest, HiddenNavigationButtonsRestAndPulseFromTheirOwnSizeWhenShown) {
+  goTo(SCENE_MAP);
+  step(2.0);
+  for (engine::ImageMenuItem* b : {bar->nextButton, bar->lastButton}) {
+    ASSERT_FALSE(b->visibleInTree());
+    EXPECT_EQ(0u, engine::Director::instance().actions().count(b)) << "a hidden button is left still";
+  }
+  const float own = bar->nextButton->scaleX();
+  bar->nextButton->setVisible(true);
+  step(1.0);
+  EXPECT_LT(bar->nextButton->scaleX(), own) << "shown, it pulses";
+  bar->nextButton->setVisible(false);
+  step(0.1);
+  EXPECT_FLOAT_EQ(own, bar->nextButton->scaleX()) << "hidden mid-pulse, it is back at its own size";
+  EXPECT_EQ(0u, engine::Director::instance().actions().count(bar->nextButton));
+}

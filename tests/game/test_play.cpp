@@ -35,8 +35,7 @@ protected:
   void SetUp() override {
     GameFixture::SetUp();
     step(0.5);
-    goTo(SCENE_PLAY);
-    view = PlayView::PlayViewInstance;
+    view = goTo<PlayView>(SCENE_PLAY);
     ASSERT_NE(nullptr, view);
   }
 
@@ -83,16 +82,16 @@ protected:
     tap(centre(at("tishi2")));
     frames(1);
     step(1.0);  // the tray slides in
-    ASSERT_NE(nullptr, PlayToolView::PlayToolViewInstance);
+    ASSERT_NE(nullptr, view->getToolView());
   }
 
-  Node* piece(int tag) const { return PlayToolView::PlayToolViewInstance->getUINode()->childByName("tool")->childByName("tool1")->childByTag(tag); }
+  Node* piece(int tag) const { return view->getToolView()->getUINode()->childByName("tool")->childByName("tool1")->childByTag(tag); }
   Node* place(int tag) const { return view->part("xianglian/tishi")->childByTag(tag); }
   void placePiece(int piece_, int place_) {
     drag(centre(piece(piece_)), centre(place(place_)));
     step(0.3);
   }
-  Node* doneButton() const { return PlayToolView::PlayToolViewInstance->getUINode()->childByName("tool")->childByName("annniu"); }
+  Node* doneButton() const { return view->getToolView()->getUINode()->childByName("tool")->childByName("annniu"); }
 
   PlayView* view = nullptr;
 };
@@ -162,7 +161,7 @@ TEST_F(PlayTest, AKissDuringTheEntranceSendsTheBabyWhereItWillRest) {
 
 TEST_F(PlayTest, PiecesGoIntoAnyPlaceAndThePlacesCountOnce) {
   kissAndOpenShell();
-  PlayToolView* tray = PlayToolView::PlayToolViewInstance;
+  PlayToolView* tray = view->getToolView();
   // A miss flies back; the piece never leaves the tray.
   drag(centre(piece(1)), Vec2(600, 900));
   step(0.6);
@@ -201,7 +200,7 @@ TEST_F(PlayTest, TheDoneButtonWorksOnceAndTheWandMakesTheMagic) {
   const Vec2 button = centre(doneButton());
   tap(button);
   frames(1);
-  EXPECT_TRUE(PlayToolView::PlayToolViewInstance->getIsFinished());
+  EXPECT_TRUE(view->getToolView()->getIsFinished());
   step(1.2);
   Node* wand = at("mofabang");
   EXPECT_TRUE(wand->visible());
@@ -230,7 +229,7 @@ TEST_F(PlayTest, TheDoneButtonWorksOnceAndTheWandMakesTheMagic) {
   Node* baby = at("xianglian/xiaoren");
   EXPECT_TRUE(baby->visible() && baby->opacity() == 255) << "the baby watches the magic";
   for (const char* name : {"tool", "bg"}) {
-    Node* n = PlayToolView::PlayToolViewInstance->getUINode()->childByName(name);
+    Node* n = view->getToolView()->getUINode()->childByName(name);
     ASSERT_NE(nullptr, n) << name;
     EXPECT_GE(1, n->opacity()) << name << " faded with the tray";
   }
@@ -248,8 +247,7 @@ TEST_F(PlayTest, LeavingStopsTheWandAndForgetsTheViewsAndAHalfNecklaceIsNotSaved
   RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
   step(1.0);
   EXPECT_TRUE(RuvoSoundManager::getInstance()->getLoopEffects().empty()) << "the wand's loop stops with the tray";
-  EXPECT_EQ(nullptr, PlayView::PlayViewInstance);
-  EXPECT_EQ(nullptr, PlayToolView::PlayToolViewInstance);
+  EXPECT_EQ(nullptr, dynamic_cast<PlayView*>(RuvoMainLayer::getInstance()->getUINode()));
   RenderTexture* necklace = RuvoData::getInstance()->getSaveXiangLian();
   ASSERT_NE(nullptr, necklace) << "the finished necklace is kept";
   EXPECT_GT(necklace->contentSize().width, 0);

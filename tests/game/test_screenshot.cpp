@@ -1,11 +1,13 @@
 // The screenshot dialog and its hand-over to the host: one file per capture,
 // one host call per press (of that press's own action), only for a file
-// that was written; the banner back only if it was showing; buttons that
-// keep their shape on any window.
+// that was written, never before it, however long a frame; the dialog shows
+// whether the picture was saved; the banner back only if it was showing;
+// buttons that keep their shape on any window.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "engine/Image.h"
 #include "engine/Platform.h"
 #include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "framework/RuvoScreenManager.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
@@ -113,6 +117,45 @@ TEST_F(ScreenshotTest, OneFilePerCaptureAndOneHostCallPerPressOfItsOwnAction) {
   ASSERT_NE(nullptr, written);
   EXPECT_EQ(340, written->width()) << "the picture has the window's size";
   EXPECT_EQ(512, written->height());
+}
+
+// A frame longer than the press's 0.2 s (the engine takes at most 0.25 s a
+// frame) ends the wait before the frame that reads the picture is drawn:
+// the host call still comes, after the file. The dialog then shows "saved";
+// a file that cannot be written (a file where the folder should be) shows
+// "not saved" and asks the host nothing.
+TEST_F(ScreenshotTest, APressAfterALongFrameStillFollowsTheWriteAndTheDialogSaysHowItWent) {
+  auto result = [](PrintScreenView* dialog) -> std::string {
+    Node* mark = dialog->getUINode()->childByName("result");
+    auto* sprite = dynamic_cast<Sprite*>(mark);
+    return sprite && sprite->texture() ? sprite->texture()->path() : "";
+  };
+  PrintScreenView* dialog = open();
+  ASSERT_NE(nullptr, dialog);
+  Node* photo = dialog->getUINode()->childByName("photo");
+  ASSERT_NE(nullptr, photo);
+  const Size s = photo->contentSize();
+  tap(photo->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f)));
+  Director::instance().frame(0.25);
+  step(0.1);
+  EXPECT_TRUE(fileExists(picture(1)));
+  EXPECT_EQ(1, host->callCount("savePrintScreen")) << "the press is not lost";
+  EXPECT_EQ(pictures + "/screenshot-1.png", RuvoPrintScreenManager::getInstance()->getWrittenPath());
+  EXPECT_NE(std::string::npos, result(dialog).find("printscreen/saved.png")) << result(dialog);
+
+  dialog->removeFromParent();
+  // The picture folder is a file: nothing can be written into it.
+  std::string blocked = settingsDir + "/blocked";
+  FILE* f = std::fopen(blocked.c_str(), "w");
+  ASSERT_NE(nullptr, f);
+  std::fclose(f);
+  host->setPictureFolder(blocked);
+  PrintScreenView* again = open();
+  ASSERT_NE(nullptr, again);
+  press(again, "photo");
+  step(0.3);
+  EXPECT_EQ(1, host->callCount("savePrintScreen")) << "nothing to save";
+  EXPECT_NE(std::string::npos, result(again).find("printscreen/not_saved.png")) << result(again);
 }
 
 TEST_F(ScreenshotTest, WithoutAPathNothingIsWrittenAndTheHostIsNotAskedToSaveIt) {

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "GameFixture.h"
+#include "app/ScreenRows.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoUiLayer.h"
@@ -13,7 +15,7 @@
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
-#include "framework/ScreenSnapshots.h"
+#include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
@@ -26,10 +28,10 @@ namespace {
 class ShellTest : public GameFixture {};
 
 // A stand-in for the mother makeup view: counts its snapshots.
-class FakeMakeUpView : public RuvoBaseView, public SaveFaceSource {
+class FakeMakeUpView : public RuvoBaseView {
 public:
   RUVO_CREATE_FUNC(FakeMakeUpView)
-  void onSaveFace() override { ++saves; }
+  void onLeave() override { ++saves; }
   static int saves;
 };
 int FakeMakeUpView::saves = 0;
@@ -192,31 +194,35 @@ TEST_F(ShellTest, UnknownScreenClearsAndBuildsNothing) {
 
 // What the loading sequence asks of the host for each screen, and whether
 // the star shower runs once it is built.
-struct ScreenAsks {
-  CURRENTSCENE scene;
-  int banner, chartBoost, adMob;
-  bool stars;
-};
+namespace {
+// Every real row, the logo's last: a change to the logo builds it at once
+// and starts its own timer to the title.
+std::vector<ScreenRow> rowsLogoLast() {
+  std::vector<ScreenRow> rows = screenRows();
+  std::stable_partition(rows.begin(), rows.end(), [](const ScreenRow& r) { return r.screen != SCENE_LOGO; });
+  return rows;
+}
 
-TEST_F(ShellTest, EachScreenAsksForItsAdvertsAndStars) {
-  run(2.0);  // the logo's change to the title, built once already
-  const ScreenAsks rows[] = {
-      {SCENE_HOME, 1, 1, 0, true},  // a later visit: interstitial, no music
-      {SCENE_MAP, 1, 1, 0, false},         {SCENE_MASK, 1, 0, 1, false}, {SCENE_PLAY, 1, 0, 1, false},
-      {SCENE_MAKEUP, 1, 1, 0, false},      {SCENE_BABY_MAKEUP, 1, 1, 0, false},
-      {SCENE_DRESS, 1, 0, 1, true},        {SCENE_SHOW, 1, 0, 0, true},
-      {SCENE_LOGO, 0, 0, 0, false},
-  };
+std::string fileName(const char* path) {
+  std::string p = path;
+  return p.substr(p.rfind('/') + 1);
+}
+}  // namespace
+
+TEST_F(ShellTest, EachScreenAsksForWhatItsRowSaysAndRunsItsStars) {
+  run(2.0);  // the logo's change to the title, built once already: every later visit has its interstitial
   RuvoEffectLayer* effects = RuvoEffectLayer::getInstance();
-  for (const ScreenAsks& row : rows) {
-    SCOPED_TRACE("screen " + std::to_string(row.scene));
+  const std::vector<ScreenRow> rows = rowsLogoLast();
+  ASSERT_FALSE(rows.empty());
+  for (const ScreenRow& row : rows) {
+    SCOPED_TRACE("screen " + std::to_string(row.screen));
     effects->setIsScreenStar(!row.stars);  // the change must set it either way
     host->clearCalls();
-    RuvoScreenManager::getInstance()->changeScene(row.scene);
-    if (row.scene != SCENE_LOGO) run(1.0);  // the logo is built at once
-    EXPECT_EQ(row.banner, host->callCount("showAdmobJNI"));
-    EXPECT_EQ(row.chartBoost, host->callCount("showChartBoostJNI"));
-    EXPECT_EQ(row.adMob, host->callCount("showAdmobInterstitialAdJNI"));
+    RuvoScreenManager::getInstance()->changeScene(row.screen);
+    if (row.screen != SCENE_LOGO) run(1.0);  // the logo is built at once
+    EXPECT_EQ(row.banner ? 1 : 0, host->callCount("showAdmobJNI"));
+    EXPECT_EQ(row.interstitial == Interstitial::ChartBoost ? 1 : 0, host->callCount("showChartBoostJNI"));
+    EXPECT_EQ(row.interstitial == Interstitial::AdMob ? 1 : 0, host->callCount("showAdmobInterstitialAdJNI"));
     EXPECT_EQ(row.stars, effects->getIsScreenStar());
   }
 }
@@ -229,28 +235,33 @@ TEST_F(ShellTest, EachScreenPlaysItsPieceAndOnlyTheFirstTitleGoesWithoutAnInters
   EXPECT_EQ(0, host->callCount("showChartBoostJNI")) << "no interstitial on the first title";
   EXPECT_TRUE(RuvoData::getInstance()->getFirstHome());
 
-  // The map and the activities share a piece, which goes on from one to the
-  // next instead of starting over; the title's comes back with the title.
-  struct Step {
-    CURRENTSCENE scene;
-    const char* music;
-    int starts;  // music started so far
-  };
-  const Step steps[] = {{SCENE_MAP, "activities.mp3", 2}, {SCENE_MASK, "activities.mp3", 2},
-                        {SCENE_DRESS, "activities.mp3", 2}, {SCENE_SHOW, "activities.mp3", 2},
-                        {SCENE_HOME, "bg.mp3", 3},         {SCENE_MAKEUP, "activities.mp3", 4}};
-  for (const Step& step : steps) {
-    SCOPED_TRACE("screen " + std::to_string(step.scene));
-    host->clearCalls();
-    RuvoScreenManager::getInstance()->changeScene(step.scene);
-    run(1.2);
-    EXPECT_EQ(step.music, mixer->musicFile());
-    EXPECT_EQ(step.starts, mixer->count("music loop"));
-    EXPECT_EQ(MusicState::Playing, mixer->music);
-    if (step.scene == SCENE_HOME) {
-      EXPECT_EQ(1, host->callCount("showChartBoostJNI")) << "a later title has one";
+  // Twice round every screen but the logo: a piece that is already playing
+  // goes on from one screen to the next instead of starting over, and a
+  // screen with a piece of its own brings it back.
+  std::vector<ScreenRow> rows = rowsLogoLast();
+  rows.pop_back();
+  ASSERT_EQ(SCENE_HOME, rows.front().screen);
+  std::string playing = mixer->musicFile();
+  int starts = mixer->count("music loop");
+  for (int round = 0; round < 2; ++round) {
+    for (const ScreenRow& row : rows) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", screen " + std::to_string(row.screen));
+      host->clearCalls();
+      RuvoScreenManager::getInstance()->changeScene(row.screen);
+      run(1.2);
+      if (row.music && fileName(row.music) != playing) {
+        playing = fileName(row.music);
+        ++starts;
+      }
+      EXPECT_EQ(playing, mixer->musicFile());
+      EXPECT_EQ(starts, mixer->count("music loop"));
+      EXPECT_EQ(MusicState::Playing, mixer->music);
+      if (row.screen == SCENE_HOME) {
+        EXPECT_EQ(1, host->callCount("showChartBoostJNI")) << "a later title has one";
+      }
     }
   }
+  EXPECT_GE(starts, 3) << "the title's piece and the activities' took turns";
 }
 
 TEST_F(ShellTest, ARelaunchForgetsWhatTheDialogLayerRemembered) {
@@ -287,15 +298,15 @@ struct FitCase {
 
 TEST_F(ShellTest, ScaleFactorsAndFitPositions) {
   Director::instance().setWindowSize({1080, 1920});
-  EXPECT_NEAR(1.5882353f, RuvoScreenManager::getScreenFullScaleX(), 1e-5);
-  EXPECT_FLOAT_EQ(1.875f, RuvoScreenManager::getScreenFullScaleY());
-  EXPECT_FLOAT_EQ(1.875f, RuvoScreenManager::getScreenBigScale());
-  EXPECT_NEAR(1.5882353f, RuvoScreenManager::getScreenSmallScale(), 1e-5);
-  EXPECT_TRUE(RuvoScreenManager::getOffsetMoveUp());
+  EXPECT_NEAR(1.5882353f, ScreenFit::fullScaleX(), 1e-5);
+  EXPECT_FLOAT_EQ(1.875f, ScreenFit::fullScaleY());
+  EXPECT_FLOAT_EQ(1.875f, ScreenFit::bigScale());
+  EXPECT_NEAR(1.5882353f, ScreenFit::smallScale(), 1e-5);
+  EXPECT_TRUE(ScreenFit::offsetMoveUp());
   Director::instance().setWindowSize({1536, 2048});
-  EXPECT_NEAR(2.2588235f, RuvoScreenManager::getScreenBigScale(), 1e-5);
-  EXPECT_FLOAT_EQ(2.0f, RuvoScreenManager::getScreenSmallScale());
-  EXPECT_FALSE(RuvoScreenManager::getOffsetMoveUp());
+  EXPECT_NEAR(2.2588235f, ScreenFit::bigScale(), 1e-5);
+  EXPECT_FLOAT_EQ(2.0f, ScreenFit::smallScale());
+  EXPECT_FALSE(ScreenFit::offsetMoveUp());
 
   const float small1080 = 1080.0f / 680.0f;
   const FitCase cases[] = {
@@ -338,12 +349,12 @@ TEST_F(ShellTest, NodeScaleProductAndAncestorVisibility) {
   a->setScale(2, 3);
   b->setScale(0.5f, 2);
   c->setScale(3, 1);
-  EXPECT_FLOAT_EQ(3.0f, RuvoScreenManager::getScreenNodeScaleX(c));
-  EXPECT_FLOAT_EQ(6.0f, RuvoScreenManager::getScreenNodeScaleY(c));
+  EXPECT_FLOAT_EQ(3.0f, ScreenFit::nodeScaleX(c));
+  EXPECT_FLOAT_EQ(6.0f, ScreenFit::nodeScaleY(c));
   c->setVisible(false);
-  EXPECT_TRUE(RuvoScreenManager::getScreenNodeVisible(c)) << "the node itself does not count";
+  EXPECT_TRUE(ScreenFit::nodeVisible(c)) << "the node itself does not count";
   a->setVisible(false);
-  EXPECT_FALSE(RuvoScreenManager::getScreenNodeVisible(c));
+  EXPECT_FALSE(ScreenFit::nodeVisible(c));
 }
 
 // ---- hit tests ----

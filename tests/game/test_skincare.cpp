@@ -62,8 +62,8 @@ protected:
   void openScreen() {
     RuvoScreenManager::getInstance()->changeScene(SCENE_MASK);
     run(2.0);  // loading, then the tray's slide-in
-    view = MaskView::MaskViewInstance;
-    tray = MaskToolView::MaskToolViewInstance;
+    view = dynamic_cast<MaskView*>(RuvoMainLayer::getInstance()->getUINode());
+    tray = view ? view->getToolView() : nullptr;
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, tray);
     ASSERT_EQ(view, RuvoMainLayer::getInstance()->getUINode());
@@ -163,6 +163,12 @@ protected:
     moveTo(Vec2(620, 960));
     release();
     run(0.6);
+  }
+  // An eye's slot holding a slice, or empty, set directly (its state and
+  // the opacity that shows it).
+  void fillSlot(int side, bool placed) {
+    view->setSlot(side, placed ? MaskView::Slot::Placed : MaskView::Slot::Empty);
+    face(MaskView::kSlotNodes[side])->setOpacity(placed ? 255 : 1);
   }
   void placeSlice(const char* slice, const char* slot) {
     lift(slice, 5);
@@ -291,7 +297,7 @@ TEST_F(SkinCareTest, SlicesShowOnePictureUnderTheFingerAndTheirOwnOnTheEye) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slice);
     auto* slot = dynamic_cast<Sprite*>(face("shuiguoleft"));
-    slot->setOpacity(1);
+    fillSlot(MaskView::kLeft, false);
     lift(c.slice, 5);
     EXPECT_EQ(c.dragged, tray->getDropingView()->pictureFile());
     EXPECT_TRUE(trayTool(c.slice)->visible()) << "a slice stays in the tray while it is dragged";
@@ -323,8 +329,8 @@ TEST_F(SkinCareTest, AFullSlotTakesNoSecondSlice) {
 }
 
 TEST_F(SkinCareTest, TheClockRunsOnlyAtADragEndOnPageFiveAndThenTheSlicesComeOff) {
-  face("shuiguoleft")->setOpacity(255);
-  face("shuiguoright")->setOpacity(255);
+  fillSlot(MaskView::kLeft, true);
+  fillSlot(MaskView::kRight, true);
   dragAndLetGo({"ximianpu", 1});
   EXPECT_FALSE(clock()->visible()) << "both eyes covered, but the tray was on page 1";
 
@@ -673,6 +679,41 @@ public:
   std::vector<std::string> clicked;
 };
 
+TEST_F(SkinCareTest, AHopLeavesThePacketsFramesAsTheyAre) {
+  Node* page = trayTool("ximianpu")->parent();
+  Node* closed = Node::create();
+  page->addChild(closed, 0, "mianmo_off");
+  Node* open = Node::create();
+  page->addChild(open, 0, "mianmo_on");
+  open->setVisible(false);
+  tray->onYingzi(trayTool("ximianpu"), true);
+  run(0.6);
+  EXPECT_TRUE(closed->visible());
+  EXPECT_FALSE(open->visible()) << "the packet's frames keep their state";
+}
+
+TEST_F(SkinCareTest, EndingADragOfTheMaskPacketSwitchesItBack) {
+  Node* page = tray->getUINode()->childByName("tool")->childByName("tool4");
+  ASSERT_NE(nullptr, page);
+  const char* names[] = {"mianmo2", "yingzi1", "mianmokai", "yingzi2"};
+  const bool before[] = {true, false, true, true};
+  for (int i = 0; i < 4; ++i) {
+    Sprite* s = Sprite::create("1/2/DH01.png");
+    page->addChild(s, 0, names[i]);
+    s->setVisible(before[i]);
+  }
+  tray->setDropNode(page->childByName("mianmo2"));
+  Touch t;
+  t.location = t.previousLocation = t.startLocation = Vec2(300, 300);
+  tray->onDropBegin(&t, "", false, false);
+  EXPECT_FALSE(page->childByName("mianmo2")->visible());
+  tray->onRemoveDropView(true);
+  EXPECT_TRUE(page->childByName("mianmo2")->visible());
+  EXPECT_TRUE(page->childByName("yingzi1")->visible());
+  EXPECT_FALSE(page->childByName("mianmokai")->visible());
+  EXPECT_FALSE(page->childByName("yingzi2")->visible());
+}
+
 TEST_F(SkinCareTest, ALockedToolOpensTheLockFlowAndCannotBeDragged) {
   LockEveryMaskBrush locks;
   LockRegistry::setInstance(&locks);
@@ -698,6 +739,7 @@ TEST_F(SkinCareTest, AllElevenKindsCompleteTheActivityAndEveryLaterDragEndSaysSo
 
   Node* drop = face("shuizhu")->children().front();
   drop->setOpacity(255);  // a drop the towel missed
+  view->setWetness(drop, MaskView::Wet::Wet);
   dragAndLetGo(kOnePerKind[10]);
   EXPECT_TRUE(next->visible());
   EXPECT_EQ(1, drop->opacity()) << "the finished face is dry";
@@ -768,8 +810,8 @@ TEST_F(SkinCareTest, LoopsFallSilentWhenTheScreenGoesMidDragOrMidClock) {
   EXPECT_TRUE(RuvoSoundManager::getInstance()->getLoopEffects().empty());
 
   openScreen();
-  face("shuiguoleft")->setOpacity(255);
-  face("shuiguoright")->setOpacity(255);
+  fillSlot(MaskView::kLeft, true);
+  fillSlot(MaskView::kRight, true);
   lift("shuiguo1", 5);
   release();
   run(0.8);  // the hand is turning
@@ -801,11 +843,11 @@ TEST_F(SkinCareTest, BrokenSceneFilesGiveOneLineEachAndAScreenThatTakesTouchesSa
   };
   EXPECT_EQ(1, linesNaming("\"1.csb\"")) << log.text();
   EXPECT_EQ(1, linesNaming("\"1_ui.csb\"")) << log.text();
-  MaskView* broken = MaskView::MaskViewInstance;
+  auto* broken = dynamic_cast<MaskView*>(RuvoMainLayer::getInstance()->getUINode());
   ASSERT_NE(nullptr, broken);
   EXPECT_EQ(nullptr, broken->getUINode());
-  ASSERT_NE(nullptr, MaskToolView::MaskToolViewInstance);
-  EXPECT_EQ(nullptr, MaskToolView::MaskToolViewInstance->getUINode());
+  ASSERT_NE(nullptr, broken->getToolView());
+  EXPECT_EQ(nullptr, broken->getToolView()->getUINode());
   for (Vec2 p : {Vec2(340, 90), Vec2(340, 600)}) {
     input().touchDown(p);
     input().touchMove(p + Vec2(0, 100));

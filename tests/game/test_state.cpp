@@ -7,6 +7,7 @@
 #include "engine/Files.h"
 #include "state/RuvoData.h"
 #include "state/RuvoLocalManager.h"
+#include "state/Wallet.h"
 
 using namespace engine;
 
@@ -103,6 +104,40 @@ TEST_F(PersistenceTest, AProgressFlagTurningTrueIsSavedAtOnce) {
     launch(680, 1024);
     EXPECT_TRUE((d->*row.get)());
     EXPECT_EQ(coins, d->getCoinNum()) << "the whole record is saved";
+  }
+}
+
+TEST_F(PersistenceTest, TheWalletKeepsItsBoundsAndSavesWhatWasEarnedOrSpent) {
+  Settings& store = Settings::instance();
+  struct Case {
+    int before;
+    int earned;  // negative: a price spent
+    int after;
+  };
+  // The last one leaves the wallet empty.
+  const Case cases[] = {{0, 30, 30},
+                        {Wallet::kMaxCoins - 5, 30, Wallet::kMaxCoins},
+                        {Wallet::kMaxCoins, 0, Wallet::kMaxCoins},
+                        {30, -20, 10},
+                        {10, -20, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.earned));
+    RuvoData::getInstance()->setCoinNum(c.before);
+    if (c.earned >= 0) {
+      Wallet::earn(c.earned);
+    } else {
+      int seenInsideThePurchase = -1;
+      Wallet::spend(-c.earned, [&] { seenInsideThePurchase = Wallet::balance(); });
+      EXPECT_EQ(c.after, seenInsideThePurchase) << "what the coins buy runs once they are paid";
+    }
+    EXPECT_EQ(c.after, Wallet::balance());
+    EXPECT_EQ(c.after, store.getInt("coin", -1)) << "saved at once";
+  }
+  EXPECT_FALSE(Wallet::canPay(1)) << "an empty wallet pays nothing";
+  for (long long stored : {-4LL, 12LL, 5000000LL}) {
+    Wallet::load(stored);
+    EXPECT_EQ(Wallet::keep(stored), Wallet::balance());
+    EXPECT_EQ(0, store.getInt("coin", -1)) << "loading is not a change to save";
   }
 }
 

@@ -15,7 +15,7 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/MoveToolView.h"
 
 using namespace engine;
@@ -53,6 +53,13 @@ public:
     onDropEnd(touch);
   }
   void onToolClick(Touch*) override { events.push_back("click " + getClickNode()->name()); }
+  // The nodes beside the pages, declared as dress-up's tray declares its
+  // own: two switches, the fixed tools, and a switch that keeps the pages.
+  std::vector<Node*> getSwitches() const override { return {find("baby"), find("mom")}; }
+  Node* getFixedTools() const override { return find("tool3"); }
+  bool keepsPages(const Node* tapped) const override {
+    return tapped->name() == "baby" || MoveToolView::keepsPages(tapped);
+  }
   void onDropEndCallBack(Touch*) override { onDropEndViewFlyEffect(true); }
   void onDecodePage() override { events.push_back("page " + std::to_string(getCurrentPage())); }
 
@@ -101,7 +108,7 @@ protected:
     run(0.8);
     tray->events.clear();
   }
-  float small() const { return RuvoScreenManager::getScreenSmallScale(); }
+  float small() const { return ScreenFit::smallScale(); }
   // Design point -> window (the tray's root is scaled by the small scale at
   // the lower-left corner).
   Vec2 at(float x, float y) const { return Vec2(x * small(), y * small()); }

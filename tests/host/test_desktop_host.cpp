@@ -92,11 +92,15 @@ TEST_F(DesktopHostTest, EveryCallIsRecordedInMemoryAndAsLogLines) {
 
 TEST_F(DesktopHostTest, EachCallIsEchoedAsWhatAPhoneWouldDoAndObserved) {
   engine::DesktopHost host;
+  // The front end's table (the game's is desktop/PhoneActions.cpp).
+  host.setPhoneActions({{"showCommon", "the host app would open its page here", true},
+                        {"hideAdmobJNI", "the host app would hide its banner advert here", false},
+                        {"onMore", "the host app would open its more-games page here", true}});
   std::ostringstream echo;
   host.setEcho(&echo);
   std::vector<std::string> seen;
   host.setCallObserver([&](const engine::HostCall& c) {
-    seen.push_back(c.method + (engine::DesktopHost::opensSomething(c.method) ? " opens" : " quiet"));
+    seen.push_back(c.method + (host.opensSomething(c.method) ? " opens" : " quiet"));
   });
   host.setMissing("onMore");
   host.callVoid(kHelper, "showCommon");
@@ -112,21 +116,16 @@ TEST_F(DesktopHostTest, EachCallIsEchoedAsWhatAPhoneWouldDoAndObserved) {
   EXPECT_EQ((std::vector<std::string>{"showCommon opens", "hideAdmobJNI quiet", "onMore opens", "noSuchMethod quiet"}),
             seen);
 
-  // What opens something on a phone, and what only comes and goes with the
-  // screens.
-  for (const char* m : {"showExit", "showCommon", "onCommon", "onMore", "showRewardVideoJNI", "savePrintScreen",
-                        "sendEmailPrintScreen"}) {
-    EXPECT_TRUE(engine::DesktopHost::opensSomething(m)) << m;
-  }
-  for (const char* m : {"showAdmobJNI", "hideAdmobJNI", "showChartBoostJNI", "showAdmobInterstitialAdJNI",
-                        "getSDPictures"}) {
-    EXPECT_FALSE(engine::DesktopHost::opensSomething(m)) << m;
-  }
-
   host.setEcho(nullptr);
   host.callVoid(kHelper, "showExit");
   const std::string after = echo.str();
   EXPECT_EQ(4, static_cast<int>(std::count(after.begin(), after.end(), '\n'))) << "unset: no more lines";
+
+  // Without a table the host knows no method: each is one it does not have,
+  // and none opens anything.
+  engine::DesktopHost bare;
+  EXPECT_EQ("a call the host app does not have", bare.phoneAction("showCommon"));
+  EXPECT_FALSE(bare.opensSomething("showCommon"));
 }
 
 TEST_F(DesktopHostTest, StringCallsAnswerNothingWithoutAUsableFolder) {

@@ -15,7 +15,8 @@
 // one line saying what a phone would do instead:
 //   host: onMore — the host app would open its more-games page here
 // and handed to an observer (the window's note for calls that open
-// something on a phone).
+// something on a phone). What a phone does for each method is the front
+// end's table (setPhoneActions): the host knows no method by name.
 //
 // The reward-video call-backs are simulated through postHostCallback(), the
 // same path the JNI native methods take, so they run at the start of the
@@ -31,6 +32,13 @@
 #include "engine/Host.h"
 
 namespace engine {
+
+// What the host app on a phone does for one of its methods.
+struct PhoneAction {
+  std::string method;
+  std::string action;  // the end of a sentence: "the host app would open its page here"
+  bool opens = false;  // opens something a player sees on a phone
+};
 
 struct HostCall {
   std::string className;
@@ -54,14 +62,15 @@ public:
   // Called after every call is recorded (empty: none).
   void setCallObserver(std::function<void(const HostCall&)> observer) { observer_ = std::move(observer); }
 
-  // What the host app on a phone does for that method, as the end of a
-  // sentence ("the host app would open its page here"); a method the host
-  // does not have gets a sentence saying so.
-  static std::string phoneAction(const std::string& method);
-  // True for the calls that open something a player sees on a phone (the
-  // exit dialog, the host's pages, a reward video, the picture's save and
-  // e-mail), false for adverts that come and go with the screens.
-  static bool opensSomething(const std::string& method);
+  // The host app's methods and what a phone does for each, replacing the
+  // table given before (none at first).
+  void setPhoneActions(std::vector<PhoneAction> actions) { phoneActions_ = std::move(actions); }
+  // The table's sentence for that method; a method not in the table gets a
+  // sentence saying the host app does not have it.
+  std::string phoneAction(const std::string& method) const;
+  // The table's word on whether the call opens something a player sees on
+  // a phone; false for a method not in it.
+  bool opensSomething(const std::string& method) const;
   // Makes calls of that method name behave as if the host lacked it: they
   // are recorded as missing, do nothing and answer "".
   void setMissing(const std::string& method, bool missing = true);
@@ -86,9 +95,11 @@ protected:
 private:
   void record(HostCall call);
   void writeLine(const std::string& line);
+  const PhoneAction* findAction(const std::string& method) const;
 
   std::vector<HostCall> calls_;
   std::set<std::string> missing_;
+  std::vector<PhoneAction> phoneActions_;
   std::string pictureFolder_;
   int pictures_ = 0;
   std::string logPath_;

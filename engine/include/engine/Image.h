@@ -85,6 +85,7 @@ private:
   int height_ = 0;
   std::vector<uint8_t> data_;
   std::string path_;
+  friend class TextureCache;  // names the pictures it decodes ahead
 };
 
 }  // namespace engine

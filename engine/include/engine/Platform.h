@@ -101,7 +101,8 @@ public:
   // pumping events first and presenting after. Returns frames run (fewer
   // when quitting is asked).
   int runFixed(int frames, double dt = 1.0 / 60.0);
-  // One frame of dt seconds, then present.
+  // One frame of dt seconds, then present (in a window, a frame that would
+  // show just what is shown is neither drawn nor presented).
   void step(double dt = 1.0 / 60.0);
 
   // The picture last presented, upright RGBA (row 0 = top). Returns a
@@ -115,6 +116,10 @@ public:
   static Key keyFromSdl(int sdlKeycode);
 
 private:
+  // step() in a window: leaves out drawing and presenting a frame that
+  // would show exactly what the window shows.
+  void stepUnlessStill(double dt);
+  bool audioStarted_ = false;
   Platform() = default;
   void present();
 

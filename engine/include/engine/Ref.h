@@ -7,6 +7,7 @@
 // frame; tests drain it by hand.
 #pragma once
 #include <cstddef>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
 
 private:
   std::vector<Ref*> objects_;
+  std::mutex mutex_;  // add() may come from another thread
 };
 
 // Strong holder: retains what it holds, releases on reset or destruction.

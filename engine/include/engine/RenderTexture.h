@@ -18,7 +18,11 @@
 // a straight-alpha copy instead, read back once after each change.
 // Content lives on the device: if the renderer is replaced it is lost.
 #pragma once
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 
 #include "engine/Image.h"
@@ -26,6 +30,31 @@
 #include "engine/Sprite.h"
 
 namespace engine {
+
+// How a file handed to RenderTexture::writeFileOffFrame stands.
+class FileWrite {
+public:
+  // True once its frame has read the pixels: from then on it is written,
+  // or has failed, without any further frame.
+  bool started() const;
+  // Once started(): waits for the file to be written and says whether it
+  // was (false at once before started()).
+  bool wait();
+  // Without waiting: the file was written, or it has failed.
+  bool finished() const;
+
+  // Used by RenderTexture.
+  void begin();
+  void end(bool written);
+  ~FileWrite();
+
+private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool started_ = false, finished_ = false, written_ = false;
+  std::thread worker_;
+  friend class RenderTexture;
+};
 
 class RenderTexture : public Sprite {
 public:
@@ -60,6 +89,12 @@ public:
   // then; `done`, when given, is told then whether the file was written.
   // Returns false (and logs) when there is no renderer to queue on.
   bool saveToFileLater(const std::string& path, bool keepAlpha = true, std::function<void(bool)> done = nullptr);
+  // A file written off the frame: the pixels are read during the next
+  // frame's drawing (a copy of them, the render texture is free again at
+  // once), then a PNG is encoded and written on a thread of its own while
+  // the game goes on (any other type is written in that frame). Null (and
+  // logged) when there is no renderer to queue on.
+  std::shared_ptr<FileWrite> writeFileOffFrame(const std::string& path, bool keepAlpha = true);
 
   // Use create(); public for makeObject.
   RenderTexture(int width, int height) : width_(width), height_(height) {}

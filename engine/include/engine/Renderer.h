@@ -23,9 +23,13 @@
 // the first thing drawn is an opaque picture covering the whole output. A
 // picture drawn by a shortcut is a batch apart from its neighbours. Where the
 // platform hands over the surface the software renderer draws into
-// (headless), an untinted picture drawn at its own size (or from its copy) is
-// written into that surface here, several pixels at a time, with the very
-// arithmetic of SDL's blit; it counts as one geometry call.
+// (headless), a picture drawn at its own size (or from its copy), tinted,
+// faded or glowing or not, is written into that surface here, several pixels
+// at a time, with the very arithmetic of SDL's blit; it counts as one
+// geometry call. Triangles given to drawTriangles in pairs that make such a
+// picture (upright particles) take the same way; turned pictures and
+// particles are rasterised here as SDL's software renderer rasterises
+// them (checked against it at start); SDL draws the rest.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +48,9 @@ namespace engine {
 
 class Image;
 class SoftwareCopies;
+namespace softblit {
+struct Modulation;
+}
 class Texture;
 
 enum class BlendFactor {
@@ -178,11 +185,29 @@ public:
   // Pictures of those written into the output surface directly (see the
   // top) in the current / last frame.
   int picturesWritten() const { return frameWritten_; }
+  // Pairs of triangles given to drawTriangles in the current / last frame
+  // (particles), and those of them that took the software shortcuts.
+  int trianglePairs() const { return frameQuads_; }
+  int trianglePairsShortcut() const { return frameQuadsShortcut_; }
 
   SDL_Renderer* sdl() const { return sdl_; }
   // True when the device composes arbitrary blend functions; otherwise the
   // nearest built-in mode is used.
   bool supportsCustomBlend() const { return customBlend_; }
+
+  // ---- still frames ----
+  // A probe: from beginProbe() to endProbe() drawing calls draw nothing and
+  // only note what they would draw (textures by identity and version, every
+  // vertex, colour, clip and target). endProbe() is true when that is
+  // exactly what the frame last marked with markDrawn() showed, and nothing
+  // in between can have changed it (a render texture drawn into, a deferred
+  // command): the shown frame can stay. markDrawn() after drawing a frame
+  // that was probed just before; forgetDrawn() when what is shown is lost
+  // (a window uncovered or resized).
+  void beginProbe();
+  bool endProbe();
+  void markDrawn();
+  void forgetDrawn() { drawnKnown_ = false; }
 
   // ---- software output ----
   // True when drawing goes through SDL's software renderer.
@@ -217,14 +242,23 @@ private:
   // surface at (atX, atY): copied when opaque, else blended; false when it
   // cannot be done here. `coversOutput`: it replaces every pixel (the
   // frame's clear is then not needed).
-  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput);
+  // `mod`: the tint, opacity and glow it is drawn with.
+  bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput,
+                   const softblit::Modulation& mod);
+  // `count` vertices (through `idx` when given) of one colour written as
+  // SDL's software renderer rasterises triangles; false when it cannot be.
+  bool writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend);
   // The texture stretched over the rectangle `r` now, then written.
-  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput);
+  bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
+                      const softblit::Modulation& mod);
   void clearNow();
   void applyClip();
   float outputHeight() const;
   int readScaledCanvas(Image* image);
   void runDeferred(std::vector<std::function<void(Renderer&)>>& list);
+  void note(uint64_t word);
+  void noteBytes(const void* bytes, std::size_t n);
+  void noteTexture(const Texture* texture);
 
   SDL_Renderer* sdl_;
   bool inFrame_ = false;
@@ -248,6 +282,10 @@ private:
   int frameCalls_ = 0;
   int frameTriangles_ = 0;
   int frameWritten_ = 0;
+  int frameQuads_ = 0;
+  bool probing_ = false, probeUnknown_ = false, drawnKnown_ = false;
+  uint64_t probeHash_ = 0, drawnHash_ = 0, targetDraws_ = 0;
+  int frameQuadsShortcut_ = 0;
   uint64_t totalCalls_ = 0;
 
   bool software_ = false;

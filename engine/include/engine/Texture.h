@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -116,6 +117,11 @@ public:
   Texture* get(const std::string& name);
   // Already cached, or null; never loads.
   Texture* cached(const std::string& name) const;
+  // Decodes those of `names` not held yet, several at once on threads of
+  // their own, and keeps them as get() would: the get() calls that follow
+  // (a scene being built) find them. A name that cannot be found or decoded
+  // is left to get(), which says why.
+  void preload(const std::vector<std::string>& names);
   // Drops every texture that only the cache holds, and forgets the names
   // that failed. Returns how many textures went.
   std::size_t purgeUnused();
@@ -125,6 +131,7 @@ public:
   std::size_t size() const { return byPath_.size(); }
 
 private:
+  Texture* keep(const std::string& name, const std::string& key, Image* image);
   TextureCache();
   std::string keyFor(const std::string& name) const;
   std::unordered_map<std::string, Texture*> byPath_;

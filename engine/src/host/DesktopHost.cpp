@@ -7,44 +7,19 @@
 
 namespace engine {
 
-namespace {
-
-struct PhoneAction {
-  const char* method;
-  const char* action;
-  bool opens;
-};
-
-const PhoneAction kPhoneActions[] = {
-    {"showAdmobJNI", "the host app would show its banner advert here", false},
-    {"hideAdmobJNI", "the host app would hide its banner advert here", false},
-    {"showChartBoostJNI", "the host app would show a full-screen advert here", false},
-    {"showAdmobInterstitialAdJNI", "the host app would show a full-screen advert here", false},
-    {"showRewardVideoJNI", "the host app would play a reward video here (F2: the video is closed)", true},
-    {"showExit", "the host app would ask whether to quit here (close the window to quit)", true},
-    {"showCommon", "the host app would open its page here", true},
-    {"onCommon", "the host app would open its page here", true},
-    {"onMore", "the host app would open its more-games page here", true},
-    {"getSDPictures", "the host app would name the file for the picture here", false},
-    {"savePrintScreen", "the host app would put the picture in the phone's gallery here", true},
-    {"sendEmailPrintScreen", "the host app would open an e-mail with the picture here", true},
-};
-
-const PhoneAction* findAction(const std::string& method) {
-  for (const PhoneAction& a : kPhoneActions) {
+const PhoneAction* DesktopHost::findAction(const std::string& method) const {
+  for (const PhoneAction& a : phoneActions_) {
     if (method == a.method) return &a;
   }
   return nullptr;
 }
 
-}  // namespace
-
-std::string DesktopHost::phoneAction(const std::string& method) {
+std::string DesktopHost::phoneAction(const std::string& method) const {
   const PhoneAction* a = findAction(method);
   return a ? a->action : "a call the host app does not have";
 }
 
-bool DesktopHost::opensSomething(const std::string& method) {
+bool DesktopHost::opensSomething(const std::string& method) const {
   const PhoneAction* a = findAction(method);
   return a && a->opens;
 }

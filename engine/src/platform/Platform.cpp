@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
+#include "platform/Browser.h"
 #include "platform/Events.h"
 
 namespace engine {
@@ -167,12 +169,17 @@ uint32_t Platform::windowId() const { return impl_->window ? SDL_GetWindowID(imp
 bool Platform::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+#ifdef __EMSCRIPTEN__
+    e = browserEvent(e);
+#endif
     // A new window size needs nothing here: SDL refits the canvas to it as
     // the event arrives, and the game keeps its canvas.
     if (e.type == SDL_KEYUP && keyHook_) {
       const char* name = SDL_GetKeyName(e.key.keysym.sym);
       if (keyHook_(name ? name : "")) continue;
     }
+    // What the window shows may be lost (uncovered, resized): drawn anew.
+    if (e.type == SDL_WINDOWEVENT) renderer_->forgetDrawn();
     if (!impl_->events.handle(e)) quit_ = true;
   }
   return !quit_;
@@ -188,6 +195,10 @@ void Platform::present() {
 }
 
 void Platform::step(double dt) {
+  if (impl_->window && Director::instance().drawingEnabled()) {
+    stepUnlessStill(dt);
+    return;
+  }
   Director::instance().frame(dt);
   present();
 }
@@ -201,7 +212,43 @@ int Platform::runFixed(int frames, double dt) {
   return done;
 }
 
+// In a window, a frame that would show exactly what the window shows is
+// neither drawn nor presented: a still screen costs its update and one walk
+// of the tree.
+void Platform::stepUnlessStill(double dt) {
+  Director& d = Director::instance();
+  d.setDrawingEnabled(false);
+  d.frame(dt);
+  d.setDrawingEnabled(true);
+  Scene* scene = d.runningScene();
+  // While actions run something is moving: drawn without looking first (a
+  // look costs a walk of the tree, particles worked out twice).
+  const bool moving = d.actions().total() > 0;
+  if (moving) {
+    renderer_->forgetDrawn();
+  } else {
+    renderer_->beginProbe();
+    if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+    if (overlay_) overlay_(*renderer_);
+    if (renderer_->endProbe()) return;
+  }
+  renderer_->beginFrame();
+  if (scene) scene->visit(*renderer_, Affine::identity(), Tint());
+  renderer_->endFrame();
+  if (!moving) renderer_->markDrawn();
+  present();
+  // The audio device, slow to open on some systems, once the first frame
+  // is shown.
+  if (!audioStarted_) {
+    audioStarted_ = true;
+    Audio::instance().open();
+  }
+}
+
 int Platform::runRealTime(int maxFrames) {
+#ifdef __EMSCRIPTEN__
+  if (!headless_) return runInBrowser(*this, maxFrames);
+#endif
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   int done = 0;

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <system_error>
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "render/PngWrite.h"
 
 namespace engine {
 namespace {
@@ -157,6 +161,87 @@ bool RenderTexture::saveToFileLater(const std::string& path, bool keepAlpha, std
     if (done) done(written);
   });
   return true;
+}
+
+bool FileWrite::started() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return started_;
+}
+
+bool FileWrite::finished() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finished_;
+}
+
+bool FileWrite::wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!started_) return false;
+  changed_.wait(lock, [this] { return finished_; });
+  return written_;
+}
+
+void FileWrite::begin() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  started_ = true;
+}
+
+void FileWrite::end(bool written) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = finished_ = true;
+    written_ = written;
+  }
+  changed_.notify_all();
+}
+
+FileWrite::~FileWrite() {
+  // The worker never owns its job: the last owner waits for it here.
+  if (worker_.joinable()) worker_.join();
+}
+
+std::shared_ptr<FileWrite> RenderTexture::writeFileOffFrame(const std::string& path, bool keepAlpha) {
+  Renderer* r = Director::instance().renderer();
+  if (!r) {
+    logf("RENDERTEXTURE", "cannot write \"%s\" later: no renderer", path.c_str());
+    return nullptr;
+  }
+  auto job = std::make_shared<FileWrite>();
+  Strong<RenderTexture> keep(this);
+  r->defer([keep, path, keepAlpha, job](Renderer&) {
+    if (fileExtension(path) != "png") {
+      job->end(keep->saveToFile(path, keepAlpha));
+      return;
+    }
+    Strong<Image> image(keep->readPixels());
+    if (!image) {
+      logf("RENDERTEXTURE", "cannot write \"%s\": the pixels could not be read", path.c_str());
+      job->end(false);
+      return;
+    }
+    // The pixels go to the worker as plain bytes: the image (counted by this
+    // thread's pool) stays here.
+    auto bytes = std::make_shared<std::vector<uint8_t>>(image->pixels(), image->pixels() + image->byteSize());
+    const int w = image->width(), h = image->height(), stride = image->stride();
+    job->begin();
+    FileWrite* raw = job.get();
+    auto write = [raw, bytes, path, w, h, stride, keepAlpha] {
+      std::string error;
+      const bool ok = writePng(path, bytes->data(), w, h, stride, keepAlpha, &error);
+      if (!ok) logf("RENDERTEXTURE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
+      raw->end(ok);
+    };
+    // Where no thread can be started (one core: a browser), written now.
+    if (std::thread::hardware_concurrency() > 1) {
+      std::lock_guard<std::mutex> lock(raw->mutex_);
+      try {
+        raw->worker_ = std::thread(write);
+        return;
+      } catch (const std::system_error&) {
+      }
+    }
+    write();
+  });
+  return job;
 }
 
 }  // namespace engine

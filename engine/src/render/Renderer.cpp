@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Image.h"
@@ -30,6 +32,50 @@ bool probeCustomBlend(SDL_Renderer* sdl) {
   bool ok = SDL_SetTextureBlendMode(probe, composedBlendMode(BlendFunc::premultiplied())) == 0;
   SDL_DestroyTexture(probe);
   return ok;
+}
+
+// True when SDL's software renderer leaves every pixel as it was for
+// triangles of a picture drawn at alpha 0, normal and glowing (tried once on
+// a turned picture over a surface of its own).
+bool fadedTrianglesLeaveOutput() {
+  static const bool leave = [] {
+    constexpr int kSize = 48;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+    bool same = false;
+    if (sw && pic) {
+      uint32_t seed = 4242;
+      auto fill = [&seed](SDL_Surface* s) {
+        for (int y = 0; y < s->h; ++y) {
+          auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+          for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+        }
+      };
+      fill(out);
+      fill(pic);
+      std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
+      std::memcpy(before.data(), out->pixels, before.size());
+      SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
+      same = t != nullptr;
+      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+        if (!same) break;
+        SDL_SetTextureBlendMode(t, mode);
+        const SDL_Color c{200, 100, 50, 0};
+        const SDL_Vertex v[4] = {{{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
+        const int idx[6] = {0, 1, 2, 2, 1, 3};
+        same = SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
+        SDL_RenderFlush(sw);
+      }
+      same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
+      if (t) SDL_DestroyTexture(t);
+    }
+    if (sw) SDL_DestroyRenderer(sw);
+    if (pic) SDL_FreeSurface(pic);
+    if (out) SDL_FreeSurface(out);
+    return same;
+  }();
+  return leave;
 }
 
 }  // namespace
@@ -76,6 +122,8 @@ void Renderer::beginFrame() {
   frameCalls_ = 0;
   frameTriangles_ = 0;
   frameWritten_ = 0;
+  frameQuads_ = 0;
+  frameQuadsShortcut_ = 0;
   direct_ = false;
   inFrame_ = true;
   if (!sdl_) return;
@@ -143,6 +191,10 @@ void Renderer::runDeferred(std::vector<std::function<void(Renderer&)>>& list) {
 
 void Renderer::defer(std::function<void(Renderer&)> fn) {
   if (!fn) return;
+  if (probing_) {
+    probeUnknown_ = true;  // what it draws cannot be told without running it
+    return;
+  }
   if (inFrame_ || !targets_.empty()) {
     flush();
     clearNow();
@@ -157,11 +209,23 @@ void Renderer::defer(std::function<void(Renderer&)> fn) {
 void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
                             int indexCount, SDL_Texture* copy) {
   if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0) return;
+  if (probing_) {
+    noteTexture(texture);
+    note(static_cast<uint64_t>(blend.source) << 8 | static_cast<uint64_t>(blend.destination));
+    noteBytes(v, sizeof(Vertex) * static_cast<std::size_t>(vertexCount));
+    if (idx) noteBytes(idx, sizeof(int) * static_cast<std::size_t>(indexCount));
+    note(static_cast<uint64_t>(indexCount));
+    return;
+  }
   if (!clips_.empty() && clips_.back().empty()) return;  // clipped away entirely
   if (texture && texture == currentTarget()) {
     // A target cannot be sampled while drawn into; skipping is what the
     // picture would be worth anyway.
     return;
+  }
+  if (softwareShortcuts() && (blend == BlendFunc::normal() || blend == BlendFunc::additive()) &&
+      std::all_of(v, v + vertexCount, [](const Vertex& x) { return x.color.a == 0; }) && fadedTrianglesLeaveOutput()) {
+    return;  // faded out: nothing would change
   }
   if (batchOpen_ && (texture != batchTexture_ || copy != batchCopy_ || blend != batchBlend_)) flush();
   if (!batchOpen_) {
@@ -193,12 +257,55 @@ void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, 
   for (int i = 0; i < indexCount; ++i) indices_.push_back(base + (idx ? idx[i] : i));
 }
 
+namespace {
+
+// Six vertices of a whole picture drawn as two triangles, lower-left,
+// lower-right, upper-left, then upper-left, lower-right, upper-right (how
+// particles are drawn), in one colour: its four corners in drawQuad's order.
+bool wholePicture(const Vertex* v, Vertex q[4]) {
+  auto same = [](const Vertex& a, const Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.color == b.color && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y;
+  };
+  if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
+  if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[5].color)) return false;
+  if (v[0].uv.x != 0 || v[0].uv.y != 1 || v[1].uv.x != 1 || v[1].uv.y != 1 || v[2].uv.x != 0 || v[2].uv.y != 0 ||
+      v[5].uv.x != 1 || v[5].uv.y != 0) {
+    return false;
+  }
+  q[0] = v[0], q[1] = v[1], q[2] = v[2], q[3] = v[5];
+  return true;
+}
+
+}  // namespace
+
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count, BlendFunc blend) {
   if (count % 3 != 0) {
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
-  addTriangles(texture, blend, vertices, count, nullptr, count);
+  // SDL's software renderer draws each pair of triangles that makes an
+  // upright rectangle as a picture, so such pairs can take the picture's
+  // shortcuts; the rest go to SDL in runs, in their order.
+  const bool shortcuts = texture && vertices && count % 6 == 0 && softwareShortcuts() &&
+                         (blend == BlendFunc::normal() || blend == BlendFunc::additive());
+  frameQuads_ += count / 6;
+  if (!shortcuts) {
+    addTriangles(texture, blend, vertices, count, nullptr, count);
+    return;
+  }
+  int pending = 0;  // vertices before i not yet handed on
+  for (int i = 0; i < count; i += 6) {
+    Vertex q[4];
+    if (!wholePicture(vertices + i, q)) continue;
+    if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
+    pending = i;
+    if (drawShortcut(texture, q, q[0].color, blend) || writeTriangles(texture, vertices + i, nullptr, 6, blend)) {
+      pending = i + 6;
+      ++frameQuadsShortcut_;
+    }
+  }
+  if (pending < count) addTriangles(texture, blend, vertices + pending, count - pending, nullptr, count - pending);
 }
 
 void Renderer::drawIndexed(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -225,6 +332,17 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
                          bool flipX, bool flipY, BlendFunc blend) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
   if (local.size.width == 0 || local.size.height == 0) return;
+  if (probing_) {
+    noteTexture(texture);
+    const float f[14] = {source.minX(), source.minY(), source.size.width, source.size.height, world.a, world.b,
+                         world.c, world.d, world.tx, world.ty, local.minX(), local.minY(), local.size.width,
+                         local.size.height};
+    noteBytes(f, sizeof(f));
+    note(static_cast<uint64_t>(color.r) | static_cast<uint64_t>(color.g) << 8 | static_cast<uint64_t>(color.b) << 16 |
+         static_cast<uint64_t>(color.a) << 24 | static_cast<uint64_t>(flipX) << 32 | static_cast<uint64_t>(flipY) << 33 |
+         static_cast<uint64_t>(blend.source) << 40 | static_cast<uint64_t>(blend.destination) << 48);
+    return;
+  }
   float tw = static_cast<float>(texture->width());
   float th = static_cast<float>(texture->height());
   float u0 = source.minX() / tw, u1 = source.maxX() / tw;
@@ -238,6 +356,8 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   q[3] = {world.apply({local.maxX(), local.maxY()}), color, {u1, vTop}};
   bool whole = source.minX() == 0 && source.minY() == 0 && source.maxX() == tw && source.maxY() == th;
   if (whole && !flipX && !flipY && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
+  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+  if (softwareShortcuts() && writeTriangles(texture, q, kQuad, 6, blend)) return;
   drawQuad(texture, q, blend);
 }
 
@@ -251,9 +371,16 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
 // size is a plain blit; with an opaque picture and no tint blending it gives
 // the picture's own pixels, exactly what copying it gives.
 bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend) {
-  if (blend != BlendFunc::normal() || !targets_.empty() || texture->isRenderTarget() || !texture->image()) {
+  const bool added = blend == BlendFunc::additive();
+  if ((blend != BlendFunc::normal() && !added) || !targets_.empty() || texture->isRenderTarget() ||
+      !texture->image()) {
     return false;
   }
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
+  // Written here where our kernels compute what SDL's blit for it does;
+  // glowing pictures only so (they are left to SDL otherwise).
+  const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
+  if (added && !writable) return false;
   // Upright: the same corner order the batch uses, lower-left first.
   if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
       q[0].position.x != q[2].position.x || q[1].position.x != q[3].position.x) {
@@ -272,7 +399,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
 
   const bool untinted = color == Color4B(255, 255, 255, 255);
-  const bool plainCopy = untinted && copies_->opaque(*texture);
+  const bool plainCopy = untinted && !added && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
   // The first thing drawn replaces every pixel of the output.
   const bool coversOutput = plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
@@ -294,20 +421,21 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
     if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
     copy = copies_->find(*texture, r.w, r.h, shown);
-    if (!copy) return direct_ && untinted && writeStretched(*texture, r, plainCopy, coversOutput);
+    if (!copy) return writable && writeStretched(*texture, r, plainCopy, coversOutput, mod);
     // Its place, in values SDL truncates to exactly that rectangle.
     part = SDL_Rect{r.x + shown.x, r.y + shown.y, shown.w, shown.h};
   } else if (!plainCopy) {
     return false;
   }
-  if (direct_ && untinted) {
+  if (writable) {
     const bool written =
         copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
-                                                    plainCopy, coversOutput)
+                                                    plainCopy, coversOutput, mod)
              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
-                           coversOutput);
+                           coversOutput, mod);
     if (written) return true;
   }
+  if (added) return false;
   SDL_Texture* handle = copy ? copies_->deviceTexture(*copy) : nullptr;
   if (copy && !handle) return false;
   if (clearPending_ && !batchOpen_ && coversOutput) clearPending_ = false;
@@ -327,21 +455,22 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
 
 // A size not copied (yet): stretched as SDL would, into pixels kept for the
 // next one, and written.
-bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput) {
+bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
+                              const softblit::Modulation& mod) {
   const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   if (bytes > SoftwareCopies::kMaxBytes) return false;
   if (stretched_.size() < bytes) stretched_.resize(bytes);
   const Image* image = texture.image();
   const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
   if (!softblit::stretch(from, softblit::Pixels{stretched_.data(), r.w * 4, r.w, r.h})) return false;
-  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput);
+  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput, mod);
 }
 
 // What SDL's blit would do with the picture, done here: whatever was queued
 // for SDL is drawn first, so that the order of drawing holds.
 bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque,
-                           bool coversOutput) {
-  if (!opaque && !softblit::blendMatchesSdl()) return false;
+                           bool coversOutput, const softblit::Modulation& mod) {
+  if (!opaque && !(mod.plain() ? softblit::blendMatchesSdl() : softblit::modulatedMatchesSdl())) return false;
   flush();
   if (clearPending_ && coversOutput) {
     clearPending_ = false;
@@ -358,13 +487,66 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   if (opaque) {
     softblit::copy(from, to, SDL_Point{atX, atY}, within);
   } else {
-    softblit::blend(from, to, SDL_Point{atX, atY}, within);
+    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;
   ++totalCalls_;
   ++frameWritten_;
   frameTriangles_ += 2;
+  return true;
+}
+
+// Triangles of a picture in one colour, written as SDL's software renderer
+// would rasterise them one by one (turned pictures and particles): false,
+// with nothing drawn, where that cannot be done here.
+bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend) {
+  const bool added = blend == BlendFunc::additive();
+  if (!direct_ || !targets_.empty() || !texture || texture->isRenderTarget() || !texture->image() ||
+      (blend != BlendFunc::normal() && !added) || count <= 0 || count % 3 != 0) {
+    return false;
+  }
+  const Color4B color = v[idx ? idx[0] : 0].color;
+  const Image* image = texture->image();
+  const softblit::Pixels picture{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(),
+                                 image->height()};
+  // As addTriangles hands them to SDL: y flipped.
+  const float h = outputHeight();
+  std::vector<softblit::Corner> corners(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const Vertex& x = v[idx ? idx[i] : i];
+    if (!(x.color == color)) return false;
+    corners[i] = {x.position.x, h - x.position.y, x.uv.x, x.uv.y};
+  }
+  for (int i = 0; i < count; i += 3) {
+    if (!softblit::triangleFits(picture, &corners[i])) return false;
+  }
+  // SDL draws a pair of triangles that makes an upright rectangle as a
+  // stretched picture, not as triangles: any corners in line across or
+  // down (every upright or right-angled picture) are left to it.
+  for (int i = 0; i < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      if (corners[i].x == corners[j].x || corners[i].y == corners[j].y) {
+        const bool sameCorner = corners[i].x == corners[j].x && corners[i].y == corners[j].y;
+        if (!sameCorner) return false;
+      }
+    }
+  }
+  if (!softblit::trianglesMatchSdl() || !softblit::modulatedMatchesSdl()) return false;
+  flush();
+  clearNow();
+  SDL_RenderFlush(sdl_);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  const softblit::Pixels to{static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h};
+  SDL_Rect within{0, 0, surface_->w, surface_->h};
+  if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
+  for (int i = 0; i < count; i += 3) softblit::triangle(picture, to, within, &corners[i], mod);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  ++frameCalls_;
+  ++totalCalls_;
+  ++frameWritten_;
+  frameTriangles_ += count / 3;
   return true;
 }
 
@@ -446,6 +628,11 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
+  if (probing_) {
+    const float f[4] = {worldRect.minX(), worldRect.minY(), worldRect.size.width, worldRect.size.height};
+    noteBytes(f, sizeof(f));
+    return;
+  }
   flush();
   Rect r = worldRect;
   if (r.size.width < 0 || r.size.height < 0 || !std::isfinite(r.minX()) || !std::isfinite(r.minY())) r = Rect();
@@ -454,6 +641,10 @@ void Renderer::pushClip(const Rect& worldRect) {
 }
 
 void Renderer::popClip() {
+  if (probing_) {
+    note(0x707);
+    return;
+  }
   if (clips_.empty()) {
     logf("RENDER", "popClip without a matching pushClip: ignored");
     return;
@@ -466,6 +657,11 @@ void Renderer::popClip() {
 // ---- targets ----
 
 bool Renderer::pushTarget(Texture* target) {
+  if (probing_) {
+    noteTexture(target);
+    return true;  // drawn into for real only when the frame is
+  }
+  ++targetDraws_;
   if (!sdl_) {
     logf("RENDER", "cannot draw into a render texture: no SDL renderer");
     return false;
@@ -492,6 +688,10 @@ bool Renderer::pushTarget(Texture* target) {
 }
 
 void Renderer::popTarget() {
+  if (probing_) {
+    note(0x7a7);
+    return;
+  }
   if (targets_.empty()) {
     logf("RENDER", "popTarget without a matching pushTarget: ignored");
     return;
@@ -542,6 +742,10 @@ int Renderer::readScaledCanvas(Image* image) {
 }
 
 Image* Renderer::readPixels() {
+  if (probing_) {
+    probeUnknown_ = true;
+    return nullptr;
+  }
   if (!sdl_) {
     logf("RENDER", "cannot read pixels: no SDL renderer");
     return nullptr;
@@ -571,6 +775,58 @@ Image* Renderer::readPixels() {
   return image;
 }
 
+// ---- still frames ----
+
+void Renderer::note(uint64_t word) {
+  probeHash_ = (probeHash_ ^ word) * 0x100000001b3ull;
+  probeHash_ ^= probeHash_ >> 29;
+}
+
+void Renderer::noteBytes(const void* bytes, std::size_t n) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    note(w);
+  }
+  uint64_t rest = 0;
+  std::memcpy(&rest, p + i, n - i);
+  note(rest ^ (static_cast<uint64_t>(n) << 56));
+}
+
+void Renderer::noteTexture(const Texture* texture) {
+  note(reinterpret_cast<uintptr_t>(texture));
+  if (!texture) return;
+  note(texture->serial());
+  note(texture->version());
+  note(static_cast<uint64_t>(texture->width()) << 32 | static_cast<uint64_t>(texture->height()));
+}
+
+void Renderer::beginProbe() {
+  probing_ = true;
+  probeUnknown_ = !deferred_.empty() || !targets_.empty() || inFrame_;
+  probeHash_ = 0xcbf29ce484222325ull;
+  const Size out = outputSize();
+  const float f[2] = {out.width, out.height};
+  noteBytes(f, sizeof(f));
+  note(static_cast<uint64_t>(clearColor_.r) | static_cast<uint64_t>(clearColor_.g) << 8 |
+       static_cast<uint64_t>(clearColor_.b) << 16 | static_cast<uint64_t>(clearColor_.a) << 24);
+  // Whatever was drawn into a render texture since (its pixels are shown
+  // through it without a version of their own).
+  note(targetDraws_);
+}
+
+bool Renderer::endProbe() {
+  probing_ = false;
+  return !probeUnknown_ && drawnKnown_ && probeHash_ == drawnHash_;
+}
+
+void Renderer::markDrawn() {
+  drawnHash_ = probeHash_;
+  drawnKnown_ = !probeUnknown_;
+}
+
 // ---- software output ----
 
 void Renderer::setSoftwareShortcuts(bool on) {
@@ -578,6 +834,7 @@ void Renderer::setSoftwareShortcuts(bool on) {
   flush();
   clearNow();
   shortcuts_ = on;
+  drawnKnown_ = false;
   if (!on) dropStretchedCopies();
 }
 

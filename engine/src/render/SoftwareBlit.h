@@ -11,8 +11,15 @@
 //   alpha 255   the picture's pixel replaces it (its alpha too)
 //   otherwise   each colour c = (s * a >> 8) + (d * (255 - a) >> 8), and the
 //               output's alpha = (255 * a >> 8) + (da * (255 - a) >> 8)
-// blendMatchesSdl() checks that once against the SDL the game runs with; the
-// renderer leaves blending to SDL when it does not.
+// A picture drawn with a tint or an opacity (or added, glowing) takes SDL's
+// other blit, whose arithmetic divides by 255 and premultiplies first; with
+// the tint's colour m and its opacity ma, each x / 255 rounded down:
+//   a = sa * ma / 255, c = (s * m / 255) * a / 255
+//   normal   each colour c + (255 - a) * d / 255, alpha a + (255 - a) * da / 255
+//   added    each colour min(255, c + d), alpha da
+// blendMatchesSdl() and modulatedMatchesSdl() check these once against the
+// SDL the game runs with; the renderer leaves blending to SDL where they do
+// not hold.
 #pragma once
 #include <SDL.h>
 
@@ -41,9 +48,41 @@ bool stretch(const Pixels& from, const Pixels& to);
 // One row of `count` pixels blended (the kernel of blend()).
 void blendRow(const uint8_t* src, uint8_t* dst, int count);
 
+// A tint and an opacity a picture is drawn with, and how it meets the output.
+struct Modulation {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool added = false;  // glow (src * a + dst) instead of normal blending
+  // True when SDL blends this with its plain blit (blend()'s arithmetic).
+  bool plain() const { return !added && (r & g & b & a) == 255; }
+};
+void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m);
+// One row of `count` pixels drawn with `m` (the modulated kernel).
+void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m);
+
+// One corner of a triangle of a picture as SDL's software renderer is
+// handed it: the output position (pixels, y down) and the picture's
+// coordinates (0..1).
+struct Corner {
+  float x, y, u, v;
+};
+// The triangle drawn as SDL's software renderer rasterises it: corners at
+// whole output pixels (positions truncated), pixel centres inside by its
+// top-left rule, the picture's nearest pixel at each, every pixel blended
+// by the modulated arithmetic above (SDL's triangles always take it), all
+// within `within`. False (nothing drawn) when the triangle is too big for
+// that integer arithmetic; the caller leaves it to SDL.
+bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, const Corner c[3], Modulation m);
+// Whether triangle() can draw it (false: it would leave it to SDL).
+bool triangleFits(const Pixels& picture, const Corner c[3]);
+// True when SDL's software renderer draws sample turned pictures exactly
+// as triangle() does (checked the first time it is asked).
+bool trianglesMatchSdl();
+
 // True when SDL's own blit between two RGBA32 surfaces gives blend()'s
 // pixels (checked on sample pixels the first time it is asked).
 bool blendMatchesSdl();
+// The same for modulateRow(), normal and added, over sample tints.
+bool modulatedMatchesSdl();
 
 }  // namespace softblit
 }  // namespace engine

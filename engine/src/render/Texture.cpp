@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -225,7 +227,11 @@ Texture* TextureCache::get(const std::string& name) {
     failed_.insert(name);
     return nullptr;
   }
-  // The freshly decoded image belongs to nobody else: keep it, no copy.
+  return keep(name, key, image);
+}
+
+// The freshly decoded image belongs to nobody else: kept, no copy.
+Texture* TextureCache::keep(const std::string& name, const std::string& key, Image* image) {
   Texture* t = makeObject<Texture>();
   if (!t) return nullptr;
   t->pixels_.reset(image);
@@ -237,6 +243,50 @@ Texture* TextureCache::get(const std::string& name) {
   t->retain();
   byPath_[key] = t;
   return t;
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+  const unsigned long long generation = Files::instance().generation();
+  if (generation != failedGeneration_) {
+    failed_.clear();
+    failedGeneration_ = generation;
+  }
+  struct Job {
+    std::string name, key;
+    Image* image = nullptr;
+  };
+  std::vector<Job> jobs;
+  std::unordered_set<std::string> keys;
+  for (const std::string& name : names) {
+    if (name.empty() || failed_.count(name)) continue;
+    std::string key = keyFor(name);
+    if (key.empty() || byPath_.count(key) || !keys.insert(key).second) continue;
+    jobs.push_back({name, key, nullptr});
+  }
+  // One picture, or one core (a browser): get() decodes as fast.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (jobs.size() < 2 || cores < 2) return;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+      std::string why;
+      jobs[j].image = Image::decodeFile(jobs[j].key, &why);
+    }
+  };
+  // This thread decodes too, so a worker that cannot be started only slows it.
+  const unsigned extra = std::min<unsigned>({static_cast<unsigned>(jobs.size()), cores, 8u}) - 1;
+  std::vector<std::thread> workers;
+  try {
+    for (unsigned i = 0; i < extra; ++i) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+  work();
+  for (std::thread& w : workers) w.join();
+  for (Job& job : jobs) {
+    if (!job.image) continue;  // get() decodes it again and says why
+    job.image->path_ = job.name;
+    keep(job.name, job.key, job.image);
+  }
 }
 
 Texture* TextureCache::cached(const std::string& name) const {

@@ -5,6 +5,7 @@
 #include "engine/ProgressBar.h"
 #include "engine/SceneFile.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/Timeline.h"
 #include "scene/ScenePictures.h"
 
@@ -66,7 +67,21 @@ void setScenePicture(Node* node, const std::string& picture) {
   }
 }
 
-Node* SceneFile::build(const SceneDesc& desc) { return buildNode(desc.root); }
+namespace {
+void collectPictures(const SceneNodeDesc& d, std::vector<std::string>* out) {
+  if (!d.picture.empty()) out->push_back(d.picture);
+  for (const auto& c : d.children) collectPictures(c, out);
+}
+}  // namespace
+
+Node* SceneFile::build(const SceneDesc& desc) {
+  // The scene's pictures decoded together, several at a time, before its
+  // nodes ask for them one by one.
+  std::vector<std::string> pictures;
+  collectPictures(desc.root, &pictures);
+  TextureCache::instance().preload(pictures);
+  return buildNode(desc.root);
+}
 
 Node* SceneFile::load(const std::string& path) {
   SceneDesc desc;

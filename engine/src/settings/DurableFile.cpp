@@ -1,5 +1,9 @@
 #include "settings/DurableFile.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/Browser.h"
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +162,11 @@ bool syncFolder(const std::string& folder, std::string* why) {
     *why = sysError("cannot close folder", folder);
     ok = false;
   }
+#ifdef __EMSCRIPTEN__
+  // The folder lives in the page's memory until the page copies it into the
+  // browser's storage.
+  if (ok) flushBrowserStorage();
+#endif
   return ok;
 }
 

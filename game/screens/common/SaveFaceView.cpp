@@ -3,7 +3,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "state/RuvoData.h"
 
 using namespace engine;
@@ -18,8 +18,8 @@ RenderTexture* SaveFaceView::takeSnapshot(Node* node) {
   Vec2 world = node->parent() ? node->parentToWorld(node->position()) : node->position();
   shot->setAnchor(Vec2(world.x / w, world.y / h));
   Size size = node->contentSize();
-  shot->setContentSize(Size(size.width * RuvoScreenManager::getScreenNodeScaleX(node),
-                            size.height * RuvoScreenManager::getScreenNodeScaleY(node)));
+  shot->setContentSize(Size(size.width * ScreenFit::nodeScaleX(node),
+                            size.height * ScreenFit::nodeScaleY(node)));
   return shot;
 }
 
@@ -31,8 +31,8 @@ void SaveFaceView::saveNode(const char* name, Getter get, Setter set) {
   }
   // A node scaled to nothing (a necklace not finished yet) would make an
   // empty snapshot that later screens stretch by dividing by its size.
-  if (node->contentSize().width * RuvoScreenManager::getScreenNodeScaleX(node) == 0 ||
-      node->contentSize().height * RuvoScreenManager::getScreenNodeScaleY(node) == 0) {
+  if (node->contentSize().width * ScreenFit::nodeScaleX(node) == 0 ||
+      node->contentSize().height * ScreenFit::nodeScaleY(node) == 0) {
     logf("SNAPSHOT", "\"%s\" is not shown at any size; the previous snapshot is kept", name);
     return;
   }

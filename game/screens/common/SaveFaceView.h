@@ -23,23 +23,22 @@
 // "Mom" -> "xianglian".
 #pragma once
 #include "framework/RuvoBaseView.h"
-#include "framework/ScreenSnapshots.h"
 
 namespace engine {
 class RenderTexture;
 }
 class RuvoData;
 
-class SaveFaceView : public RuvoBaseView, public SaveFaceSource, public SaveXiangLianSource {
+class SaveFaceView : public RuvoBaseView {
 public:
   // Snapshots the UI node's "face" into RuvoData's SaveFace, replacing (and
-  // releasing) the previous one. The screen manager calls it on the mother
-  // makeup screen when the player leaves it, whatever the route. Without a
+  // releasing) the previous one. The mother makeup screen calls it when the
+  // player leaves it (onLeave), whatever the route. Without a
   // UI node, a "face" child or a renderer to draw with, it logs one line and
   // keeps the previous snapshot.
-  void onSaveFace() override;
+  void onSaveFace();
   // The same for "xianglian_" into SaveXiangLian (leaving the play screen).
-  void onSaveXiangLian() override;
+  void onSaveXiangLian();
   // Shows SaveFace on "Mom" -> "face": that node loses its children and gets
   // the snapshot, centred and stretched to its content size. Nothing without
   // a snapshot (the scene file's own face stays) or without the node (logged).

@@ -30,6 +30,20 @@ void DressToolView::onRun() {
   pulse(part("baby"));
 }
 
+std::vector<Node*> DressToolView::getSwitches() const {
+  std::vector<Node*> switches;
+  for (const char* name : {"baby", "mom"}) {
+    if (Node* n = part(name)) switches.push_back(n);
+  }
+  return switches;
+}
+
+Node* DressToolView::getFixedTools() const { return part("tool3"); }
+
+bool DressToolView::keepsPages(const Node* tapped) const {
+  return tapped->name() == "baby" || MoveToolView::keepsPages(tapped);
+}
+
 void DressToolView::toRest(Node* node) {
   auto it = restScales.find(node);
   if (it == restScales.end()) return;

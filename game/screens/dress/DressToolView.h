@@ -29,6 +29,12 @@ public:
   void onTouchEnded(engine::Touch* touch) override;
   void onTouchCancelled(engine::Touch* touch) override;
 
+  // "baby" and "mom" are the switches, "tool3" holds the baby's fixed
+  // categories; a tap on "baby" or on one of those leaves the pages alone.
+  std::vector<engine::Node*> getSwitches() const override;
+  engine::Node* getFixedTools() const override;
+  bool keepsPages(const engine::Node* tapped) const override;
+
   // True from a tap on "baby" until the mother's categories are back.
   bool getIsBabyShown() const { return babyShown; }
 

@@ -49,12 +49,6 @@ void DressView::onRun() {
   }
   addSaveFace();
   addSaveXiangLian();
-
-  RuvoData* data = RuvoData::getInstance();
-  if (data->getMapBabyMakeup() && !data->getMapDress()) {
-    data->setMapDress(true);
-    data->setMapDressFirst(true);
-  }
 }
 
 void DressView::onAddList(DRESS_LIST which) {

@@ -85,7 +85,6 @@ const MakeUpLook& motherMakeUp() {
       {"yanxianhe", "yanyinghe", "jiemaohe1", "jiemaohe2", "jiemaohe3", "jiemaohe4", "saihonghe", "konghonghe"},
       {"3/1/yanxian1.png", "1/1/shenti4.png", "3/1/yanying0.png", "3/1/yanjiemao0.png", "3/1/saihong0.png",
        "1/1/shenti2.png"},
-      &D::getMapMask, &D::getMapMomMakeup, &D::setMapMomMakeup, &D::setMapMomMakeupFirst,
   };
   return look;
 }
@@ -120,7 +119,6 @@ const MakeUpLook& babyMakeUp() {
       },
       {"jiemaohe1", "jiemaohe2", "jiemaohe3", "saihonghe", "konghonghe"},
       {"4/1/yanjiemao0.png", "4/1/saihong0.png", "4/1/zui0.png"},
-      &D::getMapMomMakeup, &D::getMapBabyMakeup, &D::setMapBabyMakeup, &D::setMapBabyMakeupFirst,
   };
   return look;
 }

@@ -60,21 +60,19 @@ struct MakeUpLook {
   std::vector<MakeUpTap> taps;
   std::vector<std::string> boxes;  // a tap on one makes its tool (tag + 1) hop
   std::vector<std::string> canvases;  // reloaded in this order when the tray leaves
-  // Entering the screen sets `done` and `first` when `after` is set and
-  // `done` is not (the map then opens the next place).
-  bool (RuvoData::*after)() const;
-  bool (RuvoData::*isDone)() const;
-  void (RuvoData::*setDone)(bool);
-  void (RuvoData::*setFirst)(bool);
 
   const MakeUpTool* tool(const std::string& name) const;
   const MakeUpList* list(int value) const;
   bool isBox(const std::string& name) const;
 };
 
-// The boxes that open and close, each with an open twin named box + this.
-// The drag view's shadow pass knows the open twins by these names too.
+// The boxes that open and close, each with an open twin named box + this;
+// a closed frame, where a box has one, is named box + kClosedSuffix. The
+// tray's shadow pass leaves both as they are.
 constexpr const char* kOpenSuffix = "_kai";
+constexpr const char* kClosedSuffix = "_guan";
+// The eye case, on page 1 of both trays.
+constexpr const char* kEyeCase = "yanjinghe";
 
 const MakeUpLook& motherMakeUp();
 const MakeUpLook& babyMakeUp();

@@ -49,11 +49,6 @@ void MakeUpScreen::onRun() {
     addChild(listView);
     listView->setVisible(false);
   }
-  RuvoData* data = RuvoData::getInstance();
-  if ((data->*look.after)() && !(data->*look.isDone)()) {
-    (data->*look.setDone)(true);
-    (data->*look.setFirst)(true);
-  }
 }
 
 Node* MakeUpScreen::getFace() const { return UINode ? UINode->childByName("face") : nullptr; }
@@ -228,6 +223,24 @@ void MakeUpTray::onToolClick(Touch*) {
 
 void MakeUpTray::onCloseEye(bool closed) {
   if (MakeUpScreen* s = screen()) s->onCloseEye(closed);
+}
+
+namespace {
+bool endsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+bool MakeUpTray::keepsOwnVisibility(const Node* child) const {
+  return endsWith(child->name(), kOpenSuffix) || endsWith(child->name(), kClosedSuffix);
+}
+
+void MakeUpTray::onShadowsBack() {
+  const std::string open = std::string("tool/tool1/") + kEyeCase + kOpenSuffix;
+  Node* shadow = part((open + "_yingzi").c_str());
+  if (!shadow) return;
+  Node* box = part(open.c_str());
+  shadow->setVisible(box && box->visible());
 }
 
 void MakeUpTray::onDecodePage() {

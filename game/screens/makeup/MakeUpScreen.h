@@ -35,8 +35,8 @@ public:
   void addYanJing(bool withEffect);
   // "face" -> "biyan" shown when closed, "yanjing" (if any) when open.
   void onCloseEye(bool closed);
-  virtual int getCurrentList() const { return CurrentList; }
-  virtual void setCurrentList(int list) { CurrentList = list; }
+  int getCurrentList() const { return CurrentList; }
+  void setCurrentList(int list) { CurrentList = list; }
 
   const MakeUpLook& getLook() const { return look; }
   // The UI node's "face", or null.
@@ -83,6 +83,12 @@ public:
   void onCloseEye(bool closed) override;
   // The three boxes close and the list goes away.
   void onDecodePage() override;
+  // A box's open and closed frames ("_kai", "_guan") keep their own
+  // visibility through the delayed shadow pass.
+  bool keepsOwnVisibility(const engine::Node* child) const override;
+  // The eye case's shadow on page 1 ("yanjinghe_kai_yingzi") shows exactly
+  // while its open frame does.
+  void onShadowsBack() override;
 
   // Nodes named `name` on every page get visible = closed, their open twins
   // (name + "_kai") the opposite.

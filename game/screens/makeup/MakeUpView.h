@@ -52,6 +52,8 @@ class MakeUpView : public MakeUpScreen {
 public:
   RUVO_CREATE_FUNC(MakeUpView)
   MakeUpView() : MakeUpScreen(motherMakeUp()) {}
+  // Leaving keeps the made-up face for the later screens.
+  void onLeave() override { onSaveFace(); }
 
 protected:
   MakeUpTray* createTray() override { return MakeUpToolView::create(); }

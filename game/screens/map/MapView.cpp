@@ -10,34 +10,38 @@
 #include "minigames/MiniGameView.h"
 #include "minigames/SelectGameView.h"
 #include "overlay/RuvoEffectLayer.h"
-#include "state/RuvoData.h"
 
 using namespace engine;
 
 namespace {
 const char* const kMainFile = "ditu.csb";
-}
 
-const std::vector<MapView::Place>& MapView::places() {
-  static const std::vector<Place> table = {
-      {"Spa", nullptr, SCENE_MASK, nullptr, nullptr, nullptr},
-      {"Play", "play_suo", SCENE_PLAY, &RuvoData::getMapMask, &RuvoData::getMapMaskFirst, &RuvoData::setMapMaskFirst},
-      {"MomMakeUp", "makeuo_suo2", SCENE_MAKEUP, &RuvoData::getMapPlay, &RuvoData::getMapPlayFirst,
-       &RuvoData::setMapPlayFirst},
-      {"BabyMakeUp", "makup_suo", SCENE_BABY_MAKEUP, &RuvoData::getMapMomMakeup, &RuvoData::getMapMomMakeupFirst,
-       &RuvoData::setMapMomMakeupFirst},
-      {"DressUp", "dressup_suo", SCENE_DRESS, &RuvoData::getMapBabyMakeup, &RuvoData::getMapBabyMakeupFirst,
-       &RuvoData::setMapBabyMakeupFirst},
-      {"Show", "show_suo", SCENE_SHOW, &RuvoData::getMapDress, &RuvoData::getMapDressFirst,
-       &RuvoData::setMapDressFirst},
-  };
-  return table;
+// Lays a place's own scene file (of the map's design size) on the map: its
+// root's children become the map's, where the file puts them.
+void addPlaceFile(Node* main, const char* file) {
+  Node* root = RuvoReaderManager::getNodeFromStudio(file, ALIGN_CENTER, SCALE_NONE);
+  if (!root) return;  // the loader has said why
+  Strong<Node> keep(root);
+  const std::vector<Node*> children = root->children();
+  for (Node* child : children) {
+    Strong<Node> held(child);
+    child->removeFromParent();
+    main->addChild(child);
+  }
+}
+}  // namespace
+
+std::vector<MapView::Place> MapView::places() {
+  std::vector<Place> all;
+  for (const ScreenRow& row : ScreenTable::rows()) {
+    if (row.place.node) all.push_back({row.place.node, row.place.lock, row.place.file, row.screen});
+  }
+  return all;
 }
 
 bool MapView::isOpen(const std::string& node) {
-  RuvoData* data = RuvoData::getInstance();
   for (const Place& place : places()) {
-    if (node == place.node) return !place.opened || (data->*place.opened)();
+    if (node == place.node) return ScreenTable::isOpen(place.screen);
   }
   return false;
 }
@@ -56,6 +60,7 @@ void MapView::onRun() {
     main->addChild(bubbles, -1);
   }
   for (const Place& place : places()) {
+    if (place.file && !part(place.node)) addPlaceFile(main, place.file);
     part(place.node, true);
     if (place.lock) part(place.lock, true);
   }
@@ -80,7 +85,7 @@ int MapView::opener(int locked) {
 
 void MapView::onShowWhereNext() {
   const int next = frontier();
-  const Place& place = places()[static_cast<size_t>(next)];
+  const Place place = places()[static_cast<size_t>(next)];
   // The last place is open for good once reached: it gets the hand only on
   // the visit that takes its lock away.
   if (static_cast<size_t>(next) + 1 == places().size() && !justOpened) return;
@@ -94,7 +99,7 @@ void MapView::onShowWhereNext() {
 }
 
 void MapView::onLockedPlace(int index) {
-  const Place& place = places()[static_cast<size_t>(index)];
+  const Place place = places()[static_cast<size_t>(index)];
   RuvoSoundManager::getInstance()->onPlayEffect("pengzhuang.mp3");
   for (Node* shaken : {part(place.node), part(place.lock)}) {
     if (!shaken) continue;
@@ -124,22 +129,25 @@ void MapView::onPointAt(Node* place) {
 }
 
 void MapView::onShowHui() {
-  RuvoData* data = RuvoData::getInstance();
-  for (const Place& place : places()) {
-    if (!place.opened || !(data->*place.opened)()) continue;  // a closed lock keeps its look
+  const std::vector<Place> all = places();
+  std::vector<CURRENTSCENE> celebrated;
+  for (const Place& place : all) {
+    if (!place.lock || !ScreenTable::isOpen(place.screen)) continue;  // a closed lock keeps its look
     Node* lock = part(place.lock);
     if (!lock) continue;
-    if ((data->*place.firstVisit)()) {
+    if (ScreenTable::justOpened(place.screen)) {
       justOpened = true;
       lock->runAction(Sequence::create({
           ScaleTo::create(kUnlockSeconds, 0),
           CallBack::create([lock] { RuvoEffectLayer::getInstance()->addParticle("daquan.plist", lock, true); }),
       }));
-      (data->*place.setFirstVisit)(false);
+      celebrated.push_back(place.screen);
     } else {
       lock->setVisible(false);
     }
   }
+  // Once every place a step opens has had its look: one step may open two.
+  for (CURRENTSCENE screen : celebrated) ScreenTable::clearJustOpened(screen);
 }
 
 bool MapView::onTouchBegan(Touch* touch) {
@@ -161,13 +169,14 @@ void MapView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 void MapView::onSeleteScene() {
   Node* node = getClickNode();
   if (!node) return;
+  const std::vector<Place> all = places();
   const Place* chosen = nullptr;
-  for (const Place& place : places()) {
+  for (const Place& place : all) {
     if (node->name() == place.node) chosen = &place;
   }
   if (!chosen || !isOpen(chosen->node)) {
     setClickNode(nullptr);
-    if (chosen) onLockedPlace(static_cast<int>(chosen - places().data()));
+    if (chosen) onLockedPlace(static_cast<int>(chosen - all.data()));
     return;
   }
   RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");

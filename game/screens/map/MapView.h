@@ -1,6 +1,7 @@
-// The activity map: six places under the sea, opened one after another.
-// Skin care ("Spa") is always open; each later place opens when the one
-// before it has been reached and carries a lock until then. A place opened
+// The activity map: a place under the sea for each activity (the screen
+// rows say which, where and what opens each), opened one after another.
+// Skin care ("Spa") is always open; each later place opens when the step of
+// the activity that opens it has been reached and carries a lock until then. A place opened
 // since the last visit loses its lock with a sparkle and a ding, once. A
 // hand points at the place to play next; a locked place shakes when touched
 // and the hand points at the place that opens it.
@@ -15,22 +16,19 @@
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoScreenManager.h"
 
-class RuvoData;
-
 class MapView : public RuvoBaseView {
 public:
   RUVO_CREATE_FUNC(MapView)
 
-  // One place of the map, in map order.
+  // One place of the map, in map order: the screen rows that have a place
+  // (framework/ScreenTable.h), in row order.
   struct Place {
-    const char* node;  // in "ditu.csb"
-    const char* lock;  // null for the place that is always open
+    const char* node;  // under the UI node
+    const char* lock;  // null for a place that is always open
+    const char* file;  // the place's own scene file, when "ditu.csb" lacks it
     CURRENTSCENE screen;
-    bool (RuvoData::*opened)() const;         // opens the place (null: always)
-    bool (RuvoData::*firstVisit)() const;     // its lock still has to go
-    void (RuvoData::*setFirstVisit)(bool);
   };
-  static const std::vector<Place>& places();
+  static std::vector<Place> places();
 
   void onRun() override;
   // Takes a touch on a place (open or not), tested in map order; declines

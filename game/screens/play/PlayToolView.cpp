@@ -15,8 +15,6 @@
 
 using namespace engine;
 
-PlayToolView* PlayToolView::PlayToolViewInstance = nullptr;
-
 namespace {
 constexpr int kPieces = 7;
 // Where the wand hint ends when the scene has no hand to point at.
@@ -26,9 +24,7 @@ std::string piecePicture(const char* stem, int tag) { return std::string(stem) +
 bool isPiece(const Node* n) { return n && n->tag() >= 1 && n->tag() <= kPieces; }
 }  // namespace
 
-PlayToolView::~PlayToolView() {
-  if (PlayToolViewInstance == this) PlayToolViewInstance = nullptr;
-}
+PlayView* PlayToolView::screen() const { return dynamic_cast<PlayView*>(parent()); }
 
 void PlayToolView::onRun() {
   Node* ui = RuvoReaderManager::getNodeFromStudio("2_ui.csb", ALIGN_BOTTOM_CENTER, SCALE_FULL_X);
@@ -37,7 +33,6 @@ void PlayToolView::onRun() {
   addChild(ui);
   setMaxPage(0);
   onInitPage(false);
-  PlayToolViewInstance = this;
   if (Node* tool = ui->childByName("tool")) {
     if (Node* done = tool->childByName("annniu")) done->setVisible(false);
   }
@@ -47,7 +42,6 @@ void PlayToolView::onRun() {
 
 void PlayToolView::onExit() {
   RuvoSoundManager::getInstance()->onStopLoopEffect("mofabang.mp3");
-  if (PlayToolViewInstance == this) PlayToolViewInstance = nullptr;
   MoveToolView::onExit();
 }
 
@@ -71,8 +65,8 @@ void PlayToolView::onToolDropMoved(Touch* touch) {
 void PlayToolView::onToolDropEnded(Touch* touch) {
   Node* piece = getDropNode();
   if (!piece) return;
-  PlayView* screen = PlayView::PlayViewInstance;
-  Node* markers = isPiece(piece) && screen ? screen->part("xianglian/tishi") : nullptr;
+  PlayView* view = screen();
+  Node* markers = isPiece(piece) && view ? view->part("xianglian/tishi") : nullptr;
   Node* place = nullptr;
   if (markers) {
     for (Node* m : markers->children()) {
@@ -85,7 +79,7 @@ void PlayToolView::onToolDropEnded(Touch* touch) {
   const int k = place ? place->tag() : 0;
   Node* shellPiece = nullptr;
   if (k >= 1 && k <= kPieces) {
-    Node* shell = screen->part("xianglian/beike");
+    Node* shell = view->part("xianglian/beike");
     shellPiece = shell ? shell->childByTag(k) : nullptr;
   }
   if (!shellPiece) {  // a miss: the picture flies back to its piece
@@ -100,7 +94,7 @@ void PlayToolView::onToolDropEnded(Touch* touch) {
       ScaleTo::create(0.1, 0.7f, 0.5f),
       ScaleTo::create(0.07, 0.6f, 0.6f),
   }));
-  if (Node* necklace = screen->part("xianglian_")) {
+  if (Node* necklace = view->part("xianglian_")) {
     if (auto* small = dynamic_cast<Sprite*>(necklace->childByTag(k))) small->setPicture(piecePicture("2/xianglianxiao", t));
   }
   if (ParticleSystem* ps = ParticleSystem::create("dianji.plist")) {
@@ -138,23 +132,23 @@ void PlayToolView::onToolClick(Touch*) {
   for (const char* name : {"tool", "bg"}) {
     if (Node* n = UINode->childByName(name)) n->runAction(FadeTo::create(0.5, 1));
   }
-  PlayView* screen = PlayView::PlayViewInstance;
-  if (!screen) return;
-  if (Node* backdrop = screen->part("xianglian/beike_bj")) backdrop->runAction(FadeTo::create(0.5, 1));
+  PlayView* view = screen();
+  if (!view) return;
+  if (Node* backdrop = view->part("xianglian/beike_bj")) backdrop->runAction(FadeTo::create(0.5, 1));
   for (const char* path : {"xianglian/beike", "xianglian/tishi", "xianglian/xianglian"}) {
-    if (Node* n = screen->part(path)) n->runAction(Spawn::create({ScaleTo::create(0.5, 0), FadeTo::create(0.5, 1)}));
+    if (Node* n = view->part(path)) n->runAction(Spawn::create({ScaleTo::create(0.5, 0), FadeTo::create(0.5, 1)}));
   }
-  if (Node* necklace = screen->part("xianglian_")) {
+  if (Node* necklace = view->part("xianglian_")) {
     necklace->runAction(Spawn::create({ScaleTo::create(0.5, 1), FadeTo::create(0.5, 255)}));
   }
-  Node* wand = screen->part("mofabang");
+  Node* wand = view->part("mofabang");
   if (!wand) return;  // already in the hand
   wand->runAction(Sequence::create({
       Delay::create(0.5),
       Show::create(),
-      MoveTo::create(0.5, screen->getWandHome()),
+      MoveTo::create(0.5, view->getWandHome()),
       CallBack::create([this] {
-        PlayView* s = PlayView::PlayViewInstance;
+        PlayView* s = screen();
         Node* hint = s ? s->part("tishi3") : nullptr;
         if (!hint) return;
         // The hint points at the mother's hand, wherever the scene has it.

@@ -11,12 +11,11 @@
 
 #include "kit/MoveToolView.h"
 
+class PlayView;
+
 class PlayToolView : public MoveToolView {
 public:
   RUVO_CREATE_FUNC(PlayToolView)
-
-  // The running tray, or null when none is up.
-  static PlayToolView* PlayToolViewInstance;
 
   void onRun() override;
   void onExit() override;
@@ -40,9 +39,12 @@ public:
   bool getIsFinished() const { return finished; }
 
 protected:
-  ~PlayToolView() override;
+  ~PlayToolView() override = default;
 
 private:
+  // The screen the tray lies on (its parent), or null.
+  PlayView* screen() const;
+
   std::vector<bool> slotFilled;
   // The done button was pressed: the shell closed and the wand is on its way.
   bool finished = false;

@@ -10,14 +10,12 @@
 #include "engine/SceneFile.h"
 #include "engine/Timeline.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/play/PlayToolView.h"
 #include "state/RuvoData.h"
 
 using namespace engine;
-
-PlayView* PlayView::PlayViewInstance = nullptr;
 
 namespace {
 // Where the baby and the wand wait, out of the scene, until they fly in.
@@ -26,10 +24,6 @@ constexpr float kWandParkedX = 1000;
 // A node still to fade in: drawn invisibly, still touchable.
 constexpr int kFaint = 1;
 }  // namespace
-
-PlayView::~PlayView() {
-  if (PlayViewInstance == this) PlayViewInstance = nullptr;
-}
 
 void PlayView::onRun() {
   Node* ui = RuvoReaderManager::getNodeFromStudio("2.csb", ALIGN_BOTTOM_CENTER, SCALE_SMALL);
@@ -40,18 +34,16 @@ void PlayView::onRun() {
     setUIBgNode(bg);
     RuvoBgLayer::getInstance()->setBgNode(bg);
   }
-  RuvoData* data = RuvoData::getInstance();
-  if (!data->getMapPlay()) {
-    data->setMapPlay(true);
-    data->setMapPlayFirst(true);
-  }
   fishInit();
-  PlayViewInstance = this;
 }
 
-void PlayView::onExit() {
-  if (PlayViewInstance == this) PlayViewInstance = nullptr;
-  SaveFaceView::onExit();
+void PlayView::onExit() { SaveFaceView::onExit(); }
+
+PlayToolView* PlayView::getToolView() const {
+  for (Node* child : children()) {
+    if (auto* tray = dynamic_cast<PlayToolView*>(child)) return tray;
+  }
+  return nullptr;
 }
 
 void PlayView::fishInit() {
@@ -134,7 +126,7 @@ bool PlayView::onTouchBegan(Touch* touch) {
     hint->removeFromParent();
     if (Node* backdrop = part("xianglian/beike_bj")) {
       backdrop->setOpacity(255);
-      backdrop->setScale(RuvoScreenManager::getScreenBigScale());
+      backdrop->setScale(ScreenFit::bigScale());
     }
     for (const char* path : {"xianglian/xianglian", "xianglian/tishi", "xianglian/beike"}) {
       if (Node* n = part(path)) n->setOpacity(255);
@@ -241,7 +233,7 @@ void PlayView::onWandInHand(Node* wand) {
                                   }),
                                   2));
   }
-  if (PlayToolView* tray = PlayToolView::PlayToolViewInstance) tray->Next();
+  if (PlayToolView* tray = getToolView()) tray->Next();
   runAction(Sequence::create({
       Delay::create(3.0),
       CallBack::create([handWand] {

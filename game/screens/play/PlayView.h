@@ -23,15 +23,16 @@
 #include "engine/Geometry.h"
 #include "screens/common/SaveFaceView.h"
 
+class PlayToolView;
+
 class PlayView : public SaveFaceView {
 public:
   RUVO_CREATE_FUNC(PlayView)
 
-  // The running play screen, or null when none is up.
-  static PlayView* PlayViewInstance;
-
   void onRun() override;
   void onExit() override;
+  // Leaving keeps the necklace for the later screens.
+  void onLeave() override { onSaveXiangLian(); }
   bool onTouchBegan(engine::Touch* touch) override;
   void onTouchMoved(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
@@ -42,11 +43,14 @@ public:
   // The opening state and the baby's entrance.
   void fishInit();
 
+  // The tray, the screen's child once the shell opens; null before.
+  PlayToolView* getToolView() const;
+
   engine::Vec2 getWandHome() const { return wandHome; }
   engine::Vec2 getBabyHome() const { return babyHome; }
 
 protected:
-  ~PlayView() override;
+  ~PlayView() override = default;
 
 private:
   void onKiss();

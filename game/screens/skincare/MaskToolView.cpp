@@ -11,7 +11,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
-#include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
 #include "overlay/RuvoButtonLayer.h"
@@ -22,51 +22,6 @@
 using namespace engine;
 
 namespace {
-// One draggable tool: its kind, the picture under the finger and whether
-// the tool stays in the tray while its copy is out (fruit slices do).
-struct DragRow {
-  const char* name;
-  int kind;
-  const char* picture;
-  bool keepSource;
-};
-
-const DragRow kDrags[] = {
-    {"ximianpu", 0, "1/2/daoju8.png", false},     {"pentou", 1, "1/2/DH01.png", false},
-    {"maojin", 2, "1/2/DH02.png", false},         {"yanshuangshua", 3, "1/2/DH11.png", false},
-    {"bitie", 4, "1/2/DH12.png", false},          {"niezi", 5, "1/2/DH03.png", false},
-    {"zhenglianqi", 6, "1/2/DH05.png", false},    {"mianmoshua1", 7, "1/2/DH13.png", false},
-    {"mianmoshua2", 7, "1/2/DH14.png", false},    {"mianmoshua3", 7, "1/2/DH15.png", false},
-    {"mianmoshua4", 7, "1/2/DH16.png", false},    {"shuiguo1", 8, "1/2/DH09.png", true},
-    {"shuiguo2", 8, "1/2/DH09.png", true},        {"shuiguo3", 8, "1/2/DH08.png", true},
-    {"shuiguo4", 8, "1/2/DH08.png", true},        {"shuiguo5", 8, "1/2/DH06.png", true},
-    {"shuiguo6", 8, "1/2/DH07.png", true},        {"shuiguo7", 8, "1/2/DH07.png", true},
-    {"shuiguo8", 8, "1/2/DH07.png", true},        {"hufumian", 9, "1/2/daoju51.png", false},
-    {"haimian", 10, "1/2/daoju50.png", false},
-    // The sheet out of the opened packet is a face mask too.
-    {"mianmopu", 7, "1/2/mianmopu.png", false},
-};
-// The puff, the nozzle and the towel may be dragged while a tapped tool is
-// still hopping; every later tool puts the hopping ones back first.
-constexpr int kDragsWithoutStop = 3;
-
-// The mask each brush paints (brush 1 the fourth picture, and so on).
-struct MaskPaint {
-  const char* brush;
-  const char* paint;
-};
-const MaskPaint kMaskPaints[] = {{"mianmoshua1", "1/1/mianmo4.png"},
-                                 {"mianmoshua2", "1/1/mianmo3.png"},
-                                 {"mianmoshua3", "1/1/mianmo2.png"},
-                                 {"mianmoshua4", "1/1/mianmo1.png"}};
-
-// Tools that hop when tapped.
-const char* const kHoppers[] = {"ximianpu",    "pentou",      "maojin",      "yanshuangshua", "bitie",
-                                "niezi",       "zhenglianqi", "mianmoshua1", "mianmoshua2",   "mianmoshua3",
-                                "mianmoshua4", "shuiguo1",    "shuiguo2",    "shuiguo3",      "shuiguo4",
-                                "shuiguo5",    "shuiguo6",    "hufumian",    "haimian"};
-// Jars and bottles: a tap lights them up and makes their tool hop.
-const char* const kContainers[] = {"mianmo1", "mianmo2", "mianmo3", "mianmo4", "yanshuang", "ximiannai", "hufushuang"};
 // Every loop the tray starts.
 const char* const kLoops[] = {"pentou.mp3", "zhenglianqi.mp3", "xingxing.mp3", "shizhong.mp3"};
 
@@ -91,50 +46,79 @@ constexpr double kSheetSeconds = 2.5;
 constexpr double kHintDelay = 0.8;
 constexpr int kHintTag = 182;
 
-template <std::size_t N>
-bool listed(const char* const (&names)[N], const std::string& name) {
-  for (const char* n : names) {
-    if (name == n) return true;
-  }
-  return false;
-}
-
-const DragRow* dragRow(const std::string& name) {
-  for (const DragRow& row : kDrags) {
-    if (name == row.name) return &row;
-  }
-  return nullptr;
-}
-
-const char* maskPaint(const std::string& brush) {
-  for (const MaskPaint& m : kMaskPaints) {
-    if (brush == m.brush) return m.paint;
-  }
-  return nullptr;
-}
-
-bool isMaskBrush(const std::string& name) { return maskPaint(name) != nullptr; }
-
 RuvoSoundManager* sound() { return RuvoSoundManager::getInstance(); }
 
 Action* hop(Node* node) { return JumpTo::create(0.5, node->position(), 50, 1); }
 }  // namespace
 
-MaskToolView* MaskToolView::MaskToolViewInstance = nullptr;
+namespace {
+// Where a kind acts, as a point of the dragged picture.
+enum class Aim { Centre, Nozzle, Tip };
+// When a kind plays the brush sound while it moves.
+enum class Rub { Never, Always, OverCream };
+}  // namespace
 
-MaskToolView::~MaskToolView() {
-  if (MaskToolViewInstance == this) MaskToolViewInstance = nullptr;
-}
+struct MaskToolView::Kind {
+  int counts;        // which of the eleven kinds a drag of it ticks
+  Aim aim;
+  bool stopsHops;    // hopping tools go back before it is lifted
+  bool shrinkCopy;   // its copy is 0.8 of the small scale (the big tools)
+  // Painted from lift to let-go with the tool's paint, or null.
+  const char* canvas;
+  const char* layer;
+  const char* loop;      // a loop sound while it is dragged, or null
+  const char* particle;  // on the copy (the spray's at the nozzle's mouth), or null
+  int particleZ;
+  bool closesEyes;       // the eyes shut while it moves
+  Rub rub;
+  void (MaskToolView::*moved)(Vec2 at);  // or null
+  bool (MaskToolView::*ended)();         // or null
+};
 
-const char* MaskToolView::placedSlicePicture(const std::string& name) {
-  // Slices 1-4 change their look when they land; 5-8 keep the picture they
-  // are dragged with.
-  if (name == "shuiguo1") return "1/2/DH09.png";
-  if (name == "shuiguo2") return "1/2/DH08.png";
-  if (name == "shuiguo3") return "1/2/DH06.png";
-  if (name == "shuiguo4") return "1/2/DH07.png";
-  const DragRow* row = dragRow(name);
-  return row && row->kind == 8 ? row->picture : nullptr;
+const MaskToolView::Kind& MaskToolView::kindOf(MaskKind kind) {
+  using T = MaskToolView;
+  // The puff, the nozzle and the towel may be dragged while a tapped tool
+  // is still hopping; every later tool puts the hopping ones back first.
+  static const Kind lotion{0, Aim::Centre, false, false, kMaskCanvas, "lian/mianmo", nullptr, nullptr, 0, false,
+                           Rub::Always, nullptr, nullptr};
+  static const Kind spray{1, Aim::Nozzle, false, true, kMaskCanvas, "lian/mianmo", "pentou.mp3", "pentou.plist", -1,
+                          true, Rub::Never, &T::rinse, &T::rinseFoamAway};
+  static const Kind towel{2, Aim::Centre, false, true, nullptr, nullptr, nullptr, nullptr, 0, true,
+                          Rub::Never, &T::wipe, nullptr};
+  static const Kind eyeCream{3, Aim::Tip, true, false, kCreamCanvas, "lian/yanshuang", nullptr, nullptr, 0, false,
+                             Rub::OverCream, &T::creamUnderEyes, &T::clearDarkCircles};
+  static const Kind noseStrip{4, Aim::Centre, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
+                              Rub::Never, &T::stickStrip, &T::takeBlackheads};
+  static const Kind tweezers{5, Aim::Tip, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
+                             Rub::Never, &T::pluck, nullptr};
+  static const Kind steamer{6, Aim::Centre, true, false, nullptr, nullptr, "zhenglianqi.mp3", "zhenglianqi.plist", 1,
+                            false, Rub::Never, nullptr, nullptr};
+  static const Kind maskBrush{7, Aim::Tip, true, false, kMaskCanvas, "lian/mianmo", nullptr, nullptr, 0, false,
+                              Rub::OverCream, nullptr, nullptr};
+  static const Kind slice{8, Aim::Centre, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
+                          Rub::Never, &T::placeSlice, nullptr};
+  static const Kind lotionPad{9, Aim::Centre, true, false, kMaskCanvas, "lian/mianmo", nullptr, nullptr, 0, false,
+                              Rub::Always, nullptr, &T::washLotion};
+  static const Kind sponge{10, Aim::Centre, true, true, nullptr, nullptr, "xingxing.mp3", "xingguang.plist", -1,
+                           false, Rub::Never, nullptr, nullptr};
+  // The sheet out of the packet is a face mask too.
+  static const Kind sheet{7, Aim::Centre, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
+                          Rub::Never, nullptr, &T::putSheetOn};
+  switch (kind) {
+    case MaskKind::Lotion: return lotion;
+    case MaskKind::Spray: return spray;
+    case MaskKind::Towel: return towel;
+    case MaskKind::EyeCream: return eyeCream;
+    case MaskKind::NoseStrip: return noseStrip;
+    case MaskKind::Tweezers: return tweezers;
+    case MaskKind::Steamer: return steamer;
+    case MaskKind::MaskBrush: return maskBrush;
+    case MaskKind::Slice: return slice;
+    case MaskKind::LotionPad: return lotionPad;
+    case MaskKind::Sponge: return sponge;
+    case MaskKind::Sheet: return sheet;
+  }
+  return lotion;
 }
 
 MaskView* MaskToolView::screen() const { return dynamic_cast<MaskView*>(parent()); }
@@ -158,11 +142,9 @@ void MaskToolView::onRun() {
   for (Node* page : getPages()) {
     for (Node* tool : page->children()) LockRegistry::getInstance()->addNodeLock(tool);
   }
-  MaskToolViewInstance = this;
 }
 
 void MaskToolView::onExit() {
-  if (MaskToolViewInstance == this) MaskToolViewInstance = nullptr;
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();
   draw->clearDrawImage(kMaskCanvas);
   draw->clearDrawImage(kCreamCanvas);
@@ -200,6 +182,22 @@ void MaskToolView::onDecodePage() {
   onCloseEye(false);
 }
 
+bool MaskToolView::keepsOwnVisibility(const Node* child) const {
+  return child->name() == kClosedPacket || child->name() == kOpenPacket;
+}
+
+void MaskToolView::onDropRemoved(Node* source) {
+  if (source->name() != "mianmo2") return;
+  Node* packet = part("tool/tool4");
+  if (!packet) return;
+  for (const char* shown : {"mianmo2", "yingzi1"}) {
+    if (Node* n = packet->childByName(shown)) n->setVisible(true);
+  }
+  for (const char* hidden : {"mianmokai", "yingzi2"}) {
+    if (Node* n = packet->childByName(hidden)) n->setVisible(false);
+  }
+}
+
 void MaskToolView::onCloseEye(bool closed) {
   if (MaskView* m = screen()) m->onCloseEye(closed);
 }
@@ -218,50 +216,59 @@ void MaskToolView::onToolClick(Touch*) {
   }
   onStopJumpTool();
   const std::string name = tapped->name();
-  const int tag = tapped->tag();
 
-  if (listed(kHoppers, name)) {
+  const MaskTool* tool = maskTool(name);
+  if (tool && tool->hops) {
     tapped->runAction(hop(tapped));
     onYingzi(tapped, true);
-  } else if (name == "mianmo_off") {
-    Node* tools = UINode ? UINode->childByName("tool") : nullptr;
-    Node* packet = tools ? tools->childByName("tool10") : nullptr;
-    if (!packet) return;
-    tapped->setVisible(false);
-    if (Node* open = packet->childByName("mianmo_on")) open->setVisible(true);
-    Node* sheet = packet->childByName("mianmopu");
-    if (!sheet) return;
-    Node* sameTag = nullptr;
-    for (Node* c : packet->children()) {
-      if (c->tag() == sheet->tag()) {
-        sameTag = c;
-        break;
-      }
+  } else if (name == kClosedPacket) {
+    openPacket(tapped);
+  } else if (isMaskJar(name)) {
+    lightJar(tapped);
+  }
+}
+
+void MaskToolView::openPacket(Node* closed) {
+  Node* tools = UINode ? UINode->childByName("tool") : nullptr;
+  Node* packet = tools ? tools->childByName("tool10") : nullptr;
+  if (!packet) return;
+  closed->setVisible(false);
+  if (Node* open = packet->childByName(kOpenPacket)) open->setVisible(true);
+  Node* sheet = packet->childByName("mianmopu");
+  if (!sheet) return;
+  Node* sameTag = nullptr;
+  for (Node* c : packet->children()) {
+    if (c->tag() == sheet->tag()) {
+      sameTag = c;
+      break;
     }
-    for (Node* n : {sheet, sameTag}) {
-      if (n) n->runAction(Spawn::create({ScaleTo::create(0.5, 1), FadeTo::create(0.5, 255)}));
+  }
+  for (Node* n : {sheet, sameTag}) {
+    if (n) n->runAction(Spawn::create({ScaleTo::create(0.5, 1), FadeTo::create(0.5, 255)}));
+  }
+}
+
+void MaskToolView::lightJar(Node* jar) {
+  changeGRAYNodeToWhite(jar);
+  Node* page = jar->parent();
+  if (!page) return;
+  const int tag = jar->tag();
+  Node* shadow = nullptr;
+  for (std::size_t i = 0; i < page->childCount(); ++i) {
+    Node* c = page->children()[i];
+    if (c->tag() != tag + 1) continue;
+    if (c->name() == "yingzi") {
+      c->setVisible(false);
+      shadow = c;
+      continue;
     }
-  } else if (listed(kContainers, name)) {
-    changeGRAYNodeToWhite(tapped);
-    Node* page = tapped->parent();
-    if (!page) return;
-    Node* shadow = nullptr;
-    for (std::size_t i = 0; i < page->childCount(); ++i) {
-      Node* c = page->children()[i];
-      if (c->tag() != tag + 1) continue;
-      if (c->name() == "yingzi") {
-        c->setVisible(false);
-        shadow = c;
-        continue;
-      }
-      c->runAction(hop(c));
-      runAction(Sequence::create({
-          Delay::create(0.5),
-          CallBack::create([shadow] {
-            if (shadow) shadow->setVisible(true);
-          }),
-      }));
-    }
+    c->runAction(hop(c));
+    runAction(Sequence::create({
+        Delay::create(0.5),
+        CallBack::create([shadow] {
+          if (shadow) shadow->setVisible(true);
+        }),
+    }));
   }
 }
 
@@ -296,9 +303,12 @@ void MaskToolView::startPainting(Vec2 at, const char* canvasPath, const char* la
   draw->onDrawBegan(at);
 }
 
-Vec2 MaskToolView::paintPoint(Touch* touch, const std::string& name) const {
-  if (name == "pentou") return copyPoint(touch, kNozzleFromLeft, kNozzleFromTop);
-  if (name == "yanshuangshua" || name == "niezi" || isMaskBrush(name)) return copyPoint(touch, kTipFromLeft, kTipFromTop);
+Vec2 MaskToolView::aimPoint(Touch* touch, const Kind& kind) const {
+  switch (kind.aim) {
+    case Aim::Nozzle: return copyPoint(touch, kNozzleFromLeft, kNozzleFromTop);
+    case Aim::Tip: return copyPoint(touch, kTipFromLeft, kTipFromTop);
+    case Aim::Centre: break;
+  }
   return touch->location;
 }
 
@@ -328,161 +338,166 @@ bool MaskToolView::copyCovers(Node* spot) const {
 }
 
 bool MaskToolView::onToolDropBegan(Touch* touch) {
-  Node* tool = getClickNode();
-  if (!tool || LockRegistry::getInstance()->getNodeIsLock(tool)) return false;
-  const DragRow* row = dragRow(tool->name());
-  if (!row) return false;
-  if (row - kDrags >= kDragsWithoutStop) onStopJumpTool();
-  setDropNode(tool);
-  onDropBegin(touch, row->picture, row->keepSource, false);
+  Node* node = getClickNode();
+  if (!node || LockRegistry::getInstance()->getNodeIsLock(node)) return false;
+  const MaskTool* tool = maskTool(node->name());
+  if (!tool) return false;
+  const Kind& kind = kindOf(tool->kind);
+  if (kind.stopsHops) onStopJumpTool();
+  setDropNode(node);
+  onDropBegin(touch, tool->dragPicture, tool->keepSource, false);
 
-  const std::string& name = tool->name();
-  const float small = RuvoScreenManager::getScreenSmallScale();
   Sprite* copy = getDropingView();
-  if (name == "pentou" || name == "maojin" || name == "haimian") {
-    if (copy) copy->setScale(small * 0.8f);
-  }
-  if (name == "ximianpu") {
-    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", "1/1/ximiannai1.png");
-  } else if (name == "pentou") {
-    // The spray leaves the nozzle's mouth, where the rinse acts.
-    if (copy) {
-      Size s = copy->contentSize();
-      addCopyParticle("pentou.plist", kNozzleFromLeft / s.width, 1 - kNozzleFromTop / s.height, -1);
+  if (kind.shrinkCopy && copy) copy->setScale(ScreenFit::smallScale() * 0.8f);
+  if (kind.particle && copy) {
+    // The spray leaves the nozzle's mouth, where the rinse acts; the
+    // steam and the sparkles rise from near the top.
+    Size s = copy->contentSize();
+    if (kind.aim == Aim::Nozzle) {
+      addCopyParticle(kind.particle, kNozzleFromLeft / s.width, 1 - kNozzleFromTop / s.height, kind.particleZ);
+    } else {
+      addCopyParticle(kind.particle, 0.5f, 0.8f, kind.particleZ);
     }
-    sound()->onPlayLoopEffect("pentou.mp3");
-    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", kMaskCanvas);
-  } else if (name == "yanshuangshua") {
-    startPainting(paintPoint(touch, name), kCreamCanvas, "lian/yanshuang", "1/1/yanshuang1.png");
-  } else if (name == "zhenglianqi") {
-    addCopyParticle("zhenglianqi.plist", 0.5f, 0.8f, 1);
-    sound()->onPlayLoopEffect("zhenglianqi.mp3");
-  } else if (const char* paint = maskPaint(name)) {
-    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", paint);
-  } else if (name == "hufumian") {
-    startPainting(paintPoint(touch, name), kMaskCanvas, "lian/mianmo", "1/1/hufu.png");
-  } else if (name == "haimian") {
-    addCopyParticle("xingguang.plist", 0.5f, 0.8f, -1);
-    sound()->onPlayLoopEffect("xingxing.mp3");
   }
-  toolUsed[row->kind] = true;
+  if (kind.loop) sound()->onPlayLoopEffect(kind.loop);
+  if (kind.canvas && tool->paint) startPainting(aimPoint(touch, kind), kind.canvas, kind.layer, tool->paint);
+  toolUsed[kind.counts] = true;
   removeFirstHint();
   return true;
 }
 
-bool MaskToolView::placeSlice() {
+void MaskToolView::placeSlice(Vec2) {
   MaskView* m = screen();
   Node* slice = getDropNode();
-  const char* placed = slice ? placedSlicePicture(slice->name()) : nullptr;
-  if (!m || !placed) return false;
-  for (const char* slotName : {"shuiguoleft", "shuiguoright"}) {
-    auto* slot = dynamic_cast<Sprite*>(m->getFaceNode(slotName));
-    if (!slot || slot->opacity() != 1 || !copyCovers(slot)) continue;
+  const MaskTool* tool = slice ? maskTool(slice->name()) : nullptr;
+  if (!m || !tool || !tool->placed) return;
+  for (int side : {MaskView::kLeft, MaskView::kRight}) {
+    auto* slot = dynamic_cast<Sprite*>(m->getFaceNode(MaskView::kSlotNodes[side]));
+    if (!slot || m->getSlot(side) != MaskView::Slot::Empty || !copyCovers(slot)) continue;
     onPlayEffect("pengzhuang.mp3");
     onCloseEye(true);
-    slot->setPicture(placed);
+    slot->setPicture(tool->placed);
     slot->setOpacity(255);
     slot->setTag(slice->tag());
+    m->setSlot(side, MaskView::Slot::Placed);
     // The slice stays on the eye: the drag ends here, through the drag view,
     // so no copy and no source are left behind as if it were still going.
     onRemoveDropView(true);
-    return true;
+    return;
   }
-  return false;
 }
 
 void MaskToolView::onToolDropMoved(Touch* touch) {
-  Node* tool = getDropNode();
-  if (!tool) return;
-  const std::string name = tool->name();
-  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  Node* node = getDropNode();
+  const MaskTool* tool = node ? maskTool(node->name()) : nullptr;
+  if (!node) return;
   // The copy follows the finger first: what it does is judged where it is
   // now seen.
   onDropMove(touch);
-
-  if (name == "ximianpu" || name == "hufumian") {
-    draw->onDrawMoved(paintPoint(touch, name));
+  if (!tool) return;
+  const Kind& kind = kindOf(tool->kind);
+  if (kind.closesEyes) onCloseEye(true);
+  const Vec2 at = aimPoint(touch, kind);
+  if (kind.canvas) RuvoDrawManager::getInstance()->onDrawMoved(at);
+  if (kind.rub == Rub::Always || (kind.rub == Rub::OverCream && getIsClickNode(face("lian/yanshuang"), at))) {
     onPlayEffect("shua.mp3");
-  } else if (name == "pentou") {
-    onCloseEye(true);
-    Vec2 nozzle = paintPoint(touch, name);
-    draw->onDrawMoved(nozzle);
-    Node* dirt = face("lian/zanwu");
-    if (dirt && getIsClickNode(dirt, nozzle)) {
-      dirtOpacity -= 10;
-      if (dirtOpacity >= 0) {
-        dirt->stopActionsByTag(kDirtFadeTag);
-        Action* fade = FadeTo::create(0.5, dirtOpacity);
-        fade->setTag(kDirtFadeTag);
-        dirt->runAction(fade);
-      }
+  }
+  if (kind.moved) (this->*kind.moved)(at);
+}
+
+void MaskToolView::rinse(Vec2 nozzle) {
+  Node* dirt = face("lian/zanwu");
+  if (dirt && getIsClickNode(dirt, nozzle)) {
+    dirtOpacity -= 10;
+    if (dirtOpacity >= 0) {
+      dirt->stopActionsByTag(kDirtFadeTag);
+      Action* fade = FadeTo::create(0.5, dirtOpacity);
+      fade->setTag(kDirtFadeTag);
+      dirt->runAction(fade);
     }
-    if (Node* drops = face("shuizhu")) {
-      for (Node* drop : drops->children()) {
-        if (drop->opacity() > 1 || !getIsClickNode(drop, nozzle)) continue;
-        drop->setScale(static_cast<float>(lrand48() % 3 + 5) / 10.0f);
-        drop->setOpacity(2);
-        drop->runAction(FadeTo::create(0.5, 255));
-        if (drop->name() != "lianshi") continue;
-        Sprite* trickle = Sprite::create("1/1/lianshi.png");
-        if (!trickle) continue;
-        Vec2 start(drop->contentSize().width * 0.5f, drop->contentSize().height * 0.5f);
-        trickle->setPosition(start);
-        drop->addChild(trickle);
-        trickle->runAction(RepeatForever::create(Sequence::create({
-            Spawn::create({MoveTo::create(1.0, Vec2(start.x, start.y - 100)), FadeTo::create(1.0, 0)}),
-            CallBack::create([trickle, start] {
-              trickle->setPosition(start);
-              trickle->setOpacity(255);
-            }),
-        })));
-      }
-    }
-  } else if (name == "maojin") {
-    onCloseEye(true);
-    // The whole towel dries what it is rubbed over, not only its top edge.
-    Rect towel = copyBox();
-    if (Node* drops = face("shuizhu")) {
-      for (Node* drop : drops->children()) {
-        if (drop->opacity() != 255 || !towel.contains(centreOf(drop))) continue;
-        drop->setOpacity(254);
-        drop->runAction(FadeTo::create(0.5, 1));
-        onPlayEffect("shua.mp3");
-        if (drop->name() == "lianshi") drop->removeAllChildren();
-      }
-    }
-  } else if (name == "yanshuangshua") {
-    Vec2 tip = paintPoint(touch, name);
-    draw->onDrawMoved(tip);
-    if (getIsClickNode(face("lian/yanshuang"), tip)) onPlayEffect("shua.mp3");
-    if (getIsClickNode(face("lian/yanshuang1_"), tip)) underEye1Done = true;
-    if (getIsClickNode(face("lian/yanshuang2_"), tip)) underEye2Done = true;
-  } else if (name == "bitie") {
-    // The strip sticks when it visibly covers the nose.
-    Node* worn = face("bitie");
-    if (worn && worn->opacity() == 1 && copyCovers(worn)) worn->setOpacity(255);
-  } else if (name == "niezi") {
-    Vec2 tip = paintPoint(touch, name);
-    if (Node* hairs = face("lian/zamei")) {
-      for (Node* hair : hairs->children()) {
-        if (!getIsClickNode(hair, tip)) continue;
-        hair->runAction(Spawn::create({FadeTo::create(0.5, 0), MoveBy::create(0.5, Vec2(0, -200))}));
-        Sprite* copy = getDropingView();
-        if (!copy || copy->runningActionCount() > 0) continue;
-        onPlayEffect("jiandao.mp3");
-        copy->runAction(Sequence::create({
-            CallBack::create([copy] { copy->setPicture("1/2/DH04.png"); }),
-            Delay::create(0.2),
-            CallBack::create([copy] { copy->setPicture("1/2/DH03.png"); }),
-        }));
-      }
-    }
-  } else if (isMaskBrush(name)) {
-    Vec2 tip = paintPoint(touch, name);
-    draw->onDrawMoved(tip);
-    if (getIsClickNode(face("lian/yanshuang"), tip)) onPlayEffect("shua.mp3");
-  } else if (placedSlicePicture(name)) {
-    placeSlice();
+  }
+  MaskView* m = screen();
+  Node* drops = face("shuizhu");
+  if (!m || !drops) return;
+  for (Node* drop : drops->children()) {
+    if (m->getWetness(drop) != MaskView::Wet::Dry || !getIsClickNode(drop, nozzle)) continue;
+    drop->setScale(static_cast<float>(lrand48() % 3 + 5) / 10.0f);
+    drop->setOpacity(2);
+    m->setWetness(drop, MaskView::Wet::Wetting);
+    drop->runAction(Sequence::create({
+        FadeTo::create(0.5, 255),
+        CallBack::create([m, drop] { m->setWetness(drop, MaskView::Wet::Wet); }),
+    }));
+    if (drop->name() != "lianshi") continue;
+    Sprite* trickle = Sprite::create("1/1/lianshi.png");
+    if (!trickle) continue;
+    Vec2 start(drop->contentSize().width * 0.5f, drop->contentSize().height * 0.5f);
+    trickle->setPosition(start);
+    drop->addChild(trickle);
+    trickle->runAction(RepeatForever::create(Sequence::create({
+        Spawn::create({MoveTo::create(1.0, Vec2(start.x, start.y - 100)), FadeTo::create(1.0, 0)}),
+        CallBack::create([trickle, start] {
+          trickle->setPosition(start);
+          trickle->setOpacity(255);
+        }),
+    })));
+  }
+}
+
+namespace {
+// Fades a drop off the face; it is dry once gone.
+void dryDrop(MaskView* m, Node* drop) {
+  m->setWetness(drop, MaskView::Wet::Drying);
+  drop->runAction(Sequence::create({
+      FadeTo::create(0.5, 1),
+      CallBack::create([m, drop] { m->setWetness(drop, MaskView::Wet::Dry); }),
+  }));
+}
+}  // namespace
+
+void MaskToolView::wipe(Vec2) {
+  // The whole towel dries what it is rubbed over, not only its top edge.
+  Rect towel = copyBox();
+  MaskView* m = screen();
+  Node* drops = face("shuizhu");
+  if (!m || !drops) return;
+  for (Node* drop : drops->children()) {
+    if (m->getWetness(drop) != MaskView::Wet::Wet || !towel.contains(centreOf(drop))) continue;
+    drop->setOpacity(254);
+    dryDrop(m, drop);
+    onPlayEffect("shua.mp3");
+    if (drop->name() == "lianshi") drop->removeAllChildren();
+  }
+}
+
+void MaskToolView::creamUnderEyes(Vec2 tip) {
+  if (getIsClickNode(face("lian/yanshuang1_"), tip)) underEye1Done = true;
+  if (getIsClickNode(face("lian/yanshuang2_"), tip)) underEye2Done = true;
+}
+
+void MaskToolView::stickStrip(Vec2) {
+  // The strip sticks when it visibly covers the nose.
+  MaskView* m = screen();
+  Node* worn = face("bitie");
+  if (!m || !worn || m->getStrip() != MaskView::Wear::Off || !copyCovers(worn)) return;
+  worn->setOpacity(255);
+  m->setStrip(MaskView::Wear::On);
+}
+
+void MaskToolView::pluck(Vec2 tip) {
+  Node* hairs = face("lian/zamei");
+  if (!hairs) return;
+  for (Node* hair : hairs->children()) {
+    if (!getIsClickNode(hair, tip)) continue;
+    hair->runAction(Spawn::create({FadeTo::create(0.5, 0), MoveBy::create(0.5, Vec2(0, -200))}));
+    Sprite* copy = getDropingView();
+    if (!copy || copy->runningActionCount() > 0) continue;
+    onPlayEffect("jiandao.mp3");
+    copy->runAction(Sequence::create({
+        CallBack::create([copy] { copy->setPicture("1/2/DH04.png"); }),
+        Delay::create(0.2),
+        CallBack::create([copy] { copy->setPicture("1/2/DH03.png"); }),
+    }));
   }
 }
 
@@ -532,75 +547,75 @@ void MaskToolView::runClock() {
 }
 
 void MaskToolView::onToolDropEnded(Touch* touch) {
-  Node* left = face("shuiguoleft");
-  Node* right = face("shuiguoright");
+  MaskView* m = screen();
   Node* dial = clock();
-  if (left && right && left->opacity() == 255 && right->opacity() == 255 && getCurrentPage() == 5 && dial &&
-      !dial->visible()) {
+  if (m && m->getSlot(MaskView::kLeft) == MaskView::Slot::Placed &&
+      m->getSlot(MaskView::kRight) == MaskView::Slot::Placed && getCurrentPage() == 5 && dial && !dial->visible()) {
     dial->setVisible(true);
     runClock();
   }
-  Node* tool = getDropNode();
-  if (!tool) return;  // a placed slice stays where it is
-  const std::string name = tool->name();
+  Node* node = getDropNode();
+  if (!node) return;  // a placed slice stays where it is
+  const MaskTool* tool = maskTool(node->name());
 
   bool allUsed = true;
   for (bool used : toolUsed) allUsed = allUsed && used;
   if (allUsed) {
-    RuvoData* data = RuvoData::getInstance();
-    if (!data->getMapMask()) {
-      data->setMapMask(true);
-      data->setMapMaskFirst(true);
-    }
+    ScreenTable::reach(SCENE_MASK);
     Next();
     dryTheFace();
   }
 
   sound()->onRandomEffect();
-  sound()->onStopLoopEffect("xingxing.mp3");
-  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
-  if (name == "ximianpu" || isMaskBrush(name) || name == "hufumian") {
-    draw->onDrawEnd();
-    onCloseEye(false);
+  if (tool) {
+    const Kind& kind = kindOf(tool->kind);
+    if (kind.canvas) RuvoDrawManager::getInstance()->onDrawEnd();
+    if (kind.loop) sound()->onStopLoopEffect(kind.loop);
+    if (kind.ended && (this->*kind.ended)()) return;
   }
-  if (name == "pentou") {
-    // The rinse paints too: its stroke ends with the drag like the others.
-    draw->onDrawEnd();
-    onCloseEye(false);
-    sound()->onStopLoopEffect("pentou.mp3");
-    // Once the dirt is rinsed off, what is left of the foam goes with it:
-    // no streaks stay where the spray did not quite pass.
-    if (dirtOpacity <= 0) fadeLayerClean(face("lian/mianmo"), kMaskCanvas);
-  }
-  if (name == "yanshuangshua") {
-    draw->onDrawEnd();
-    if (underEye1Done && underEye2Done) {
-      underEye1Done = false;
-      underEye2Done = false;
-      if (Node* circles = face("lian/heiyanquan")) circles->setOpacity(1);
-      fadeLayerClean(face("lian/yanshuang"), kCreamCanvas);
-      onCloseEye(false);
-    }
-  }
-  if (name == "bitie") {
-    Node* worn = face("bitie");
-    if (worn && worn->opacity() == 255) {
-      if (Node* blackheads = face("lian/heitou")) blackheads->setOpacity(1);
-      worn->runAction(FadeTo::create(0.5, 1));
-    }
-  }
-  if (name == "zhenglianqi") sound()->onStopLoopEffect("zhenglianqi.mp3");
-  if (name == "hufumian") fadeLayerClean(face("lian/mianmo"), kMaskCanvas);
-  if (name == "haimian") sound()->onStopLoopEffect("xingxing.mp3");
-  if (name == "mianmopu" && putSheetOn()) return;
   onCloseEye(false);
   onDropEnd(touch);
 }
 
+bool MaskToolView::rinseFoamAway() {
+  // Once the dirt is rinsed off, what is left of the foam goes with it:
+  // no streaks stay where the spray did not quite pass.
+  if (dirtOpacity <= 0) fadeLayerClean(face("lian/mianmo"), kMaskCanvas);
+  return false;
+}
+
+bool MaskToolView::clearDarkCircles() {
+  if (!underEye1Done || !underEye2Done) return false;
+  underEye1Done = false;
+  underEye2Done = false;
+  if (Node* circles = face("lian/heiyanquan")) circles->setOpacity(1);
+  fadeLayerClean(face("lian/yanshuang"), kCreamCanvas);
+  return false;
+}
+
+bool MaskToolView::takeBlackheads() {
+  MaskView* m = screen();
+  Node* worn = face("bitie");
+  if (!m || !worn || m->getStrip() != MaskView::Wear::On) return false;
+  if (Node* blackheads = face("lian/heitou")) blackheads->setOpacity(1);
+  m->setStrip(MaskView::Wear::ComingOff);
+  worn->runAction(Sequence::create({
+      FadeTo::create(0.5, 1),
+      CallBack::create([m] { m->setStrip(MaskView::Wear::Off); }),
+  }));
+  return false;
+}
+
+bool MaskToolView::washLotion() {
+  fadeLayerClean(face("lian/mianmo"), kMaskCanvas);
+  return false;
+}
+
 bool MaskToolView::putSheetOn() {
+  MaskView* m = screen();
   Node* sheet = face("mianmotie");
   Sprite* copy = getDropingView();
-  if (!sheet || !copy || sheet->opacity() != 1) return false;
+  if (!m || !sheet || !copy || m->getSheet() != MaskView::Wear::Off) return false;
   if (!shrunk(worldBox(sheet), kFaceShare).contains(centreOf(copy))) return false;
   // The sheet is laid on: the copy goes, the packet's sheet is back for
   // another time, the eyes rest under the sheet until it peels off.
@@ -609,26 +624,30 @@ bool MaskToolView::putSheetOn() {
   onCloseEye(true);
   sheet->stopAllActions();
   sheet->setOpacity(2);
+  m->setSheet(MaskView::Wear::On);
   sheet->runAction(Sequence::create({
       FadeTo::create(0.3, 255),
       Delay::create(kSheetSeconds),
-      CallBack::create([this, sheet] {
+      CallBack::create([this, m, sheet] {
         RuvoEffectLayer::getInstance()->addParticle("xiaoxing.plist", sheet, false);
         onCloseEye(false);
+        m->setSheet(MaskView::Wear::ComingOff);
       }),
       FadeTo::create(0.5, 1),
+      CallBack::create([m] { m->setSheet(MaskView::Wear::Off); }),
   }));
   return true;
 }
 
 void MaskToolView::dryTheFace() {
+  MaskView* m = screen();
   Node* drops = face("shuizhu");
-  if (!drops) return;
+  if (!m || !drops) return;
   for (Node* drop : drops->children()) {
-    if (drop->opacity() <= 1) continue;
+    if (m->getWetness(drop) == MaskView::Wet::Dry) continue;
     drop->removeAllChildren();
     drop->stopAllActions();
-    drop->runAction(FadeTo::create(0.5, 1));
+    dryDrop(m, drop);
   }
 }
 

@@ -2,11 +2,12 @@
 // kinds in all, with jars that only light up when tapped, a mask packet that
 // opens, and a clock that runs once fruit slices lie on both eyes.
 //
-// Per tool name it decides what a tap does, which picture rides under the
-// finger, what the tool does to the face while it moves and what happens
-// when it is let go. It records which kinds have been dragged; after all
-// eleven, every drag end marks the activity done and reveals the bar's next
-// button.
+// Every tool is a row of MaskKit (its kind, its pictures, whether a tap
+// makes it hop); every kind is a row here with its phases: what starts when
+// it is lifted (a stroke, a loop, a particle on the copy), where it acts,
+// and its own step while it moves and when it is let go. It records which
+// kinds have been dragged; after all eleven, every drag end marks the
+// activity done and reveals the bar's next button.
 //
 // Scene file "1_ui.csb" (bottom centre, fitted to the width): the tray of a
 // paged tool view, plus "biao" (the clock) with its hand "biaozhen". A tool
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "kit/MoveToolView.h"
+#include "screens/skincare/MaskKit.h"
 
 class MaskView;
 
@@ -44,20 +46,17 @@ class MaskToolView : public MoveToolView {
 public:
   RUVO_CREATE_FUNC(MaskToolView)
 
-  static constexpr int kKinds = 11;
+  static constexpr int kKinds = kCountedMaskKinds;
   static constexpr int kStartDirt = 200;
   // The canvas of the mask layer (also its clean picture) and of the eye
   // cream layer.
   static constexpr const char* kMaskCanvas = "1/1/mianmo0.png";
   static constexpr const char* kCreamCanvas = "1/1/yanshuang0.png";
 
-  // The running tray, null once it has left the scene.
-  static MaskToolView* MaskToolViewInstance;
-
   // Loads the tray, slides it in on page 1 of 6, hides the clock and gives
   // the lock registry every tool.
   void onRun() override;
-  // Forgets the instance, wipes both painting layers' canvases, and stops
+  // Wipes both painting layers' canvases, and stops
   // every looping sound the tray may have started (a drag or the clock cut
   // short by a screen change would otherwise loop on).
   void onExit() override;
@@ -83,16 +82,18 @@ public:
   void onCloseEye(bool closed) override;
   // The shown page changed: jumping tools stop, the eyes open.
   void onDecodePage() override;
+  // The packet's frames keep their own visibility through the delayed
+  // shadow pass.
+  bool keepsOwnVisibility(const engine::Node* child) const override;
+  // A "mianmo2" let go on the spot puts page 4's packet back: "mianmo2" and
+  // "yingzi1" shown, "mianmokai" and "yingzi2" hidden.
+  void onDropRemoved(engine::Node* source) override;
 
-  virtual const std::vector<bool>& getToolUsed() const { return toolUsed; }
-  virtual int getDirtOpacity() const { return dirtOpacity; }
-
-  // The picture a slice shows on the eye it is placed on, or null for a name
-  // that is not a fruit slice.
-  static const char* placedSlicePicture(const std::string& name);
+  const std::vector<bool>& getToolUsed() const { return toolUsed; }
+  int getDirtOpacity() const { return dirtOpacity; }
 
 protected:
-  ~MaskToolView() override;
+  ~MaskToolView() override = default;
 
   std::vector<bool> toolUsed;
   int dirtOpacity = kStartDirt;
@@ -100,13 +101,17 @@ protected:
   bool underEye2Done = false;
 
 private:
+  // One kind of tool and its phases (MaskToolView.cpp).
+  struct Kind;
+  static const Kind& kindOf(MaskKind kind);
+
   MaskView* screen() const;
   engine::Node* face(const char* path) const;
   engine::Node* clock() const;
   // The floating copy's offset point of the touch (see above).
   engine::Vec2 copyPoint(engine::Touch* touch, float fromLeft, float fromTop) const;
-  // Where the named tool acts for this touch.
-  engine::Vec2 paintPoint(engine::Touch* touch, const std::string& name) const;
+  // Where a tool of that kind acts for this touch.
+  engine::Vec2 aimPoint(engine::Touch* touch, const Kind& kind) const;
   // The floating copy's picture on the screen (window points); empty
   // without a copy.
   engine::Rect copyBox() const;
@@ -115,9 +120,25 @@ private:
   void addCopyParticle(const char* file, float fx, float fy, int z);
   void startPainting(engine::Vec2 at, const char* canvasPath, const char* layerPath, const char* paint);
   void fadeLayerClean(engine::Node* layer, const char* canvas);
-  bool placeSlice();
+  void openPacket(engine::Node* closed);
+  void lightJar(engine::Node* jar);
+
+  // The kinds' own steps while they move, at the point where they act.
+  void rinse(engine::Vec2 nozzle);
+  void wipe(engine::Vec2 at);
+  void creamUnderEyes(engine::Vec2 tip);
+  void stickStrip(engine::Vec2 at);
+  void pluck(engine::Vec2 tip);
+  void placeSlice(engine::Vec2 at);
+  // Their own steps when let go; true when the drag ended there (what was
+  // laid on stays).
+  bool rinseFoamAway();
+  bool clearDarkCircles();
+  bool takeBlackheads();
+  bool washLotion();
   // The sheet let go over the face goes on; false when it is not there.
   bool putSheetOn();
+
   void dryTheFace();
   void removeFirstHint();
   void runClock();

@@ -23,11 +23,6 @@ const char* const kRequired[] = {
 };
 }  // namespace
 
-MaskView* MaskView::MaskViewInstance = nullptr;
-
-MaskView::~MaskView() {
-  if (MaskViewInstance == this) MaskViewInstance = nullptr;
-}
 
 void MaskView::onRun() {
   Node* face = RuvoReaderManager::getNodeFromStudio(kFaceFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
@@ -43,27 +38,31 @@ void MaskView::onRun() {
     setUIBgNode(bg);
     RuvoBgLayer::getInstance()->setBgNode(bg);
   }
-  MaskViewInstance = this;
   onEye();
   MomInit();
 }
 
 void MaskView::MomInit() {
-  if (Node* strip = getFaceNode("bitie")) strip->setOpacity(1);
-  if (Node* sheet = getFaceNode("mianmotie")) sheet->setOpacity(1);
-  Node* left = getFaceNode("shuiguoleft");
-  Node* right = getFaceNode("shuiguoright");
-  if (left) {
-    left->setOpacity(1);
-    leftSlotHome = left->position();
+  if (Node* stripNode = getFaceNode("bitie")) stripNode->setOpacity(1);
+  if (Node* sheetNode = getFaceNode("mianmotie")) sheetNode->setOpacity(1);
+  strip = Wear::Off;
+  sheet = Wear::Off;
+  for (int side : {kLeft, kRight}) {
+    slots[side] = Slot::Empty;
+    if (Node* slot = getFaceNode(kSlotNodes[side])) {
+      slot->setOpacity(1);
+      slotHome[side] = slot->position();
+    }
   }
-  if (right) {
-    right->setOpacity(1);
-    rightSlotHome = right->position();
+  drops.clear();
+  if (Node* shown = getFaceNode("shuizhu")) {
+    for (Node* drop : shown->children()) drop->setOpacity(1);
   }
-  if (Node* drops = getFaceNode("shuizhu")) {
-    for (Node* drop : drops->children()) drop->setOpacity(1);
-  }
+}
+
+MaskView::Wet MaskView::getWetness(const Node* drop) const {
+  auto it = drops.find(drop);
+  return it == drops.end() ? Wet::Dry : it->second;
 }
 
 void MaskView::onEye() {
@@ -91,23 +90,33 @@ void MaskView::onCloseEye(bool closed) {
 }
 
 bool MaskView::onTouchBegan(Touch* touch) {
-  Node* left = getFaceNode("shuiguoleft");
-  Node* right = getFaceNode("shuiguoright");
-  bool leftOpen = left && left->opacity() == 255 && leftSliceReady;
-  bool rightOpen = right && right->opacity() == 255 && rightSliceReady;
+  Node* left = getFaceNode(kSlotNodes[kLeft]);
+  Node* right = getFaceNode(kSlotNodes[kRight]);
+  bool leftOpen = left && slots[kLeft] == Slot::Placed && leftSliceReady;
+  bool rightOpen = right && slots[kRight] == Slot::Placed && rightSliceReady;
   if (!leftOpen && !rightOpen) return false;
   Node* hint = getFaceNode("tishi");
   if (hint && hint->visible()) hint->removeFromParent();
-  if (getIsClickNode(left, touch->location)) slideSliceOff(left, leftSlotHome);
-  if (rightOpen && getIsClickNode(right, touch->location)) slideSliceOff(right, rightSlotHome);
+  if (getIsClickNode(left, touch->location)) slideSliceOff(kLeft);
+  if (rightOpen && getIsClickNode(right, touch->location)) slideSliceOff(kRight);
   return true;
 }
 
-void MaskView::slideSliceOff(Node* slot, Vec2 home) {
-  Vec2 at = slot->position();
+void MaskView::slideSliceOff(int side) {
+  Node* slot = getFaceNode(kSlotNodes[side]);
+  // An empty slot slides too, showing nothing, and stays empty meanwhile.
+  const bool holding = slots[side] != Slot::Empty;
+  if (holding) {
+    slots[side] = Slot::SlidingOff;
+    ++slidesRunning[side];
+  }
+  Vec2 at = slot->position(), home = slotHome[side];
   slot->runAction(Sequence::create({
       Spawn::create({MoveTo::create(0.5, Vec2(at.x, at.y - 100)), FadeTo::create(0.5, 1)}),
-      CallBack::create([slot, home] { slot->setPosition(home); }),
+      CallBack::create([this, slot, home, side, holding] {
+        slot->setPosition(home);
+        if (holding && --slidesRunning[side] == 0) slots[side] = Slot::Empty;
+      }),
   }));
 }
 
@@ -119,16 +128,26 @@ void MaskView::onTouchEnded(Touch*) {
 void MaskView::scheduleUpdate(float) {
   Node* left = getFaceNode("shuiguoleft");
   Node* right = getFaceNode("shuiguoright");
-  if (!left || !right || left->opacity() != 1 || right->opacity() != 1 || !leftSliceReady || !rightSliceReady) return;
+  if (!left || !right || slots[kLeft] != Slot::Empty || slots[kRight] != Slot::Empty || !leftSliceReady ||
+      !rightSliceReady) {
+    return;
+  }
   leftSliceReady = false;
   rightSliceReady = false;
-  MaskToolView* tray = MaskToolView::MaskToolViewInstance;
+  MaskToolView* tray = getToolView();
   if (tray && tray->getUINode()) {
     if (Node* clock = tray->getUINode()->childByName("biao")) clock->setVisible(false);
   }
   unschedule(kSliceCheck);
   if (tray) tray->onCloseEye(false);
   washMask();
+}
+
+MaskToolView* MaskView::getToolView() const {
+  for (Node* child : children()) {
+    if (auto* tray = dynamic_cast<MaskToolView*>(child)) return tray;
+  }
+  return nullptr;
 }
 
 void MaskView::washMask() {

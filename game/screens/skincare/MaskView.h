@@ -9,21 +9,34 @@
 // Scene files: "1.csb" (the face; bottom centre, fitted inside: the UI
 // node) and "1_bj.csb" (the background; centred, covering).
 //
-// Opacity marks the state of several face nodes (the tray relies on it):
+// What lies on the face is kept as explicit state (below); the opacities
+// only show it:
 //   1    present but empty (still hit-testable, invisible)
 //   2    a water drop just sprayed, fading in
 //   254  a water drop being wiped, fading out
 //   255  shown and complete
 #pragma once
+#include <map>
+
 #include "framework/RuvoBaseView.h"
+
+class MaskToolView;
 
 class MaskView : public RuvoBaseView {
 public:
   RUVO_CREATE_FUNC(MaskView)
 
-  // The screen that last built itself; the tray reaches the screen through
-  // it. Forgotten when that screen is destroyed.
-  static MaskView* MaskViewInstance;
+  // An eye's slot for a fruit slice: empty (takes a slice), holding one,
+  // or sliding it off (takes nothing until the slide ends).
+  enum class Slot { Empty, Placed, SlidingOff };
+  // The nose strip and the sheet mask: off (may go on), on, or coming off
+  // (fading; may not go on again until gone).
+  enum class Wear { Off, On, ComingOff };
+  // A water drop: dry, sprayed and fading in, wet, or being wiped off.
+  enum class Wet { Dry, Wetting, Wet, Drying };
+  static constexpr int kLeft = 0, kRight = 1;
+  // The slot nodes, by side.
+  static constexpr const char* kSlotNodes[2] = {"shuiguoleft", "shuiguoright"};
 
   // Loads the face, adds the tray above it, hands the background to the
   // background layer, starts the blinking and puts the face in its
@@ -48,26 +61,44 @@ public:
   // (0.5 s fade, then the layer is clean and shown again).
   void scheduleUpdate(float dt);
 
-  virtual bool getEyesClosed() const { return eyesClosed; }
-  virtual bool getLeftSliceReady() const { return leftSliceReady; }
-  virtual void setLeftSliceReady(bool ready) { leftSliceReady = ready; }
-  virtual bool getRightSliceReady() const { return rightSliceReady; }
-  virtual void setRightSliceReady(bool ready) { rightSliceReady = ready; }
+  bool getEyesClosed() const { return eyesClosed; }
+  bool getLeftSliceReady() const { return leftSliceReady; }
+  void setLeftSliceReady(bool ready) { leftSliceReady = ready; }
+  bool getRightSliceReady() const { return rightSliceReady; }
+  void setRightSliceReady(bool ready) { rightSliceReady = ready; }
+
+  Slot getSlot(int side) const { return slots[side]; }
+  void setSlot(int side, Slot state) { slots[side] = state; }
+  Wear getStrip() const { return strip; }
+  void setStrip(Wear state) { strip = state; }
+  Wear getSheet() const { return sheet; }
+  void setSheet(Wear state) { sheet = state; }
+  // Dry for a node that was never sprayed.
+  Wet getWetness(const engine::Node* drop) const;
+  void setWetness(const engine::Node* drop, Wet state) { drops[drop] = state; }
 
   // A node of the face by its path from the UI node ("lian/mianmo"), or
   // null.
   engine::Node* getFaceNode(const char* path) const { return part(path); }
+  // The tray, the screen's child; null if it could not be made.
+  MaskToolView* getToolView() const;
 
 protected:
-  ~MaskView() override;
+  ~MaskView() override = default;
 
 private:
   bool eyesClosed = false;
   bool leftSliceReady = false;
   bool rightSliceReady = false;
-  engine::Vec2 leftSlotHome;
-  engine::Vec2 rightSlotHome;
+  engine::Vec2 slotHome[2];
+  Slot slots[2] = {Slot::Empty, Slot::Empty};
+  // Slides still running on each slot: a slot tapped again while sliding
+  // is empty only once the last slide ends.
+  int slidesRunning[2] = {0, 0};
+  Wear strip = Wear::Off;
+  Wear sheet = Wear::Off;
+  std::map<const engine::Node*, Wet> drops;
 
-  void slideSliceOff(engine::Node* slot, engine::Vec2 home);
+  void slideSliceOff(int side);
   void washMask();
 };

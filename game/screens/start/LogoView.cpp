@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 
 using namespace engine;
 
@@ -11,7 +12,7 @@ void LogoView::onRun() {
   Sprite* logo = Sprite::create("logo.png");
   if (logo) {
     addChild(logo);
-    logo->setScale(RuvoScreenManager::getScreenBigScale());
+    logo->setScale(ScreenFit::bigScale());
     Size win = Director::instance().windowSize();
     logo->setPosition(win.width * 0.5f, win.height * 0.5f);
   }
