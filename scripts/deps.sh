@@ -12,7 +12,7 @@ PACKAGES=(cmake g++ pkg-config clang libclang-rt-14-dev
   libsdl2-dev zlib1g-dev libpng-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless fonts-dejavu-core libmp3lame-dev libmpg123-dev python3
-  libfluidsynth-dev timgm6mb-soundfont)
+  libfluidsynth-dev timgm6mb-soundfont clang-format)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
