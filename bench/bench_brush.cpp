@@ -13,9 +13,9 @@
 // upload, which no line starting with "brush " reports.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <map>
 #include <random>
 #include <string>
@@ -149,8 +149,8 @@ void benchPass(benchmark::State& state, const Pass* pass) {
     benchmark::DoNotOptimize(world().canvas->pixels());
     benchmark::ClobberMemory();
   }
-  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pass->treated),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(pass->treated), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void benchMemcpy(benchmark::State& state, std::size_t bytes) {
@@ -177,8 +177,8 @@ void benchBatchWithUpload(benchmark::State& state, const Pass* pass) {
     b.update(0.05f);
     benchmark::ClobberMemory();
   }
-  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pass->treated),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(pass->treated), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Keeps each benchmark's time per iteration (ns) next to the usual table.
@@ -211,8 +211,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kNanosecond);
   }
   const Pass& copy = w.passes[0];
-  benchmark::RegisterBenchmark("batch/copy_with_row_upload", benchBatchWithUpload, &copy)
-      ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("batch/copy_with_row_upload", benchBatchWithUpload, &copy)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("memcpy/copy_distinct", benchMemcpy, static_cast<std::size_t>(copy.distinct) * 4)
       ->Unit(benchmark::kNanosecond);
 
@@ -235,9 +234,10 @@ int main(int argc, char** argv) {
   for (const Pass& p : w.passes) {
     const double brush = time(std::string("brush/") + p.name);
     if (brush <= 0) continue;
-    std::printf("  %-5s radius %d: %zu rectangles, %ld treatments, %ld distinct pixels, %.0f Mpixel/s, "
-                "baseline memcpy of %ld bytes\n",
-                p.name, p.radius, p.rects.size(), p.treated, p.distinct, p.treated / brush * 1e3, p.treated * 4);
+    std::printf(
+        "  %-5s radius %d: %zu rectangles, %ld treatments, %ld distinct pixels, %.0f Mpixel/s, "
+        "baseline memcpy of %ld bytes\n",
+        p.name, p.radius, p.rects.size(), p.treated, p.distinct, p.treated / brush * 1e3, p.treated * 4);
   }
   const double distinctBase = time("memcpy/copy_distinct");
   const double copyPass = time("brush/copy");

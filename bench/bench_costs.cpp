@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -52,13 +53,12 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "framework/RuvoScreenManager.h"
-#include "Script.h"
 
 using namespace engine;
 
@@ -291,7 +291,8 @@ void BM_Game(benchmark::State& state) {
     }
     results()["game p99"] = f[std::min(f.size() - 1, f.size() * 99 / 100)] * 1e3;
     results()["game max"] = f.back() * 1e3;
-    results()["game over"] = static_cast<double>(std::count_if(f.begin(), f.end(), [](double t) { return t > 0.0167; }));
+    results()["game over"] =
+        static_cast<double>(std::count_if(f.begin(), f.end(), [](double t) { return t > 0.0167; }));
     results()["game frames"] = static_cast<double>(f.size());
     results()["game failed"] = failed;
     std::vector<double> w = clock.wall;
@@ -442,10 +443,11 @@ int main(int argc, char** argv) {
                 r["particles"], 100.0 * r["particles written"] / r["particles"]);
   }
   if (has("game p99")) {
-    std::printf("game 1080x1920: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size; "
-                "wall clock p99 %.1f ms, max %.1f ms)\n",
-                r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"], r["game wall p99"],
-                r["game wall max"]);
+    std::printf(
+        "game 1080x1920: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size; "
+        "wall clock p99 %.1f ms, max %.1f ms)\n",
+        r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"], r["game wall p99"],
+        r["game wall max"]);
   }
   for (const char* screen : {"title", "map"}) {
     std::string k = screen;

@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   double frame = reporter.nanos["frame/makeup_painting"], base = reporter.nanos["memcpy/blush_canvas"];
   if (frame <= 0 || base <= 0) return 1;
-  std::printf("\nframe makeup painting: %.1f us (%.2fx a memcpy of the %zu-byte blush canvas; %.2f of 0.2 ms)\n",
-              frame, frame / base, canvasBytes, frame / 200.0);
+  std::printf("\nframe makeup painting: %.1f us (%.2fx a memcpy of the %zu-byte blush canvas; %.2f of 0.2 ms)\n", frame,
+              frame / base, canvasBytes, frame / 200.0);
   long painted = 0;
   for (const DrawImageIcon& icon : RuvoDrawManager::getInstance()->getCanvasIcons()) {
     if (icon.name != "3/1/saihong0.png") continue;

@@ -67,7 +67,8 @@ void runFrames(benchmark::State& state, bool drawing, int texturesInTurn) {
     // copied apart from its neighbours, and this measures the batch.
     s->setRotation(static_cast<float>(1 + i % 89));
     float dx = static_cast<float>(i % 7) * 10.f - 30.f;
-    s->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.5, {dx, 40}), MoveBy::create(0.5, {-dx, -40})})));
+    s->runAction(
+        RepeatForever::create(Sequence::create({MoveBy::create(0.5, {dx, 40}), MoveBy::create(0.5, {-dx, -40})})));
     scene->addChild(s);
   }
   d.setDrawingEnabled(drawing);

@@ -32,8 +32,10 @@ Texture* ballTexture(int diameter, Color3B base) {
       float light = 1.0f - std::min(1.f, std::sqrt(hx * hx + hy * hy) / (r * 1.6f));
       float shade = 0.55f + 0.6f * light;
       uint8_t alpha = clampByte((r - d) * 255.f);
-      img->setPixel(x, y, Color4B(clampByte(base.r * shade + 60 * light * light), clampByte(base.g * shade + 60 * light * light),
-                                  clampByte(base.b * shade + 60 * light * light), alpha));
+      img->setPixel(
+          x, y,
+          Color4B(clampByte(base.r * shade + 60 * light * light), clampByte(base.g * shade + 60 * light * light),
+                  clampByte(base.b * shade + 60 * light * light), alpha));
     }
   }
   return Texture::create(img);
@@ -124,10 +126,10 @@ Scene* createDemoScene() {
     b->setColor(tints[i]);
     float span = w - unit * 3;
     double t = 1.4 + 0.35 * i;
+    b->runAction(
+        RepeatForever::create(Sequence::create({MoveBy::create(t, {span, 0}), MoveBy::create(t, {-span, 0})})));
     b->runAction(RepeatForever::create(
-        Sequence::create({MoveBy::create(t, {span, 0}), MoveBy::create(t, {-span, 0})})));
-    b->runAction(RepeatForever::create(Sequence::create(
-        {TintTo::create(0.8, tints[(i + 2) % 5]), TintTo::create(0.8, tints[i])})));
+        Sequence::create({TintTo::create(0.8, tints[(i + 2) % 5]), TintTo::create(0.8, tints[i])})));
   }
 
   // Spinning tiles along the top.
@@ -160,9 +162,9 @@ Scene* createDemoScene() {
   if (RenderTexture* face = faceSnapshot(static_cast<int>(unit * 3.2f))) {
     face->setPosition(w * 0.5f, h * 0.55f);
     scene->addChild(face, 1);
-    face->runAction(RepeatForever::create(Sequence::create(
-        {ScaleTo::create(0.6, 1.15f), ScaleTo::create(0.6, 0.9f)})));
-    face->runAction(RepeatForever::create(Sequence::create({RotateTo::create(0.8, 12.f), RotateTo::create(0.8, -12.f)})));
+    face->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.6, 1.15f), ScaleTo::create(0.6, 0.9f)})));
+    face->runAction(
+        RepeatForever::create(Sequence::create({RotateTo::create(0.8, 12.f), RotateTo::create(0.8, -12.f)})));
   }
   return scene;
 }

@@ -45,9 +45,7 @@ void DesktopToast::show(const std::string& text) {
   shownAt_ = Director::instance().time();
 }
 
-bool DesktopToast::showing() const {
-  return shownAt_ >= 0 && Director::instance().time() - shownAt_ < kSeconds;
-}
+bool DesktopToast::showing() const { return shownAt_ >= 0 && Director::instance().time() - shownAt_ < kSeconds; }
 
 // The text, white, wrapped to the note's width, as a texture; sized for the
 // canvas (which keeps its size for the run, so the font is opened once).
@@ -63,9 +61,9 @@ void DesktopToast::makePicture(float canvasWidth) {
     }
   }
   if (!font_) return;
-  SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(static_cast<TTF_Font*>(font_), text_.c_str(),
-                                                     SDL_Color{255, 255, 255, 255},
-                                                     static_cast<Uint32>(canvasWidth * 0.8f));
+  SDL_Surface* text =
+      TTF_RenderUTF8_Blended_Wrapped(static_cast<TTF_Font*>(font_), text_.c_str(), SDL_Color{255, 255, 255, 255},
+                                     static_cast<Uint32>(canvasWidth * 0.8f));
   if (!text) return;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(text);

@@ -14,6 +14,7 @@
 
 #include "Script.h"
 #include "app/ScreenRows.h"
+#include "audio/RuvoSoundManager.h"
 #include "economy/RuvoLockManager.h"
 #include "engine/Audio.h"
 #include "engine/DesktopHost.h"
@@ -22,12 +23,11 @@
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
-#include "audio/RuvoSoundManager.h"
 #include "framework/RuvoMainLayer.h"
-#include "framework/RuvoUiLayer.h"
 #include "framework/RuvoScreenManager.h"
-#include "overlay/GrownUpGate.h"
+#include "framework/RuvoUiLayer.h"
 #include "framework/ScreenTable.h"
+#include "overlay/GrownUpGate.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "state/Progress.h"
 #include "state/RuvoData.h"
@@ -111,8 +111,20 @@ long residentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-enum class Event { TapNode, TapPoint, DragToNode, DragToPoint, Swipe, Cancel, Back, Bar, RewardReady,
-                   RewardClosed, Wait, Restart };
+enum class Event {
+  TapNode,
+  TapPoint,
+  DragToNode,
+  DragToPoint,
+  Swipe,
+  Cancel,
+  Back,
+  Bar,
+  RewardReady,
+  RewardClosed,
+  Wait,
+  Restart
+};
 
 // Out of 1000: mostly touches on what is shown, the rest spread over
 // everything else a child (or the system) can do.
@@ -129,7 +141,11 @@ const Weighted kEvents[] = {
 class Monkey {
 public:
   Monkey(const MonkeyOptions& options, Platform& platform, DesktopHost& host, std::ostream& out)
-      : options_(options), platform_(platform), host_(host), out_(out), random_(options.seed),
+      : options_(options),
+        platform_(platform),
+        host_(host),
+        out_(out),
+        random_(options.seed),
         ledger_(RuvoLockManager::kPrice) {
     // No device: SDL's dummy driver plays in real time, so at hundreds of
     // frames a second its channels would fill at moments the wall clock
@@ -260,8 +276,7 @@ private:
     for (int i = 0; i < n && !quitAsked(platform_); ++i) {
       Renderer* renderer = director.renderer();
       const long long every = memoryChecked() ? kDrawEvery : kDrawEveryWhileMeasuring;
-      director.setDrawingEnabled(drawNext_ || frames_ % every == 0 ||
-                                 (renderer && renderer->pendingCommands() > 0));
+      director.setDrawingEnabled(drawNext_ || frames_ % every == 0 || (renderer && renderer->pendingCommands() > 0));
       drawNext_ = false;
       platform_.step(kFrame);
       ++frames_;
@@ -307,8 +322,10 @@ private:
     std::vector<Node*> shown;
     // A child looks at the dialog in front first.
     if (random_.below(4) != 0) {
-      if (GrownUpGate* gate = GrownUpGate::current()) collectShown(gate, &shown);
-      else collectShown(RuvoUiLayer::getInstance(), &shown);
+      if (GrownUpGate* gate = GrownUpGate::current())
+        collectShown(gate, &shown);
+      else
+        collectShown(RuvoUiLayer::getInstance(), &shown);
     }
     if (shown.empty()) {
       if (Node* scene = Director::instance().runningScene()) collectShown(scene, &shown);
@@ -387,8 +404,7 @@ private:
     RuvoButtonLayer* bar = RuvoButtonLayer::getInstance();
     if (current != screen) return fail(s.str() + "the current screen is " + std::to_string(current));
     if (!view || !view->running()) return fail(s.str() + "no view was built");
-    if (bar->visible() != row.bar.shown)
-      return fail(s.str() + "the bar is " + (bar->visible() ? "shown" : "hidden"));
+    if (bar->visible() != row.bar.shown) return fail(s.str() + "the bar is " + (bar->visible() ? "shown" : "hidden"));
     visited_.insert(screen);
     return true;
   }
@@ -458,9 +474,9 @@ private:
     out_ << prefix << "seed " << options_.seed << ", " << event_ << " events, screens visited";
     for (int s : visited_) out_ << " " << s;
     out_ << ", coins " << RuvoData::getInstance()->getCoinNum() << " (earned " << ledger_.earned() << ", spent "
-         << ledger_.spent() << "), locks left " << RuvoLockManager::getInstance()->getLocks().size()
-         << ", restarts " << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_
-         << ", gate questions " << GrownUpGate::counts().asked << " passed " << GrownUpGate::counts().passed;
+         << ledger_.spent() << "), locks left " << RuvoLockManager::getInstance()->getLocks().size() << ", restarts "
+         << restarts_ << ", views built " << viewsBuilt_ << ", frames " << frames_ << ", gate questions "
+         << GrownUpGate::counts().asked << " passed " << GrownUpGate::counts().passed;
 #ifndef MONKEY_UNDER_ASAN
     out_ << ", memory held kB " << at10_.held << "/" << at100_.held << "/" << atCheck_.held << ", resident kB "
          << at10_.resident << "/" << at100_.resident << "/" << atCheck_.resident
@@ -502,7 +518,7 @@ MonkeyFacts currentMonkeyFacts() {
 const char* progressFlagName(int bit) {
   const auto& steps = progressSteps();
   return bit >= 0 && static_cast<std::size_t>(bit) < steps.size() ? steps[static_cast<std::size_t>(bit)].name.c_str()
-                                                                   : "";
+                                                                  : "";
 }
 
 bool MonkeyLedger::progressKept(const MonkeyFacts& facts, const char* when, std::string* why) const {

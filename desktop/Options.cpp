@@ -31,12 +31,9 @@ struct StringOption {
 };
 
 const StringOption kStringOptions[] = {
-    {"--shot", &Options::shot, "a file name"},
-    {"--check-content", &Options::checkContent, "a folder"},
-    {"--content", &Options::content, "a folder"},
-    {"--data-dir", &Options::dataDir, "a folder"},
-    {"--script", &Options::script, "a file name"},
-    {"--host-log", &Options::hostLog, "a file name"},
+    {"--shot", &Options::shot, "a file name"},     {"--check-content", &Options::checkContent, "a folder"},
+    {"--content", &Options::content, "a folder"},  {"--data-dir", &Options::dataDir, "a folder"},
+    {"--script", &Options::script, "a file name"}, {"--host-log", &Options::hostLog, "a file name"},
 };
 
 const StringOption* findStringOption(const std::string& arg) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -74,7 +74,9 @@ struct Range {
   int low = 0;
   int high = 0;
   bool holds(int v) const { return v >= low && v <= high; }
-  std::string text() const { return low == high ? std::to_string(low) : std::to_string(low) + ".." + std::to_string(high); }
+  std::string text() const {
+    return low == high ? std::to_string(low) : std::to_string(low) + ".." + std::to_string(high);
+  }
 };
 bool parseRange(const std::string& s, double lo, double hi, Range* out) {
   const auto dots = s.find("..");
@@ -208,8 +210,10 @@ private:
       in.touchDown(p);
     } else {
       if (!in.touchActive()) return fail(why, "no finger is down");
-      if (w[1] == "move") in.touchMove(p);
-      else in.touchUp(p);
+      if (w[1] == "move")
+        in.touchMove(p);
+      else
+        in.touchUp(p);
     }
     lastTouch_ = p;
     frames(1);
@@ -227,9 +231,12 @@ private:
     return true;
   }
   bool hostEvent(const Words& w, std::string* why) {
-    if (w[1] == "reward-ready") host_.simulateRewardVideoReady();
-    else if (w[1] == "reward-closed") host_.simulateRewardVideoClosed();
-    else return fail(why, "unknown host event " + w[1]);
+    if (w[1] == "reward-ready")
+      host_.simulateRewardVideoReady();
+    else if (w[1] == "reward-closed")
+      host_.simulateRewardVideoClosed();
+    else
+      return fail(why, "unknown host event " + w[1]);
     frames(1);
     return true;
   }
@@ -303,7 +310,8 @@ private:
     Range want;
     if (!parseRange(w[3], 0, INT_MAX, &want)) return fail(why, "wants a count or a range LO..HI");
     const int got = static_cast<int>(findAllByPath(w[2]).size());
-    if (!want.holds(got)) return fail(why, "expected " + want.text() + " nodes " + w[2] + ", got " + std::to_string(got));
+    if (!want.holds(got))
+      return fail(why, "expected " + want.text() + " nodes " + w[2] + ", got " + std::to_string(got));
     return true;
   }
   bool expectOpacity(const Words& w, std::string* why) {
@@ -334,8 +342,9 @@ private:
     // file name also counts the same file asked for with a folder.
     int got = 0;
     for (const auto& [file, times] : Audio::instance().asked()) {
-      const bool same = file == w[2] || (w[2].find('/') == std::string::npos && file.size() > w[2].size() &&
-                                         file.compare(file.size() - w[2].size() - 1, std::string::npos, "/" + w[2]) == 0);
+      const bool same =
+          file == w[2] || (w[2].find('/') == std::string::npos && file.size() > w[2].size() &&
+                           file.compare(file.size() - w[2].size() - 1, std::string::npos, "/" + w[2]) == 0);
       if (same) got += times;
     }
     return expectTimes(w, got, "plays of " + w[2], "the game never asked for the sound " + w[2], why);
@@ -390,7 +399,8 @@ private:
       return fail(why, "wants a colour RRGGBB");
     if (!parseWhole(w[5], 0, 255, &tolerance)) return fail(why, "wants a tolerance 0..255");
     const long rgb = std::strtol(w[4].c_str(), nullptr, 16);
-    const int want[3] = {static_cast<int>(rgb >> 16 & 255), static_cast<int>(rgb >> 8 & 255), static_cast<int>(rgb & 255)};
+    const int want[3] = {static_cast<int>(rgb >> 16 & 255), static_cast<int>(rgb >> 8 & 255),
+                         static_cast<int>(rgb & 255)};
     platform_.step(kFrame);  // the frame as it stands now, drawn
     Strong<Image> frame(platform_.captureOutput());
     if (!frame) return fail(why, "no frame to look at (is there an output?)");
@@ -472,8 +482,8 @@ const std::vector<Command>& Runner::commands() {
        "answer the open grown-ups' gate rightly (it closes and what it guards happens) or wrongly (it stays "
        "open with a new question)",
        2, 2, &Runner::gate},
-      {"screen", "N", "change to screen N (a row of the screen table) as a button would, loading sequence included",
-       2, 2, &Runner::screen},
+      {"screen", "N", "change to screen N (a row of the screen table) as a button would, loading sequence included", 2,
+       2, &Runner::screen},
       {"set data", "NAME VALUE", "set a bool or int game-state property by name (as expect data reads it)", 4, 4,
        &Runner::setData},
       {"restart", "",
@@ -493,8 +503,8 @@ const std::vector<Command>& Runner::commands() {
       {"expect host", "METHOD [N]", "calls seen by the desktop host (N of them, or at least one)", 3, 4,
        &Runner::expectHost},
       {"expect sound", "FILE [N]",
-       "music or effects the game asked for by that name (N times, or at least once), with or without a device", 3,
-       4, &Runner::expectSound},
+       "music or effects the game asked for by that name (N times, or at least once), with or without a device", 3, 4,
+       &Runner::expectSound},
       {"expect file", "PATH [W H]",
        "the file exists (a relative PATH is in the data folder); with W H it is a whole PNG or JPEG picture of W x "
        "H pixels",

@@ -159,17 +159,20 @@ int main(int argc, char** argv) {
     startGame(std::move(setup));
     // A folder another copy holds has said so in its own line.
     if (notes && settings.writable()) {
-      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data)
-             << "\n";
+      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data) << "\n";
     }
   }
   if (desktopWindow) {
     engine::Platform* window = platform.get();
     platform->setKeyHook([host, window](const std::string& key) {
-      if (key == "F11") window->toggleFullscreen();
-      else if (host && key == "F1") host->simulateRewardVideoReady();
-      else if (host && key == "F2") host->simulateRewardVideoClosed();
-      else return false;
+      if (key == "F11")
+        window->toggleFullscreen();
+      else if (host && key == "F1")
+        host->simulateRewardVideoReady();
+      else if (host && key == "F2")
+        host->simulateRewardVideoClosed();
+      else
+        return false;
       return true;
     });
   }

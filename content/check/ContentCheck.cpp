@@ -19,8 +19,8 @@
 #define CONTENT_MANIFEST_DIR "content/manifest"
 #endif
 
-using content::FileKind;
 using content::FileEntry;
+using content::FileKind;
 using content::Manifest;
 using content::NodeEntry;
 
@@ -101,12 +101,12 @@ public:
     checkDeferredSizes();
     for (const auto& p : problems_) out << p << "\n";
     if (problems_.empty()) {
-      out << "content check: " << dir_ << " holds everything the manifest lists (" << filesChecked_
-          << " files, " << nodesChecked_ << " nodes)\n";
+      out << "content check: " << dir_ << " holds everything the manifest lists (" << filesChecked_ << " files, "
+          << nodesChecked_ << " nodes)\n";
       return 0;
     }
-    out << "content check: " << problems_.size() << (problems_.size() == 1 ? " problem" : " problems")
-        << " in " << dir_ << "\n";
+    out << "content check: " << problems_.size() << (problems_.size() == 1 ? " problem" : " problems") << " in " << dir_
+        << "\n";
     return 1;
   }
 
@@ -240,7 +240,8 @@ private:
         if (!found || n.tag == t.tag) found = &n;
       }
       if (!found)
-        problem("missing node: " + rel + ": " + t.name + " on a tray page (locked tool, tag " + std::to_string(t.tag) + ")");
+        problem("missing node: " + rel + ": " + t.name + " on a tray page (locked tool, tag " + std::to_string(t.tag) +
+                ")");
       else if (found->tag != t.tag)
         problem("wrong tag: " + rel + ": " + found->path + ": expected " + std::to_string(t.tag) + ", got " +
                 std::to_string(found->tag) + " (locked tool)");
@@ -294,8 +295,7 @@ private:
       }
       const PlainJson& node = *it->second;
       std::string type = node["type"].get<std::string>();
-      if (type != n.type)
-        problem("wrong type: " + rel + ": " + n.path + ": expected " + n.type + ", got " + type);
+      if (type != n.type) problem("wrong type: " + rel + ": " + n.path + ": expected " + n.type + ", got " + type);
       int tag = node.contains("tag") ? node["tag"].get<int>() : -1;
       if (n.checkTag && tag != n.tag)
         problem("wrong tag: " + rel + ": " + n.path + ": expected " + std::to_string(n.tag) + ", got " +
@@ -317,8 +317,8 @@ private:
     }
   }
 
-  void walkNode(const PlainJson& node, const std::string& jsonPath, const std::string& namePath,
-                bool addressable, bool isRoot, double sx, double sy, SceneWalk& w, int depth = 0) {
+  void walkNode(const PlainJson& node, const std::string& jsonPath, const std::string& namePath, bool addressable,
+                bool isRoot, double sx, double sy, SceneWalk& w, int depth = 0) {
     if (depth > kMaxDepth) {
       problem("broken file: " + w.file + ": " + jsonPath + ": nodes nested deeper than " + std::to_string(kMaxDepth));
       ++w.broken;
@@ -364,11 +364,11 @@ private:
     } else {
       w.byPath[""] = &node;
     }
-    std::string usedBy = w.file + ": " + (addressable && (!name.empty() || isRoot) ? (isRoot ? "root" : path) : jsonPath);
+    std::string usedBy =
+        w.file + ": " + (addressable && (!name.empty() || isRoot) ? (isRoot ? "root" : path) : jsonPath);
     if (node.contains("picture")) reference(node["picture"].get<std::string>(), "", FileKind::Picture, usedBy);
     if (node.contains("font")) reference(node["font"].get<std::string>(), "", FileKind::Font, usedBy);
-    if (node.contains("particle"))
-      reference(node["particle"].get<std::string>(), "", FileKind::Particle, usedBy);
+    if (node.contains("particle")) reference(node["particle"].get<std::string>(), "", FileKind::Particle, usedBy);
     if (!node.contains("children")) return;
     const PlainJson& children = node["children"];
     bool childAddressable = addressable && (isRoot || !name.empty());
@@ -443,8 +443,8 @@ private:
           g.y + g.height > font.scaleH) {
         problem("broken file: " + rel + ": char " + std::to_string(g.id) + " lies outside its page");
       } else if (!font.pages.count(g.page)) {
-        problem("broken file: " + rel + ": char " + std::to_string(g.id) + " is on page " +
-                std::to_string(g.page) + ", which the file does not name");
+        problem("broken file: " + rel + ": char " + std::to_string(g.id) + " is on page " + std::to_string(g.page) +
+                ", which the file does not name");
       }
     }
     for (unsigned char c : glyphs)
@@ -562,8 +562,8 @@ private:
       const PictureInfo p = picture(n.picture);
       if (p.valid && (p.width != n.width || p.height != n.height))
         problem("size mismatch: " + n.scene + ": " + n.node + ": size " + numberText(n.width) + "x" +
-                numberText(n.height) + ", expected " + sizeText(p.width, p.height) + " (the size of " +
-                n.picture + ")");
+                numberText(n.height) + ", expected " + sizeText(p.width, p.height) + " (the size of " + n.picture +
+                ")");
     }
   }
 

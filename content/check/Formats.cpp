@@ -23,8 +23,8 @@ bool readWholeFile(const std::string& path, std::string* out) {
 
 namespace {
 unsigned bigEndian32(const std::string& b, size_t at) {
-  return (unsigned(uint8_t(b[at])) << 24) | (unsigned(uint8_t(b[at + 1])) << 16) |
-         (unsigned(uint8_t(b[at + 2])) << 8) | unsigned(uint8_t(b[at + 3]));
+  return (unsigned(uint8_t(b[at])) << 24) | (unsigned(uint8_t(b[at + 1])) << 16) | (unsigned(uint8_t(b[at + 2])) << 8) |
+         unsigned(uint8_t(b[at + 3]));
 }
 }  // namespace
 
@@ -166,8 +166,8 @@ bool parseFontFile(const std::string& text, FontFile* out, std::string* reason) 
       out->pages[id] = kv["file"];
     } else if (word == "char") {
       FontGlyph g;
-      if (!toInt(kv, "id", &g.id) || !toInt(kv, "x", &g.x) || !toInt(kv, "y", &g.y) ||
-          !toInt(kv, "width", &g.width) || !toInt(kv, "height", &g.height)) {
+      if (!toInt(kv, "id", &g.id) || !toInt(kv, "x", &g.x) || !toInt(kv, "y", &g.y) || !toInt(kv, "width", &g.width) ||
+          !toInt(kv, "height", &g.height)) {
         *reason = "line " + std::to_string(lineNo) + ": \"char\" needs id, x, y, width and height";
         return false;
       }

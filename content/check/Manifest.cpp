@@ -25,9 +25,11 @@ const char* kindName(FileKind kind) {
 }
 
 bool kindOfPath(const std::string& path, FileKind* kind) {
-  static const std::map<std::string, FileKind> byExtension = {
-      {".png", FileKind::Picture}, {".mp3", FileKind::Sound},   {".csb", FileKind::Scene},
-      {".fnt", FileKind::Font},    {".plist", FileKind::Particle}};
+  static const std::map<std::string, FileKind> byExtension = {{".png", FileKind::Picture},
+                                                              {".mp3", FileKind::Sound},
+                                                              {".csb", FileKind::Scene},
+                                                              {".fnt", FileKind::Font},
+                                                              {".plist", FileKind::Particle}};
   auto dot = path.find_last_of('.');
   auto slash = path.find_last_of('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
@@ -64,13 +66,12 @@ const std::set<std::string> kNodeTypes = {"node", "sprite", "label", "progress",
 
 // Keys a scene node may carry in the written file, and the ones that only
 // steer generation or checking and are dropped from it.
-const std::set<std::string> kSceneKeys = {"type",  "name",    "tag",     "z",     "position",
-                                          "anchor", "size",   "scale",   "rotation", "visible",
-                                          "opacity", "color", "cascadeOpacity", "cascadeColor",
-                                          "picture", "font",  "text",    "percent", "particle",
-                                          "children"};
-const std::set<std::string> kManifestNodeKeys = {"look",  "check",   "onePointPerPixel", "stem",
-                                                 "numbers", "positions", "about"};
+const std::set<std::string> kSceneKeys = {
+    "type",    "name",     "tag",     "z",       "position", "anchor",         "size",
+    "scale",   "rotation", "visible", "opacity", "color",    "cascadeOpacity", "cascadeColor",
+    "picture", "font",     "text",    "percent", "particle", "children"};
+const std::set<std::string> kManifestNodeKeys = {"look",      "check", "onePointPerPixel", "stem", "numbers",
+                                                 "positions", "about"};
 
 std::string dirOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -96,8 +97,7 @@ void substituteNumber(Json& j, int n) {
 }
 
 bool readSize(const Json& j, int* w, int* h) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
-    return false;
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) return false;
   int a = j[0].get<int>(), b = j[1].get<int>();
   if (a <= 0 || b <= 0 || a > 4096 || b > 4096) return false;
   *w = a;
@@ -139,21 +139,27 @@ public:
     for (auto it = doc.begin(); it != doc.end(); ++it) {
       const std::string& key = it.key();
       if (key == "screen") {
-        if (!it->is_string()) error(name + ": screen", "expected a string");
-        else screen = it->get<std::string>();
+        if (!it->is_string())
+          error(name + ": screen", "expected a string");
+        else
+          screen = it->get<std::string>();
       } else if (key == "about") {
       } else if (key == "design" && name == "pack.json") {
         int w, h;
-        if (!readSize(*it, &w, &h)) error(name + ": design", "expected [width, height]");
-        else m_->designWidth = w, m_->designHeight = h;
+        if (!readSize(*it, &w, &h))
+          error(name + ": design", "expected [width, height]");
+        else
+          m_->designWidth = w, m_->designHeight = h;
       } else if (key == "searchPaths" && name == "pack.json") {
         if (!it->is_array()) {
           error(name + ": searchPaths", "expected an array of folder names");
           continue;
         }
         for (const auto& p : *it) {
-          if (p.is_string()) m_->searchPaths.push_back(p.get<std::string>());
-          else error(name + ": searchPaths", "expected an array of folder names");
+          if (p.is_string())
+            m_->searchPaths.push_back(p.get<std::string>());
+          else
+            error(name + ": searchPaths", "expected an array of folder names");
         }
       } else if (key == "preview") {
         std::vector<std::string> layers;
@@ -178,8 +184,7 @@ public:
       error(name + ": entries", "expected an array");
       return;
     }
-    for (size_t i = 0; i < entries.size(); ++i)
-      loadEntry(entries[i], name + ": entries/" + std::to_string(i), screen);
+    for (size_t i = 0; i < entries.size(); ++i) loadEntry(entries[i], name + ": entries/" + std::to_string(i), screen);
   }
 
   // "locks": {"pairs": [{"names": [...], "numbers": [...]}...],
@@ -191,7 +196,8 @@ public:
       return;
     }
     for (auto it = locks.begin(); it != locks.end(); ++it)
-      if (it.key() != "about" && it.key() != "pairs" && it.key() != "tools") error(where + "/" + it.key(), "unknown key");
+      if (it.key() != "about" && it.key() != "pairs" && it.key() != "tools")
+        error(where + "/" + it.key(), "unknown key");
     const Json empty = Json::array();
     const Json& pairs = locks.contains("pairs") ? locks["pairs"] : empty;
     const Json& tools = locks.contains("tools") ? locks["tools"] : empty;
@@ -211,7 +217,8 @@ public:
       for (const auto& n : p["names"])
         for (const auto& k : p["numbers"]) {
           if (m_->isLockPair(n.get<std::string>(), k.get<int>()))
-            error(at, "the pair (\"" + n.get<std::string>() + "\", " + std::to_string(k.get<int>()) + ") is listed twice");
+            error(at,
+                  "the pair (\"" + n.get<std::string>() + "\", " + std::to_string(k.get<int>()) + ") is listed twice");
           else
             m_->lockPairs.push_back({n.get<std::string>(), k.get<int>()});
         }
@@ -256,8 +263,8 @@ public:
       return;
     }
     const Json* numbers = e.contains("numbers") ? &e["numbers"] : nullptr;
-    if (!numbers || !numbers->is_array() || numbers->size() != 2 ||
-        !(*numbers)[0].is_number_integer() || !(*numbers)[1].is_number_integer()) {
+    if (!numbers || !numbers->is_array() || numbers->size() != 2 || !(*numbers)[0].is_number_integer() ||
+        !(*numbers)[1].is_number_integer()) {
       error(where + "/numbers", "expected [first, last]");
       return;
     }
@@ -317,15 +324,16 @@ public:
     bool ok = true;
     for (auto it = e.begin(); it != e.end(); ++it) {
       if (!allowed.count(it.key())) {
-        error(where, "\"" + path + "\": key \"" + it.key() + "\" does not apply to a " +
-                         kindName(f.kind));
+        error(where, "\"" + path + "\": key \"" + it.key() + "\" does not apply to a " + kindName(f.kind));
         ok = false;
       }
     }
     if (!ok) return;
     if (e.contains("about")) {
-      if (e["about"].is_string()) f.about = e["about"].get<std::string>();
-      else error(where + "/about", "expected a string");
+      if (e["about"].is_string())
+        f.about = e["about"].get<std::string>();
+      else
+        error(where + "/about", "expected a string");
     }
     if (e.contains("look")) {
       if (!e["look"].is_object()) {
@@ -470,8 +478,8 @@ public:
     return m_->errors.size() == errorsBefore;
   }
 
-  void expandChildren(const Json& children, const std::string& where, const std::string& parentPath,
-                      bool addressable, SceneState& st, Json* out) {
+  void expandChildren(const Json& children, const std::string& where, const std::string& parentPath, bool addressable,
+                      SceneState& st, Json* out) {
     if (!children.is_array()) {
       error(where, "expected an array of nodes");
       return;
@@ -489,12 +497,12 @@ public:
   }
 
   // A run of numbered nodes: names stem + n, one position each.
-  void expandNodeFamily(const Json& c, const std::string& where, const std::string& parentPath,
-                        bool addressable, SceneState& st, Json* out) {
+  void expandNodeFamily(const Json& c, const std::string& where, const std::string& parentPath, bool addressable,
+                        SceneState& st, Json* out) {
     const Json& numbers = c.contains("numbers") ? c["numbers"] : Json();
     const Json& positions = c.contains("positions") ? c["positions"] : Json();
-    if (!c["stem"].is_string() || !numbers.is_array() || numbers.size() != 2 ||
-        !numbers[0].is_number_integer() || !numbers[1].is_number_integer()) {
+    if (!c["stem"].is_string() || !numbers.is_array() || numbers.size() != 2 || !numbers[0].is_number_integer() ||
+        !numbers[1].is_number_integer()) {
       error(where, "a node family needs \"stem\" and \"numbers\": [first, last]");
       return;
     }
@@ -504,8 +512,7 @@ public:
       return;
     }
     if (!positions.is_array() || positions.size() != size_t(last - first + 1)) {
-      error(where + "/positions", "expected one [x, y] per number (" +
-                                      std::to_string(last - first + 1) + ")");
+      error(where + "/positions", "expected one [x, y] per number (" + std::to_string(last - first + 1) + ")");
       return;
     }
     if (c.contains("name")) {
@@ -527,8 +534,8 @@ public:
     }
   }
 
-  bool convertNode(const Json& m, const std::string& where, const std::string& parentPath,
-                   bool addressable, SceneState& st, Json* out) {
+  bool convertNode(const Json& m, const std::string& where, const std::string& parentPath, bool addressable,
+                   SceneState& st, Json* out) {
     if (!m.is_object()) {
       error(where, "expected a node object");
       return false;
@@ -579,13 +586,14 @@ public:
           used.checkTag = true;
           used.tag = m["tag"].get<int>();
         }
-        used.onePointPerPixel = m.contains("onePointPerPixel") && m["onePointPerPixel"].is_boolean() &&
-                                m["onePointPerPixel"].get<bool>();
+        used.onePointPerPixel =
+            m.contains("onePointPerPixel") && m["onePointPerPixel"].is_boolean() && m["onePointPerPixel"].get<bool>();
         st.file->nodes.push_back(used);
       }
     } else if (!name.empty() && check) {
-      error(where, "\"" + name + "\" lies under a node without a name, so no path reaches it (give "
-                   "the parent a name or set \"check\": false)");
+      error(where, "\"" + name +
+                       "\" lies under a node without a name, so no path reaches it (give "
+                       "the parent a name or set \"check\": false)");
       ok = false;
     }
     for (const char* ref : {"picture", "font", "particle"}) {
@@ -690,7 +698,8 @@ public:
     auto it = index_.find(f.path);
     if (it != index_.end()) {
       FileEntry& old = m_->files[it->second];
-      if (old.look.empty()) old.look = f.look;
+      if (old.look.empty())
+        old.look = f.look;
       else if (f.look != old.look)
         error(f.origin, "\"" + f.path + "\" is drawn differently at " + old.origin);
       if (old.width == 0 && old.sameSizeAs.empty()) {
@@ -721,11 +730,11 @@ public:
       }
     for (const auto& r : references_) {
       const FileEntry* f = resolve(r.name);
-      FileKind want = r.what == "font" ? FileKind::Font
-                      : r.what == "particle" ? FileKind::Particle
-                                             : FileKind::Picture;
-      if (!f) error(r.where, "\"" + r.name + "\" is used but no entry makes it");
-      else if (f->kind != want) error(r.where, "\"" + r.name + "\" is not a " + kindName(want));
+      FileKind want = r.what == "font" ? FileKind::Font : r.what == "particle" ? FileKind::Particle : FileKind::Picture;
+      if (!f)
+        error(r.where, "\"" + r.name + "\" is used but no entry makes it");
+      else if (f->kind != want)
+        error(r.where, "\"" + r.name + "\" is not a " + kindName(want));
     }
     for (auto& f : m_->files) {
       if (f.sameSizeAs.empty()) continue;
@@ -736,7 +745,8 @@ public:
       }
       // Follow the chain to a picture with a size of its own.
       const FileEntry* s = other;
-      for (int guard = 0; s && s->width == 0 && !s->sameSizeAs.empty() && guard < 32; ++guard) s = resolve(s->sameSizeAs);
+      for (int guard = 0; s && s->width == 0 && !s->sameSizeAs.empty() && guard < 32; ++guard)
+        s = resolve(s->sameSizeAs);
       if (!s || s->width == 0) {
         error(f.origin + "/sameSizeAs", "\"" + f.path + "\": no size can be found along the chain");
         continue;

@@ -74,11 +74,11 @@ struct LockedTool {
 struct Manifest {
   int designWidth = 680, designHeight = 1024;
   std::vector<std::string> searchPaths;  // in lookup order, before the root
-  std::vector<FileEntry> files;           // manifest order, then inline files
+  std::vector<FileEntry> files;          // manifest order, then inline files
   // Scene files that together make one screen, bottom to top, by screen:
   // the contact sheet composes them into a preview of the whole screen.
   std::vector<std::pair<std::string, std::vector<std::string>>> previews;
-  std::vector<std::string> errors;       // one line per problem found
+  std::vector<std::string> errors;  // one line per problem found
   // The game's locked pairs (list or tool name, icon number or tag), and
   // the tools that the scene files must lock by their tags.
   std::vector<std::pair<std::string, int>> lockPairs;

@@ -48,7 +48,8 @@ bool makeBitmapFont(const content::FileEntry& font, BitmapFont* out, std::string
   }
   st.outlineWidth = st.size * 0.1f;
   if (look.contains("outlineWidth")) {
-    if (!look["outlineWidth"].is_number() || look["outlineWidth"].get<float>() < 0 || look["outlineWidth"].get<float>() > 20) {
+    if (!look["outlineWidth"].is_number() || look["outlineWidth"].get<float>() < 0 ||
+        look["outlineWidth"].get<float>() > 20) {
       *reason = "font \"outlineWidth\": expected 0..20 pixels";
       return false;
     }
@@ -99,8 +100,9 @@ bool makeBitmapFont(const content::FileEntry& font, BitmapFont* out, std::string
   s << "page id=0 file=\"" << out->pageName << "\"\n";
   s << "chars count=" << glyphs.size() << "\n";
   for (const auto& g : glyphs)
-    s << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.art.width() << " height=" << g.art.height()
-      << " xoffset=0 yoffset=0 xadvance=" << std::max(1, g.art.width() - outline) << " page=0 chnl=15\n";
+    s << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.art.width()
+      << " height=" << g.art.height() << " xoffset=0 yoffset=0 xadvance=" << std::max(1, g.art.width() - outline)
+      << " page=0 chnl=15\n";
   out->fnt = s.str();
   return true;
 }

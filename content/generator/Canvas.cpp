@@ -246,9 +246,8 @@ void Canvas::fillOutlined(const Shape& s, Rgba fillColour, Rgba outline, float w
 
 void Canvas::fillGradient(const Shape& s, Rgba top, Rgba bottom) {
   float span = std::max(1.f, s.y1 - s.y0);
-  eachPixel(s, w_, h_, [&](int x, int y, float d) {
-    blend(x, y, mix(top, bottom, (y + 0.5f - s.y0) / span), clamp01(0.5f - d));
-  });
+  eachPixel(s, w_, h_,
+            [&](int x, int y, float d) { blend(x, y, mix(top, bottom, (y + 0.5f - s.y0) / span), clamp01(0.5f - d)); });
 }
 
 void Canvas::fillSoft(const Shape& s, Rgba c, float feather) {
@@ -264,8 +263,8 @@ void Canvas::glow(Pt c, float r, Rgba col, float power) {
   });
 }
 
-void Canvas::drawAffine(const Canvas& src, float a, float b, float c, float d, float tx, float ty,
-                        float opacity, Rgba tint) {
+void Canvas::drawAffine(const Canvas& src, float a, float b, float c, float d, float tx, float ty, float opacity,
+                        Rgba tint) {
   float det = a * d - b * c;
   if (std::fabs(det) < 1e-9f || src.w_ == 0 || src.h_ == 0 || opacity <= 0) return;
   float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
@@ -336,8 +335,8 @@ int Canvas::distinctColourCount(int limit) const {
 }
 
 bool savePng(const Canvas& c, const std::string& path) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(c.pixels().data()), c.width(),
-                                                      c.height(), 32, c.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(c.pixels().data()), c.width(), c.height(),
+                                                      32, c.width() * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     engine::logf("CONTENT", "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
     return false;

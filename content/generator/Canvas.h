@@ -87,8 +87,8 @@ public:
 
   // Draws src over this canvas with its pixel (u, v) mapped to
   // (a*u + c*v + tx, b*u + d*v + ty), bilinear, times opacity.
-  void drawAffine(const Canvas& src, float a, float b, float c, float d, float tx, float ty,
-                  float opacity = 1, Rgba tint = Rgba{255, 255, 255, 255});
+  void drawAffine(const Canvas& src, float a, float b, float c, float d, float tx, float ty, float opacity = 1,
+                  Rgba tint = Rgba{255, 255, 255, 255});
   // Draws src scaled to fit (keeping proportions) inside the box, centred.
   void drawFitted(const Canvas& src, float x, float y, float w, float h);
 

@@ -80,8 +80,9 @@ public:
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
       bool ok = true;
       for (const auto& e : v) ok = ok && e.is_number_integer() && e.get<int>() >= 0 && e.get<int>() <= 255;
-      if (ok) return Rgba{uint8_t(v[0].get<int>()), uint8_t(v[1].get<int>()), uint8_t(v[2].get<int>()),
-                          uint8_t(v.size() == 4 ? v[3].get<int>() : 255)};
+      if (ok)
+        return Rgba{uint8_t(v[0].get<int>()), uint8_t(v[1].get<int>()), uint8_t(v[2].get<int>()),
+                    uint8_t(v.size() == 4 ? v[3].get<int>() : 255)};
     }
     bad(key, "expected \"#rrggbb\" or [r, g, b(, a)]");
     return def;
@@ -100,9 +101,7 @@ public:
   }
   // The family's colour: number 1 takes the first palette colour, and so on.
   int index() const { return number_ > 0 ? (number_ - 1) : int(seed_ % kPaletteSize); }
-  Rgba paletteColour(const char* key, int shift = 0) {
-    return colour(key, kPalette[(index() + shift) % kPaletteSize]);
-  }
+  Rgba paletteColour(const char* key, int shift = 0) { return colour(key, kPalette[(index() + shift) % kPaletteSize]); }
   // The same from a set of twelve shades.
   Rgba shade(const char* key, const Rgba (&shades)[12]) { return colour(key, shades[index() % 12]); }
   int number() const { return number_; }
@@ -146,8 +145,10 @@ Shape bar(Pt a, Pt b, float width, float r) {
   float nx = -dy / len, ny = dx / len, ux = dx / len, uy = dy / len;
   float hw = width * 0.5f - r;
   Pt a2{a.x + ux * r, a.y + uy * r}, b2{b.x - ux * r, b.y - uy * r};
-  return grow(polygon({{a2.x + nx * hw, a2.y + ny * hw}, {b2.x + nx * hw, b2.y + ny * hw},
-                       {b2.x - nx * hw, b2.y - ny * hw}, {a2.x - nx * hw, a2.y - ny * hw}}),
+  return grow(polygon({{a2.x + nx * hw, a2.y + ny * hw},
+                       {b2.x + nx * hw, b2.y + ny * hw},
+                       {b2.x - nx * hw, b2.y - ny * hw},
+                       {a2.x - nx * hw, a2.y - ny * hw}}),
               r);
 }
 
@@ -164,7 +165,8 @@ void gloss(Canvas& c, Pt at, float rx, float ry, float degrees = -25, uint8_t al
 }
 
 void cloud(Canvas& c, Pt at, float s, Rgba col = kWhite) {
-  Shape sh = unite(unite(circle({at.x - s * 0.55f, at.y + s * 0.1f}, s * 0.42f), circle({at.x - s * 0.05f, at.y - s * 0.22f}, s * 0.55f)),
+  Shape sh = unite(unite(circle({at.x - s * 0.55f, at.y + s * 0.1f}, s * 0.42f),
+                         circle({at.x - s * 0.05f, at.y - s * 0.22f}, s * 0.55f)),
                    unite(circle({at.x + s * 0.6f, at.y + s * 0.12f}, s * 0.4f),
                          roundRect(at.x - s * 0.95f, at.y, s * 1.9f, s * 0.5f, s * 0.25f)));
   c.fill(translate(sh, 0, s * 0.08f), withAlpha(hex(0x9cc9e8), 120));
@@ -174,7 +176,8 @@ void cloud(Canvas& c, Pt at, float s, Rgba col = kWhite) {
 void flower(Canvas& c, Pt at, float r, Rgba petal) {
   for (int i = 0; i < 5; ++i) {
     float a = (i * 72 - 90) * kPi / 180;
-    c.fillOutlined(circle({at.x + std::cos(a) * r, at.y + std::sin(a) * r}, r * 0.75f), petal, inkFor(petal), r * 0.12f);
+    c.fillOutlined(circle({at.x + std::cos(a) * r, at.y + std::sin(a) * r}, r * 0.75f), petal, inkFor(petal),
+                   r * 0.12f);
   }
   c.fillOutlined(circle(at, r * 0.6f), hex(0xffd54f), hex(0xe69500), r * 0.12f);
 }
@@ -185,27 +188,35 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
   float ow = s * 0.09f;
   auto out = [&](Shape sh) { c.fillOutlined(sh, fill, ink, ow); };
   if (name == "play") {
-    out(grow(polygon({{at.x - s * 0.28f, at.y - s * 0.36f}, {at.x + s * 0.38f, at.y}, {at.x - s * 0.28f, at.y + s * 0.36f}}), s * 0.06f));
+    out(grow(
+        polygon({{at.x - s * 0.28f, at.y - s * 0.36f}, {at.x + s * 0.38f, at.y}, {at.x - s * 0.28f, at.y + s * 0.36f}}),
+        s * 0.06f));
   } else if (name == "pause") {
     out(unite(roundRect(at.x - s * 0.32f, at.y - s * 0.38f, s * 0.22f, s * 0.76f, s * 0.06f),
               roundRect(at.x + s * 0.1f, at.y - s * 0.38f, s * 0.22f, s * 0.76f, s * 0.06f)));
   } else if (name == "home") {
-    out(unite(grow(polygon({{at.x - s * 0.42f, at.y - s * 0.02f}, {at.x, at.y - s * 0.42f}, {at.x + s * 0.42f, at.y - s * 0.02f}}), s * 0.04f),
+    out(unite(grow(polygon({{at.x - s * 0.42f, at.y - s * 0.02f},
+                            {at.x, at.y - s * 0.42f},
+                            {at.x + s * 0.42f, at.y - s * 0.02f}}),
+                   s * 0.04f),
               roundRect(at.x - s * 0.28f, at.y - s * 0.08f, s * 0.56f, s * 0.46f, s * 0.06f)));
     c.fill(roundRect(at.x - s * 0.08f, at.y + s * 0.12f, s * 0.16f, s * 0.26f, s * 0.04f), ink);
   } else if (name == "back" || name == "next") {
     float dir = name == "next" ? 1 : -1;
-    out(unite(grow(polygon({{at.x + dir * s * 0.4f, at.y}, {at.x, at.y - s * 0.36f}, {at.x, at.y + s * 0.36f}}), s * 0.04f),
-              roundRect(std::min(at.x, at.x - dir * s * 0.36f), at.y - s * 0.14f, s * 0.36f, s * 0.28f, s * 0.05f)));
+    out(unite(
+        grow(polygon({{at.x + dir * s * 0.4f, at.y}, {at.x, at.y - s * 0.36f}, {at.x, at.y + s * 0.36f}}), s * 0.04f),
+        roundRect(std::min(at.x, at.x - dir * s * 0.36f), at.y - s * 0.14f, s * 0.36f, s * 0.28f, s * 0.05f)));
   } else if (name == "music") {
-    out(unite(unite(ellipse({at.x - s * 0.12f, at.y + s * 0.26f}, s * 0.18f, s * 0.14f, -20),
-                    bar({at.x + s * 0.02f, at.y + s * 0.26f}, {at.x + s * 0.02f, at.y - s * 0.38f}, s * 0.1f, s * 0.03f)),
-              bar({at.x + s * 0.02f, at.y - s * 0.34f}, {at.x + s * 0.3f, at.y - s * 0.2f}, s * 0.12f, s * 0.04f)));
+    out(unite(
+        unite(ellipse({at.x - s * 0.12f, at.y + s * 0.26f}, s * 0.18f, s * 0.14f, -20),
+              bar({at.x + s * 0.02f, at.y + s * 0.26f}, {at.x + s * 0.02f, at.y - s * 0.38f}, s * 0.1f, s * 0.03f)),
+        bar({at.x + s * 0.02f, at.y - s * 0.34f}, {at.x + s * 0.3f, at.y - s * 0.2f}, s * 0.12f, s * 0.04f)));
   } else if (name == "close") {
     out(unite(capsule({at.x - s * 0.3f, at.y - s * 0.3f}, {at.x + s * 0.3f, at.y + s * 0.3f}, s * 0.1f),
               capsule({at.x + s * 0.3f, at.y - s * 0.3f}, {at.x - s * 0.3f, at.y + s * 0.3f}, s * 0.1f)));
   } else if (name == "check") {
-    out(polyline({{at.x - s * 0.32f, at.y}, {at.x - s * 0.08f, at.y + s * 0.26f}, {at.x + s * 0.34f, at.y - s * 0.28f}}, s * 0.1f));
+    out(polyline({{at.x - s * 0.32f, at.y}, {at.x - s * 0.08f, at.y + s * 0.26f}, {at.x + s * 0.34f, at.y - s * 0.28f}},
+                 s * 0.1f));
   } else if (name == "plus") {
     out(unite(capsule({at.x - s * 0.34f, at.y}, {at.x + s * 0.34f, at.y}, s * 0.1f),
               capsule({at.x, at.y - s * 0.34f}, {at.x, at.y + s * 0.34f}, s * 0.1f)));
@@ -224,7 +235,9 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
     c.fill(grow(star(at, s * 0.2f, s * 0.09f, 5), s * 0.02f), hex(0xfff1a8));
   } else if (name == "retry") {
     c.fillOutlined(arc(at, s * 0.28f, -60, 220, s * 0.08f), fill, ink, ow);
-    out(polygon({{at.x + s * 0.1f, at.y - s * 0.46f}, {at.x + s * 0.34f, at.y - s * 0.2f}, {at.x + s * 0.02f, at.y - s * 0.12f}}));
+    out(polygon({{at.x + s * 0.1f, at.y - s * 0.46f},
+                 {at.x + s * 0.34f, at.y - s * 0.2f},
+                 {at.x + s * 0.02f, at.y - s * 0.12f}}));
   } else if (name == "share") {
     Pt a{at.x - s * 0.26f, at.y}, b{at.x + s * 0.24f, at.y - s * 0.26f}, d{at.x + s * 0.24f, at.y + s * 0.26f};
     out(unite(capsule(a, b, s * 0.05f), capsule(a, d, s * 0.05f)));
@@ -233,8 +246,8 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
     Shape wheel = circle(at, s * 0.28f);
     for (int i = 0; i < 8; ++i) {
       float a = i * 45 * kPi / 180, ca = std::cos(a), sa = std::sin(a);
-      wheel = unite(wheel, capsule({at.x + ca * s * 0.26f, at.y + sa * s * 0.26f}, {at.x + ca * s * 0.36f, at.y + sa * s * 0.36f},
-                                   s * 0.075f));
+      wheel = unite(wheel, capsule({at.x + ca * s * 0.26f, at.y + sa * s * 0.26f},
+                                   {at.x + ca * s * 0.36f, at.y + sa * s * 0.36f}, s * 0.075f));
     }
     out(subtract(wheel, circle(at, s * 0.11f)));
   } else if (name == "camera-off") {
@@ -245,16 +258,19 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
   } else if (name == "speaker" || name == "speakeroff") {
     // A loudspeaker; sounding, or silent with a cross where its waves were.
     out(unite(roundRect(at.x - s * 0.4f, at.y - s * 0.14f, s * 0.2f, s * 0.28f, s * 0.04f),
-              grow(polygon({{at.x - s * 0.24f, at.y - s * 0.14f}, {at.x + s * 0.02f, at.y - s * 0.34f},
-                            {at.x + s * 0.02f, at.y + s * 0.34f}, {at.x - s * 0.24f, at.y + s * 0.14f}}),
+              grow(polygon({{at.x - s * 0.24f, at.y - s * 0.14f},
+                            {at.x + s * 0.02f, at.y - s * 0.34f},
+                            {at.x + s * 0.02f, at.y + s * 0.34f},
+                            {at.x - s * 0.24f, at.y + s * 0.14f}}),
                    s * 0.03f)));
     if (name == "speaker") {
       c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.18f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
       c.fillOutlined(arc({at.x + s * 0.02f, at.y}, s * 0.34f, -50, 50, s * 0.07f), fill, ink, ow * 0.8f);
     } else {
-      c.fillOutlined(unite(capsule({at.x + s * 0.14f, at.y - s * 0.16f}, {at.x + s * 0.42f, at.y + s * 0.16f}, s * 0.06f),
-                           capsule({at.x + s * 0.42f, at.y - s * 0.16f}, {at.x + s * 0.14f, at.y + s * 0.16f}, s * 0.06f)),
-                     hex(0xe53935), ink, ow * 0.8f);
+      c.fillOutlined(
+          unite(capsule({at.x + s * 0.14f, at.y - s * 0.16f}, {at.x + s * 0.42f, at.y + s * 0.16f}, s * 0.06f),
+                capsule({at.x + s * 0.42f, at.y - s * 0.16f}, {at.x + s * 0.14f, at.y + s * 0.16f}, s * 0.06f)),
+          hex(0xe53935), ink, ow * 0.8f);
     }
   } else if (name == "muted") {
     // The music note struck through.
@@ -268,9 +284,9 @@ void icon(Canvas& c, const std::string& name, Pt at, float s, Rgba fill, Rgba in
     out(polygon({P(x0, -lo), P(x1, -hi), P(x1, lo), P(x0, hi)}));
     c.fillOutlined(polygon({P(x1, -hi), P(x2, -lo), P(x2, hi), P(x1, lo)}), tone(fill, -0.12f), ink, ow);
     out(polygon({P(x2, -lo), P(x3, -hi), P(x3, lo), P(x2, hi)}));
-    c.fillOutlined(unite(circle(P(0.02f, -0.1f), s * 0.11f),
-                         polygon({P(-0.06f, -0.04f), P(0.1f, -0.04f), P(0.02f, 0.12f)})),
-                   hex(0xff5252), ink, ow * 0.8f);
+    c.fillOutlined(
+        unite(circle(P(0.02f, -0.1f), s * 0.11f), polygon({P(-0.06f, -0.04f), P(0.1f, -0.04f), P(0.02f, 0.12f)})),
+        hex(0xff5252), ink, ow * 0.8f);
     c.fill(circle(P(0.02f, -0.1f), s * 0.04f), kWhite);
   } else if (name == "question") {
     TextStyle st;
@@ -301,8 +317,7 @@ void seaBed(Canvas& c, Rng& rng) {
   for (int i = 0; i <= 24; ++i) sand.push_back({w * i / 24.f, h * 0.84f + std::sin(i * 0.7f) * h * 0.015f});
   sand.push_back({w, h});
   c.fillGradient(polygon(sand), hex(0xffe3a3), hex(0xe8b965));
-  for (int i = 0; i < 40; ++i)
-    c.fill(circle({rng.range(0, w), rng.range(h * 0.88f, h)}, s * 0.006f), hex(0xc9964a));
+  for (int i = 0; i < 40; ++i) c.fill(circle({rng.range(0, w), rng.range(h * 0.88f, h)}, s * 0.006f), hex(0xc9964a));
   // Seaweed.
   for (int i = 0; i < 4; ++i) {
     float x = w * (0.08f + 0.28f * i) + rng.range(-10, 10), top = h * rng.range(0.52f, 0.66f);
@@ -319,8 +334,8 @@ void seaBed(Canvas& c, Rng& rng) {
     Pt base{w * (0.22f + 0.3f * i), h * 0.9f};
     Rgba coral = kPalette[(i * 5) % kPaletteSize];
     for (int b = -1; b <= 1; ++b)
-      c.fillOutlined(capsule(base, {base.x + b * s * 0.05f, base.y - s * (0.09f + 0.03f * (b == 0))}, s * 0.018f), coral,
-                     inkFor(coral), s * 0.005f);
+      c.fillOutlined(capsule(base, {base.x + b * s * 0.05f, base.y - s * (0.09f + 0.03f * (b == 0))}, s * 0.018f),
+                     coral, inkFor(coral), s * 0.005f);
   }
   Pt sf{w * 0.8f, h * 0.93f};
   c.fillOutlined(grow(star(sf, s * 0.06f, s * 0.028f, 5, -80), s * 0.008f), hex(0xff8a65), hex(0xbf360c), s * 0.006f);
@@ -376,15 +391,18 @@ void cosyRoom(Canvas& c, Rng& rng) {
   c.fill(roundRect(wx, wy + wh * 0.48f, ww, wh * 0.04f, 0), kWhite);
   for (int side = 0; side < 2; ++side) {
     float cx = side ? wx + ww - ww * 0.08f : wx - ww * 0.1f;
-    c.fillOutlined(roundRect(cx, wy - s * 0.02f, ww * 0.18f, wh * 1.15f, s * 0.03f), hex(0xff8fb8), hex(0xd94f86), s * 0.006f);
+    c.fillOutlined(roundRect(cx, wy - s * 0.02f, ww * 0.18f, wh * 1.15f, s * 0.03f), hex(0xff8fb8), hex(0xd94f86),
+                   s * 0.006f);
   }
   // Floor boards and a round rug.
   c.fillGradient(roundRect(0, h * 0.72f, w, h * 0.28f, 0), hex(0xe3b47c), hex(0xc98f55));
-  for (int i = 1; i < 6; ++i) c.fill(roundRect(0, h * (0.72f + 0.047f * i), w, std::max(1.f, s * 0.004f), 0), hex(0xa8733f));
+  for (int i = 1; i < 6; ++i)
+    c.fill(roundRect(0, h * (0.72f + 0.047f * i), w, std::max(1.f, s * 0.004f), 0), hex(0xa8733f));
   c.fill(roundRect(0, h * 0.715f, w, s * 0.015f, 0), hex(0xffffff));
   c.fillOutlined(ellipse({w * 0.5f, h * 0.88f}, w * 0.36f, h * 0.06f), hex(0xb3e5fc), hex(0x4fc3f7), s * 0.01f);
   // A framed heart picture.
-  c.fillOutlined(roundRect(w * 0.1f, h * 0.14f, w * 0.22f, h * 0.16f, s * 0.01f), hex(0xfffde7), hex(0xffb74d), s * 0.016f);
+  c.fillOutlined(roundRect(w * 0.1f, h * 0.14f, w * 0.22f, h * 0.16f, s * 0.01f), hex(0xfffde7), hex(0xffb74d),
+                 s * 0.016f);
   c.fill(heart({w * 0.21f, h * 0.22f}, w * 0.11f), hex(0xff5c8a));
 }
 
@@ -397,16 +415,21 @@ void grassField(Canvas& c, Rng& rng) {
     float t = s * 0.02f;
     c.fill(polygon({{p.x - t * 0.5f, p.y}, {p.x, p.y - t * 1.6f}, {p.x + t * 0.5f, p.y}}), hex(0x3d8b37));
   }
-  for (int i = 0; i < 10; ++i) flower(c, {rng.range(0, w), rng.range(h * 0.35f, h)}, s * 0.012f, kPalette[(i * 7) % kPaletteSize]);
+  for (int i = 0; i < 10; ++i)
+    flower(c, {rng.range(0, w), rng.range(h * 0.35f, h)}, s * 0.012f, kPalette[(i * 7) % kPaletteSize]);
 }
 
 void drawScenery(Canvas& c, Opts& o) {
   std::string theme = o.str("theme", "sky");
   Rng rng(o.seed());
-  if (theme == "sea") seaBed(c, rng);
-  else if (theme == "room") cosyRoom(c, rng);
-  else if (theme == "grass") grassField(c, rng);
-  else sunnySky(c, rng, true);
+  if (theme == "sea")
+    seaBed(c, rng);
+  else if (theme == "room")
+    cosyRoom(c, rng);
+  else if (theme == "grass")
+    grassField(c, rng);
+  else
+    sunnySky(c, rng, true);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -419,8 +442,10 @@ void drawLogo(Canvas& c, Opts& o) {
   for (int i = 0; i < 16; ++i) {
     Pt p{rng.range(0, w), rng.range(0, h)};
     Rgba col = kPalette[i % kPaletteSize];
-    if (i % 2) c.fill(heart(p, s * rng.range(0.03f, 0.06f)), withAlpha(col, 150));
-    else c.fill(grow(star(p, s * rng.range(0.02f, 0.04f), s * 0.012f, 5), s * 0.004f), withAlpha(col, 150));
+    if (i % 2)
+      c.fill(heart(p, s * rng.range(0.03f, 0.06f)), withAlpha(col, 150));
+    else
+      c.fill(grow(star(p, s * rng.range(0.02f, 0.04f), s * 0.012f, 5), s * 0.004f), withAlpha(col, 150));
   }
   Pt sun{w * 0.5f, h * 0.42f};
   float r = s * 0.27f;
@@ -429,14 +454,15 @@ void drawLogo(Canvas& c, Opts& o) {
     c.fillOutlined(grow(polygon({{sun.x + std::cos(a - 0.08f) * r * 1.05f, sun.y + std::sin(a - 0.08f) * r * 1.05f},
                                  {sun.x + std::cos(m) * r * 1.5f, sun.y + std::sin(m) * r * 1.5f},
                                  {sun.x + std::cos(b) * r * 1.05f, sun.y + std::sin(b) * r * 1.05f}}),
-                         s * 0.01f),
+                        s * 0.01f),
                    kPalette[i % kPaletteSize], kInk, s * 0.008f);
   }
   c.fillOutlined(circle(sun, r), hex(0xffd740), hex(0xff9800), s * 0.014f);
   gloss(c, {sun.x - r * 0.4f, sun.y - r * 0.45f}, r * 0.3f, r * 0.16f);
   for (int side = -1; side <= 1; side += 2) {
     c.fill(arc({sun.x + side * r * 0.36f, sun.y - r * 0.1f}, r * 0.14f, 200, 340, s * 0.012f), kInk);
-    c.fillSoft(circle({sun.x + side * r * 0.58f, sun.y + r * 0.22f}, r * 0.15f), withAlpha(hex(0xff6f91), 170), r * 0.12f);
+    c.fillSoft(circle({sun.x + side * r * 0.58f, sun.y + r * 0.22f}, r * 0.15f), withAlpha(hex(0xff6f91), 170),
+               r * 0.12f);
   }
   c.fill(arc({sun.x, sun.y + r * 0.1f}, r * 0.38f, 20, 160, s * 0.014f), kInk);
   TextStyle st;
@@ -461,10 +487,13 @@ void drawLoading(Canvas& c, Opts& o) {
   for (int i = 0; i < 5; ++i) {
     float dx = (i - 2) * s * 0.14f, dy = -std::fabs(float(i - 2)) * s * -0.04f;
     Pt b{w * 0.5f + dx, h * 0.36f + dy - (i % 2) * s * 0.06f};
-    c.fill(polyline({{b.x, b.y + s * 0.12f}, {(b.x + knot.x) * 0.5f + s * 0.02f, (b.y + knot.y) * 0.5f}, knot}, s * 0.004f), kInk);
+    c.fill(polyline({{b.x, b.y + s * 0.12f}, {(b.x + knot.x) * 0.5f + s * 0.02f, (b.y + knot.y) * 0.5f}, knot},
+                    s * 0.004f),
+           kInk);
     Rgba col = kPalette[(i * 3) % kPaletteSize];
     c.fillOutlined(ellipse(b, s * 0.085f, s * 0.105f), col, inkFor(col), s * 0.008f);
-    c.fill(polygon({{b.x - s * 0.018f, b.y + s * 0.12f}, {b.x + s * 0.018f, b.y + s * 0.12f}, {b.x, b.y + s * 0.1f}}), inkFor(col));
+    c.fill(polygon({{b.x - s * 0.018f, b.y + s * 0.12f}, {b.x + s * 0.018f, b.y + s * 0.12f}, {b.x, b.y + s * 0.1f}}),
+           inkFor(col));
     gloss(c, {b.x - s * 0.03f, b.y - s * 0.045f}, s * 0.022f, s * 0.035f);
   }
   float pw = w * 0.62f, ph = s * 0.13f;
@@ -496,7 +525,8 @@ void drawUprightHand(Canvas& c, Opts& o) {
   Shape palm = roundRect(f.ox + f(28), f.oy + f(54 + drop), f(52), f(44), f(14));
   Shape finger = capsule(f(48, tip + drop), f(48, 64 + drop), f(9));
   Shape thumb = capsule(f(32, 84 + drop), f(22, 64 + drop), f(8));
-  Shape curled = unite(unite(circle(f(62, 58 + drop), f(8)), circle(f(72, 62 + drop), f(7.5f))), circle(f(79, 68 + drop), f(6.5f)));
+  Shape curled = unite(unite(circle(f(62, 58 + drop), f(8)), circle(f(72, 62 + drop), f(7.5f))),
+                       circle(f(79, 68 + drop), f(6.5f)));
   Shape hand = unite(unite(palm, finger), unite(thumb, curled));
   c.fillOutlined(hand, skin, ink, f(3.2f));
   c.fill(arc(f(62, 58 + drop), f(8), 110, 250, f(1.2f)), tone(skin, -0.25f));
@@ -563,7 +593,10 @@ void drawTitle(Canvas& c, Opts& o) {
   float rh = h * 0.5f, ry = h * 0.42f;
   for (int side = -1; side <= 1; side += 2) {
     float x = side < 0 ? w * 0.02f : w * 0.98f, inner = side < 0 ? w * 0.16f : w * 0.84f;
-    c.fillOutlined(polygon({{x, ry}, {inner, ry - rh * 0.1f}, {inner, ry + rh * 0.9f}, {x, ry + rh * 0.8f},
+    c.fillOutlined(polygon({{x, ry},
+                            {inner, ry - rh * 0.1f},
+                            {inner, ry + rh * 0.9f},
+                            {x, ry + rh * 0.8f},
                             {x + side * -w * 0.05f, ry + rh * 0.4f}}),
                    tone(ribbon, -0.2f), inkFor(ribbon), h * 0.015f);
   }
@@ -603,8 +636,9 @@ void drawTitle(Canvas& c, Opts& o) {
     x += adv;
   }
   for (int k = 0; k < 3; ++k)
-    c.fillOutlined(grow(star({w * (0.2f + 0.3f * k), h * 0.12f + (k % 2) * h * 0.04f}, h * 0.07f, h * 0.032f, 5), h * 0.008f),
-                   hex(0xffe066), hex(0xe69500), h * 0.01f);
+    c.fillOutlined(
+        grow(star({w * (0.2f + 0.3f * k), h * 0.12f + (k % 2) * h * 0.04f}, h * 0.07f, h * 0.032f, 5), h * 0.008f),
+        hex(0xffe066), hex(0xe69500), h * 0.01f);
 }
 
 void drawPanel(Canvas& c, Opts& o) {
@@ -685,12 +719,16 @@ void drawBalloon(Canvas& c, Opts& o) {
   Rgba col = o.paletteColour("color");
   Pt b{w * 0.5f, h * 0.36f};
   float rx = std::min(w * 0.42f, h * 0.3f), ry = rx * 1.2f;
-  c.fill(polyline({{b.x, b.y + ry}, {b.x + rx * 0.25f, b.y + ry + (h - b.y - ry) * 0.4f},
-                   {b.x - rx * 0.2f, b.y + ry + (h - b.y - ry) * 0.7f}, {b.x + rx * 0.1f, h - 2}},
+  c.fill(polyline({{b.x, b.y + ry},
+                   {b.x + rx * 0.25f, b.y + ry + (h - b.y - ry) * 0.4f},
+                   {b.x - rx * 0.2f, b.y + ry + (h - b.y - ry) * 0.7f},
+                   {b.x + rx * 0.1f, h - 2}},
                   std::max(1.f, rx * 0.03f)),
          kInk);
   c.fillOutlined(ellipse(b, rx, ry), col, inkFor(col), rx * 0.07f);
-  c.fillOutlined(polygon({{b.x - rx * 0.16f, b.y + ry + rx * 0.16f}, {b.x + rx * 0.16f, b.y + ry + rx * 0.16f}, {b.x, b.y + ry - rx * 0.04f}}),
+  c.fillOutlined(polygon({{b.x - rx * 0.16f, b.y + ry + rx * 0.16f},
+                          {b.x + rx * 0.16f, b.y + ry + rx * 0.16f},
+                          {b.x, b.y + ry - rx * 0.04f}}),
                  tone(col, -0.2f), inkFor(col), rx * 0.05f);
   gloss(c, {b.x - rx * 0.4f, b.y - ry * 0.4f}, rx * 0.18f, ry * 0.3f, 20, 200);
 }
@@ -752,8 +790,10 @@ void drawFish(Canvas& c, Opts& o) {
   art.fill(circle(f(28.5f, 33), f(1.6f)), kWhite);
   art.fill(arc(f(28, 44), f(6), 30, 120, f(1.4f)), ink);
   art.fillSoft(circle(f(36, 48), f(4.5f)), withAlpha(hex(0xff6f91), 150), f(3));
-  if (o.str("facing", "left") == "right") c.drawAffine(art, -1, 0, 0, 1, float(c.width()), 0);
-  else c.drawAffine(art, 1, 0, 0, 1, 0, 0);
+  if (o.str("facing", "left") == "right")
+    c.drawAffine(art, -1, 0, 0, 1, float(c.width()), 0);
+  else
+    c.drawAffine(art, 1, 0, 0, 1, 0, 0);
 }
 
 // ---------------------------------------------------------------- faces
@@ -788,9 +828,11 @@ FaceLayout faceLayout(int width, int height, bool baby) {
 }
 
 Shape fringeShape(const FaceLayout& l) {
-  return intersect(grow(ellipse(l.head, l.headRx, l.headRy), l.headRx * 0.04f),
-                   unite(ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
-                         ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
+  return intersect(
+      grow(ellipse(l.head, l.headRx, l.headRy), l.headRx * 0.04f),
+      unite(
+          ellipse({l.head.x - l.headRx * 0.35f, l.head.y - l.headRy * 0.86f}, l.headRx * 0.85f, l.headRy * 0.42f, 15),
+          ellipse({l.head.x + l.headRx * 0.45f, l.head.y - l.headRy * 0.82f}, l.headRx * 0.7f, l.headRy * 0.4f, -20)));
 }
 
 Shape lipsShape(Pt m, float width) {
@@ -867,8 +909,8 @@ void drawFace(Canvas& c, Opts& o) {
   Rgba ink = hex(0x9a5a48);
   if (withHair) drawOwnHair(c, l.head, l.headRx, l.headRy, baby, hair, "back");
   for (int side = -1; side <= 1; side += 2)
-    c.fillOutlined(circle({l.head.x + side * l.headRx * 0.97f, l.head.y + l.headRy * 0.05f}, l.headRx * 0.16f), skin, ink,
-                   l.headRx * 0.03f);
+    c.fillOutlined(circle({l.head.x + side * l.headRx * 0.97f, l.head.y + l.headRy * 0.05f}, l.headRx * 0.16f), skin,
+                   ink, l.headRx * 0.03f);
   c.fillOutlined(ellipse(l.head, l.headRx, l.headRy), skin, ink, l.headRx * 0.03f);
   if (withHair) drawOwnHair(c, l.head, l.headRx, l.headRy, baby, hair, "front");
   if (o.flag("cheeks", true)) {
@@ -877,8 +919,11 @@ void drawFace(Canvas& c, Opts& o) {
   }
   c.fill(arc({l.head.x, l.mouth.y - l.headRy * 0.24f}, l.headRx * 0.07f, 20, 160, l.headRx * 0.022f), ink);
   if (o.flag("mouth", true)) {
-    if (baby) c.fill(arc({l.mouth.x, l.mouth.y - l.mouthWidth * 0.3f}, l.mouthWidth * 0.5f, 25, 155, l.headRx * 0.03f), hex(0xd9576b));
-    else c.fillOutlined(lipsShape(l.mouth, l.mouthWidth), hex(0xf08a8a), hex(0xc75a5a), l.headRx * 0.012f);
+    if (baby)
+      c.fill(arc({l.mouth.x, l.mouth.y - l.mouthWidth * 0.3f}, l.mouthWidth * 0.5f, 25, 155, l.headRx * 0.03f),
+             hex(0xd9576b));
+    else
+      c.fillOutlined(lipsShape(l.mouth, l.mouthWidth), hex(0xf08a8a), hex(0xc75a5a), l.headRx * 0.012f);
   }
   if (o.flag("eyes", true)) {
     Rgba iris = o.colour("iris", hex(0x6d4c41));
@@ -905,7 +950,8 @@ void drawBust(Canvas& c, Opts& o) {
   Shape body = roundRect(w * 0.04f, shoulder, w * 0.92f, h * 1.2f, w * (baby ? 0.3f : 0.22f));
   c.fillOutlined(unite(neck, body), skin, ink, ow);
   // The chin's shadow on the neck.
-  c.fillSoft(intersect(neck, ellipse({w * 0.5f, 0}, neckW * 0.7f, h * 0.14f)), withAlpha(tone(skin, -0.2f), 150), h * 0.06f);
+  c.fillSoft(intersect(neck, ellipse({w * 0.5f, 0}, neckW * 0.7f, h * 0.14f)), withAlpha(tone(skin, -0.2f), 150),
+             h * 0.06f);
   Pt dip{w * 0.5f, shoulder};
   Shape neckline = ellipse(dip, neckW * (baby ? 0.95f : 1.35f), h * (baby ? 0.16f : 0.26f));
   Shape cloth = subtract(body, neckline);
@@ -913,14 +959,20 @@ void drawBust(Canvas& c, Opts& o) {
   c.fill(intersect(cloth, roundRect(0, shoulder, w, h * 0.08f, 0)), withAlpha(tone(top, 0.35f), 150));
   if (baby) {  // a round collar and two buttons
     for (int side = -1; side <= 1; side += 2)
-      c.fillOutlined(intersect(subtract(ellipse({dip.x + side * neckW * 0.45f, dip.y + h * 0.1f}, neckW * 0.55f, h * 0.13f), neckline), body),
-                     kWhite, inkFor(top), ow);
-    for (int k = 0; k < 2; ++k) c.fillOutlined(circle({dip.x, dip.y + h * (0.36f + k * 0.18f)}, w * 0.018f), kWhite, inkFor(top), ow * 0.6f);
+      c.fillOutlined(
+          intersect(
+              subtract(ellipse({dip.x + side * neckW * 0.45f, dip.y + h * 0.1f}, neckW * 0.55f, h * 0.13f), neckline),
+              body),
+          kWhite, inkFor(top), ow);
+    for (int k = 0; k < 2; ++k)
+      c.fillOutlined(circle({dip.x, dip.y + h * (0.36f + k * 0.18f)}, w * 0.018f), kWhite, inkFor(top), ow * 0.6f);
   } else {  // a trim along the neckline and little puffed sleeves
     c.fill(intersect(subtract(grow(neckline, w * 0.014f), neckline), body), kWhite);
     for (int side = -1; side <= 1; side += 2)
-      c.fillOutlined(intersect(ellipse({w * 0.5f + side * w * 0.38f, shoulder + h * 0.22f}, w * 0.13f, h * 0.22f, side * 20.f), body),
-                     tone(top, 0.1f), inkFor(top), ow);
+      c.fillOutlined(
+          intersect(ellipse({w * 0.5f + side * w * 0.38f, shoulder + h * 0.22f}, w * 0.13f, h * 0.22f, side * 20.f),
+                    body),
+          tone(top, 0.1f), inkFor(top), ow);
     c.fill(heart({dip.x, dip.y + h * 0.5f}, w * 0.06f), withAlpha(kWhite, 200));
   }
 }
@@ -931,41 +983,45 @@ void drawMakeup(Canvas& c, Opts& o) {
   bool baby = o.str("who", "mother") == "baby";
   FaceLayout l = faceLayout(c.width(), c.height(), baby);
   std::string part = o.str("part", "cheeks");
-  Rgba col = part == "lips" ? o.shade("color", kLipShades)
+  Rgba col = part == "lips"     ? o.shade("color", kLipShades)
              : part == "cheeks" ? o.shade("color", kBlushShades)
                                 : o.shade("color", kShadowShades);
   if (part == "cheeks") {
     for (Pt p : {l.leftCheek, l.rightCheek})
-      c.fillSoft(ellipse(p, l.cheekR * 1.5f, l.cheekR * 1.15f), withAlpha(col, uint8_t(o.num("alpha", 150))), l.cheekR * 1.2f);
+      c.fillSoft(ellipse(p, l.cheekR * 1.5f, l.cheekR * 1.15f), withAlpha(col, uint8_t(o.num("alpha", 150))),
+                 l.cheekR * 1.2f);
   } else if (part == "lips") {
     Shape lips = lipsShape(l.mouth, l.mouthWidth * 1.04f);
     c.fill(lips, withAlpha(col, uint8_t(o.num("alpha", 235))));
-    c.fill(intersect(lips, ellipse({l.mouth.x, l.mouth.y + l.mouthWidth * 0.02f}, l.mouthWidth * 0.6f, l.mouthWidth * 0.035f)),
+    c.fill(intersect(lips, ellipse({l.mouth.x, l.mouth.y + l.mouthWidth * 0.02f}, l.mouthWidth * 0.6f,
+                                   l.mouthWidth * 0.035f)),
            withAlpha(tone(col, -0.4f), 160));
-    c.fillSoft(intersect(lips, ellipse({l.mouth.x - l.mouthWidth * 0.1f, l.mouth.y + l.mouthWidth * 0.2f}, l.mouthWidth * 0.16f,
-                                       l.mouthWidth * 0.06f)),
+    c.fillSoft(intersect(lips, ellipse({l.mouth.x - l.mouthWidth * 0.1f, l.mouth.y + l.mouthWidth * 0.2f},
+                                       l.mouthWidth * 0.16f, l.mouthWidth * 0.06f)),
                withAlpha(kWhite, 170), l.mouthWidth * 0.05f);
   } else if (part == "eyeshadow") {
     for (Pt e : {l.leftEye, l.rightEye}) {
       // Strongest along the lash line, fading up towards the brow.
-      Shape lid = subtract(ellipse({e.x, e.y - l.eyeRy * 0.55f}, l.eyeRx * 1.45f, l.eyeRy * 1.15f), ellipse(e, l.eyeRx, l.eyeRy));
+      Shape lid = subtract(ellipse({e.x, e.y - l.eyeRy * 0.55f}, l.eyeRx * 1.45f, l.eyeRy * 1.15f),
+                           ellipse(e, l.eyeRx, l.eyeRy));
       c.fillSoft(lid, withAlpha(col, uint8_t(o.num("alpha", 200))), l.eyeRy * 0.35f);
-      c.fillSoft(intersect(lid, ellipse({e.x, e.y - l.eyeRy * 0.6f}, l.eyeRx * 1.2f, l.eyeRy * 0.7f)), withAlpha(tone(col, -0.25f), 140),
-                 l.eyeRy * 0.3f);
-      c.fillSoft(intersect(lid, circle({e.x - l.eyeRx * 0.2f, e.y - l.eyeRy * 1.15f}, l.eyeRx * 0.35f)), withAlpha(kWhite, 110),
-                 l.eyeRx * 0.25f);
+      c.fillSoft(intersect(lid, ellipse({e.x, e.y - l.eyeRy * 0.6f}, l.eyeRx * 1.2f, l.eyeRy * 0.7f)),
+                 withAlpha(tone(col, -0.25f), 140), l.eyeRy * 0.3f);
+      c.fillSoft(intersect(lid, circle({e.x - l.eyeRx * 0.2f, e.y - l.eyeRy * 1.15f}, l.eyeRx * 0.35f)),
+                 withAlpha(kWhite, 110), l.eyeRx * 0.25f);
     }
   } else if (part == "eyeliner" || part == "lashes") {
     for (int side = -1; side <= 1; side += 2) {
       Pt e = side < 0 ? l.leftEye : l.rightEye;
       c.fill(arc(e, l.eyeRx * 1.02f, 190, 350, l.eyeRx * 0.07f), withAlpha(o.colour("color", hex(0x1d1d2b)), 240));
-      c.fill(capsule({e.x + side * l.eyeRx * 0.98f, e.y - l.eyeRy * 0.2f}, {e.x + side * l.eyeRx * 1.35f, e.y - l.eyeRy * 0.55f},
-                     l.eyeRx * 0.06f),
+      c.fill(capsule({e.x + side * l.eyeRx * 0.98f, e.y - l.eyeRy * 0.2f},
+                     {e.x + side * l.eyeRx * 1.35f, e.y - l.eyeRy * 0.55f}, l.eyeRx * 0.06f),
              hex(0x1d1d2b));
     }
   } else if (part == "brows") {
     for (Pt e : {l.leftEye, l.rightEye})
-      c.fill(arc({e.x, e.y + l.eyeRy * 0.2f}, l.eyeRx * 1.5f, 232, 308, l.headRx * 0.035f), withAlpha(o.colour("color", hex(0x4e342e)), 230));
+      c.fill(arc({e.x, e.y + l.eyeRy * 0.2f}, l.eyeRx * 1.5f, 232, 308, l.headRx * 0.035f),
+             withAlpha(o.colour("color", hex(0x4e342e)), 230));
   } else if (part == "mask" || part == "foundation") {
     Shape face = ellipse(l.head, l.headRx * 0.94f, l.headRy * 0.94f);
     if (part == "mask") {
@@ -978,7 +1034,8 @@ void drawMakeup(Canvas& c, Opts& o) {
       Rng rng(o.seed());
       for (int i = 0; i < 30; ++i) {
         Pt p{l.head.x + rng.range(-0.8f, 0.8f) * l.headRx, l.head.y + rng.range(-0.8f, 0.8f) * l.headRy};
-        if (face.d(p.x, p.y) < -l.headRx * 0.06f) c.fill(circle(p, l.headRx * 0.03f), withAlpha(tone(tint, -0.2f), 150));
+        if (face.d(p.x, p.y) < -l.headRx * 0.06f)
+          c.fill(circle(p, l.headRx * 0.03f), withAlpha(tone(tint, -0.2f), 150));
       }
     }
   }
@@ -991,7 +1048,8 @@ void drawLips(Canvas& c, Opts& o) {
   Pt m{w * 0.5f, h * 0.46f};
   Shape lips = lipsShape(m, width);
   c.fillOutlined(lips, col, inkFor(col), width * 0.03f);
-  c.fill(capsule({m.x - width * 0.4f, m.y + width * 0.01f}, {m.x + width * 0.4f, m.y + width * 0.01f}, width * 0.012f), inkFor(col));
+  c.fill(capsule({m.x - width * 0.4f, m.y + width * 0.01f}, {m.x + width * 0.4f, m.y + width * 0.01f}, width * 0.012f),
+         inkFor(col));
   gloss(c, {m.x - width * 0.1f, m.y + width * 0.17f}, width * 0.12f, width * 0.04f, 0, 190);
 }
 
@@ -1039,24 +1097,28 @@ void drawBrush(Canvas& c, Opts& o) {
     if (o.str("style", "brush") == "wand") {  // a mascara wand: cap, then a thin rod to the bristles
       Shape cap = bar(ax.at(0), ax.at(0.42f), hw * 2, hw * 0.6f);
       c.fillOutlined(cap, handle, inkFor(handle), ow);
-      c.fill(bar(ax.at(0.04f, -hw * 0.45f), ax.at(0.38f, -hw * 0.45f), hw * 0.45f, hw * 0.2f), withAlpha(tone(handle, 0.45f), 190));
+      c.fill(bar(ax.at(0.04f, -hw * 0.45f), ax.at(0.38f, -hw * 0.45f), hw * 0.45f, hw * 0.2f),
+             withAlpha(tone(handle, 0.45f), 190));
       c.fillOutlined(bar(ax.at(0.41f), ax.at(0.47f), hw * 2.1f, hw * 0.2f), hex(0xcfd8dc), hex(0x607d8b), ow * 0.8f);
       c.fillOutlined(bar(ax.at(0.46f), ax.at(1), hw * 0.55f, hw * 0.27f), hex(0x90a4ae), hex(0x455a64), ow * 0.7f);
       return;
     }
     if (o.str("style", "brush") == "kabuki") {  // a fat blush brush: short handle, a big soft dome round the tip
       c.fillOutlined(bar(ax.at(0), ax.at(0.5f), hw * 2.2f, hw), handle, inkFor(handle), ow);
-      c.fill(bar(ax.at(0.05f, -hw * 0.5f), ax.at(0.46f, -hw * 0.5f), hw * 0.5f, hw * 0.25f), withAlpha(tone(handle, 0.4f), 180));
+      c.fill(bar(ax.at(0.05f, -hw * 0.5f), ax.at(0.46f, -hw * 0.5f), hw * 0.5f, hw * 0.25f),
+             withAlpha(tone(handle, 0.4f), 180));
       c.fillOutlined(bar(ax.at(0.47f), ax.at(0.62f), hw * 2.8f, hw * 0.4f), hex(0xffd54f), hex(0xb28704), ow);
       Shape dome = ellipse(ax.at(0.84f), hw * 2.6f, ax.len * 0.22f, ax.degrees);
       c.fillOutlined(dome, tip, inkFor(tip), ow);
-      c.fill(intersect(dome, ellipse(ax.at(0.8f, -hw * 1.1f), hw * 0.7f, ax.len * 0.12f, ax.degrees)), withAlpha(tone(tip, 0.45f), 190));
+      c.fill(intersect(dome, ellipse(ax.at(0.8f, -hw * 1.1f), hw * 0.7f, ax.len * 0.12f, ax.degrees)),
+             withAlpha(tone(tip, 0.45f), 190));
       return;
     }
     // A make-up brush: handle, metal ferrule, then the bristles out to the tip.
     Shape h = bar(ax.at(0), ax.at(0.56f), hw * 1.5f, hw * 0.7f);
     c.fillOutlined(h, handle, inkFor(handle), ow);
-    c.fill(bar(ax.at(0.04f, -hw * 0.3f), ax.at(0.52f, -hw * 0.3f), hw * 0.4f, hw * 0.2f), withAlpha(tone(handle, 0.4f), 180));
+    c.fill(bar(ax.at(0.04f, -hw * 0.3f), ax.at(0.52f, -hw * 0.3f), hw * 0.4f, hw * 0.2f),
+           withAlpha(tone(handle, 0.4f), 180));
     c.fillOutlined(bar(ax.at(0.54f), ax.at(0.7f), hw * 2, hw * 0.3f), hex(0xcfd8dc), hex(0x607d8b), ow);
     c.fill(bar(ax.at(0.56f, -hw * 0.5f), ax.at(0.68f, -hw * 0.5f), hw * 0.35f, hw * 0.15f), kWhite);
     Pt mid = ax.at(0.85f);
@@ -1120,14 +1182,16 @@ void drawJar(Canvas& c, Opts& o) {
   c.fill(heart(f(50, 69), f(16)), lid);
   gloss(c, f(24, 66), f(3), f(12), 0, 180);
   if (open) {
-    Shape swirl = unite(ellipse(f(50, 38), f(30), f(9)), unite(ellipse(f(50, 29), f(20), f(8)), ellipse(f(50, 21), f(9), f(6))));
+    Shape swirl =
+        unite(ellipse(f(50, 38), f(30), f(9)), unite(ellipse(f(50, 29), f(20), f(8)), ellipse(f(50, 21), f(9), f(6))));
     c.fillOutlined(swirl, cream, tone(cream, -0.35f), f(2));
     c.fill(circle(f(50, 14), f(3)), cream);
   } else {
     Shape cap = roundRect(f.ox + f(12), f.oy + f(20), f(76), f(24), f(8));
     c.fillOutlined(cap, lid, inkFor(lid), f(2.5f));
     c.fill(roundRect(f.ox + f(16), f.oy + f(23), f(68), f(6), f(3)), withAlpha(kWhite, 110));
-    for (int i = 0; i < 7; ++i) c.fill(roundRect(f.ox + f(20 + i * 10), f.oy + f(32), f(3), f(9), f(1.5f)), tone(lid, -0.2f));
+    for (int i = 0; i < 7; ++i)
+      c.fill(roundRect(f.ox + f(20 + i * 10), f.oy + f(32), f(3), f(9), f(1.5f)), tone(lid, -0.2f));
   }
 }
 
@@ -1143,13 +1207,15 @@ void drawLipstick(Canvas& c, Opts& o) {
     float bullet = o.num("tipSize", 36) * 0.42f * 0.9f;
     float top = std::max(0.6f, 1 - bullet / ax.len);
     c.fillOutlined(bar(ax.at(0), ax.at(top - 0.2f), hw * 2, hw * 0.3f), tube, hex(0x102027), ow);
-    c.fill(bar(ax.at(0.05f, -hw * 0.55f), ax.at(top - 0.24f, -hw * 0.55f), hw * 0.35f, hw * 0.15f), withAlpha(kWhite, 70));
+    c.fill(bar(ax.at(0.05f, -hw * 0.55f), ax.at(top - 0.24f, -hw * 0.55f), hw * 0.35f, hw * 0.15f),
+           withAlpha(kWhite, 70));
     c.fillOutlined(bar(ax.at(top - 0.21f), ax.at(top + 0.02f), hw * 1.6f, hw * 0.2f), hex(0xffd54f), hex(0xb28704), ow);
     c.fill(bar(ax.at(top - 0.19f, -hw * 0.4f), ax.at(top, -hw * 0.4f), hw * 0.3f, 0), withAlpha(kWhite, 140));
     return;
   }
   Frame f(c);
-  c.fillOutlined(grow(polygon({f(38, 40), f(62, 40), f(62, 22), f(42, 10), f(38, 14)}), f(2)), col, inkFor(col), f(2.5f));
+  c.fillOutlined(grow(polygon({f(38, 40), f(62, 40), f(62, 22), f(42, 10), f(38, 14)}), f(2)), col, inkFor(col),
+                 f(2.5f));
   c.fill(grow(polygon({f(41, 38), f(46, 38), f(46, 16), f(41, 16)}), f(0.5f)), withAlpha(kWhite, 120));
   c.fillOutlined(roundRect(f.ox + f(33), f.oy + f(40), f(34), f(14), f(3)), hex(0xffd54f), hex(0xb28704), f(2.5f));
   c.fillOutlined(roundRect(f.ox + f(30), f.oy + f(54), f(40), f(38), f(6)), tube, hex(0x102027), f(2.5f));
@@ -1192,7 +1258,8 @@ void drawDress(Canvas& c, Opts& o) {
   }
   gloss(c, f(36, 30), f(6), f(12), -10, 110);
   Rgba bow = o.colour("bow", tone(o.paletteColour("color", 4), 0.1f));
-  c.fillOutlined(unite(grow(polygon({f(50, 60), f(38, 53), f(38, 67)}), f(1.5f)), grow(polygon({f(50, 60), f(62, 53), f(62, 67)}), f(1.5f))),
+  c.fillOutlined(unite(grow(polygon({f(50, 60), f(38, 53), f(38, 67)}), f(1.5f)),
+                       grow(polygon({f(50, 60), f(62, 53), f(62, 67)}), f(1.5f))),
                  bow, inkFor(bow), f(2));
   c.fillOutlined(circle(f(50, 60), f(4)), bow, inkFor(bow), f(1.5f));
 }
@@ -1201,8 +1268,8 @@ void drawDress(Canvas& c, Opts& o) {
 void drawShirt(Canvas& c, Opts& o) {
   Frame f(c, 100, 100);
   Rgba col = o.paletteColour("color");
-  Shape shirt = grow(polygon({f(30, 12), f(40, 17), f(60, 17), f(70, 12), f(97, 28), f(89, 48), f(84, 45), f(86, 90), f(14, 90),
-                              f(16, 45), f(11, 48), f(3, 28)}),
+  Shape shirt = grow(polygon({f(30, 12), f(40, 17), f(60, 17), f(70, 12), f(97, 28), f(89, 48), f(84, 45), f(86, 90),
+                              f(14, 90), f(16, 45), f(11, 48), f(3, 28)}),
                      f(2));
   c.fillOutlined(shirt, col, inkFor(col), f(2.5f));
   c.fill(arc(f(50, 12), f(10), 20, 160, f(2.5f)), tone(col, -0.3f));
@@ -1212,7 +1279,8 @@ void drawShirt(Canvas& c, Opts& o) {
 
 void drawHair(Canvas& c, Opts& o) {
   float w = float(c.width()), h = float(c.height());
-  static const Rgba hairColours[] = {hex(0x6d3f22), hex(0xf2c14e), hex(0x3b2a2a), hex(0xc0512f), hex(0xff8fc7), hex(0x9575cd)};
+  static const Rgba hairColours[] = {hex(0x6d3f22), hex(0xf2c14e), hex(0x3b2a2a),
+                                     hex(0xc0512f), hex(0xff8fc7), hex(0x9575cd)};
   Rgba col = o.colour("color", hairColours[o.index() % 6]);
   std::string style = o.str("style", o.index() % 3 == 0 ? "long" : (o.index() % 3 == 1 ? "bun" : "curly"));
   Pt m{w * 0.5f, h * 0.45f};
@@ -1220,20 +1288,24 @@ void drawHair(Canvas& c, Opts& o) {
   Shape face = ellipse({m.x, m.y + ry * 0.25f}, rx * 0.82f, ry * 0.85f);
   Shape hair = ellipse({m.x, m.y - ry * 0.1f}, rx * 1.08f, ry * 0.95f);
   if (style == "long")
-    hair = unite(hair, roundRect(m.x - rx * 1.08f, m.y - ry * 0.1f, rx * 2.16f, std::min(h - m.y - 2, ry * 1.6f), rx * 0.45f));
+    hair = unite(
+        hair, roundRect(m.x - rx * 1.08f, m.y - ry * 0.1f, rx * 2.16f, std::min(h - m.y - 2, ry * 1.6f), rx * 0.45f));
   else if (style == "bun")
     hair = unite(hair, circle({m.x, m.y - ry * 1.1f}, rx * 0.45f));
   else
     for (int i = 0; i < 9; ++i) {
       float a = (160 + i * 27.5f) * kPi / 180;
-      hair = unite(hair, circle({m.x + std::cos(a) * rx * 1.02f, m.y - ry * 0.1f + std::sin(a) * ry * 0.92f}, rx * 0.26f));
+      hair =
+          unite(hair, circle({m.x + std::cos(a) * rx * 1.02f, m.y - ry * 0.1f + std::sin(a) * ry * 0.92f}, rx * 0.26f));
     }
   Shape fringe = intersect(face, unite(ellipse({m.x - rx * 0.3f, m.y - ry * 0.38f}, rx * 0.7f, ry * 0.34f, 15),
                                        ellipse({m.x + rx * 0.4f, m.y - ry * 0.36f}, rx * 0.55f, ry * 0.3f, -20)));
   Shape piece = unite(subtract(hair, face), fringe);
   c.fillOutlined(piece, col, inkFor(col), rx * 0.04f);
-  c.fill(intersect(piece, arc({m.x - rx * 0.2f, m.y - ry * 0.6f}, rx * 0.5f, 200, 290, rx * 0.06f)), withAlpha(tone(col, 0.45f), 200));
-  if (style == "bun") c.fillOutlined(ellipse({m.x, m.y - ry * 0.75f}, rx * 0.28f, rx * 0.1f), hex(0xff6fa8), hex(0xc2185b), rx * 0.02f);
+  c.fill(intersect(piece, arc({m.x - rx * 0.2f, m.y - ry * 0.6f}, rx * 0.5f, 200, 290, rx * 0.06f)),
+         withAlpha(tone(col, 0.45f), 200));
+  if (style == "bun")
+    c.fillOutlined(ellipse({m.x, m.y - ry * 0.75f}, rx * 0.28f, rx * 0.1f), hex(0xff6fa8), hex(0xc2185b), rx * 0.02f);
 }
 
 // ---------------------------------------------------------------- games
@@ -1248,7 +1320,8 @@ void drawHole(Canvas& c, Opts& o) {
   Rng rng(o.seed());
   for (int i = 0; i < 7; ++i) {
     float x = m.x + (i - 3) * rx * 0.3f + rng.range(-3, 3), y = m.y + ry * (0.75f + 0.15f * (i % 2));
-    c.fill(polygon({{x - rx * 0.05f, y + ry * 0.3f}, {x, y - ry * 0.15f}, {x + rx * 0.05f, y + ry * 0.3f}}), hex(0x4caf50));
+    c.fill(polygon({{x - rx * 0.05f, y + ry * 0.3f}, {x, y - ry * 0.15f}, {x + rx * 0.05f, y + ry * 0.3f}}),
+           hex(0x4caf50));
   }
 }
 
@@ -1277,7 +1350,8 @@ void drawMole(Canvas& c, Opts& o) {
   c.fill(roundRect(f.ox + f(49.6f), f.oy + f(56), f(0.8f), f(8), 0), kInk);
   if (hit)
     for (int k = 0; k < 3; ++k)
-      c.fillOutlined(grow(star(f(26 + k * 24.f, 10 + (k % 2) * 4.f), f(6), f(2.6f), 5), f(0.6f)), hex(0xffee58), hex(0xf57f17), f(1));
+      c.fillOutlined(grow(star(f(26 + k * 24.f, 10 + (k % 2) * 4.f), f(6), f(2.6f), 5), f(0.6f)), hex(0xffee58),
+                     hex(0xf57f17), f(1));
 }
 
 void drawFruit(Canvas& c, Opts& o) {
@@ -1394,7 +1468,8 @@ MermaidBody mermaidOptions(Opts& o, float w, float h) {
     if (!ok || b[2].get<float>() <= 0 || b[3].get<float>() <= 0) {
       o.reject("\"tailBox\": expected [x, y, width, height] in pixels, y down");
     } else {
-      m.tailX = b[0].get<float>(), m.tailY = b[1].get<float>(), m.tailW = b[2].get<float>(), m.tailH = b[3].get<float>();
+      m.tailX = b[0].get<float>(), m.tailY = b[1].get<float>(), m.tailW = b[2].get<float>(),
+      m.tailH = b[3].get<float>();
     }
   } else {
     m.tailW = w * 0.78f, m.tailH = h * 0.5f, m.tailX = (w - m.tailW) * 0.5f, m.tailY = h - m.tailH;
@@ -1476,28 +1551,84 @@ const std::map<std::string, Kind>& kinds() {
       {"bomb", {drawBomb, Json::object(), 110, 110}},
       {"mermaid", {drawMermaidLook, Json::object(), 160, 320}},
       {"figure", {drawFigure, {{"who", "baby"}}, 130, 240}},
-      {"facehair", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby"; FaceLayout l = faceLayout(c.width(), c.height(), baby); drawOwnHair(c, l.head, l.headRx, l.headRy, baby, o.colour("color", ownHairShade(baby)), o.str("part", "front")); }, {{"part", "back"}}, 250, 290}},
+      {"facehair",
+       {[](Canvas& c, Opts& o) {
+          bool baby = o.str("who", "mother") == "baby";
+          FaceLayout l = faceLayout(c.width(), c.height(), baby);
+          drawOwnHair(c, l.head, l.headRx, l.headRy, baby, o.colour("color", ownHairShade(baby)),
+                      o.str("part", "front"));
+        },
+        {{"part", "back"}},
+        250,
+        290}},
       {"tail", {[](Canvas& c, Opts& o) { drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
-      {"hairpiece", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own"; drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"), baby, own ? kOwnCut : o.index()); }, {{"part", "icon"}}, 120, 120}},
-      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 80}},
-      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 60}},
-      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 60, 160}},
-      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 70}},
+      {"hairpiece",
+       {[](Canvas& c, Opts& o) {
+          bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own";
+          drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"),
+                        baby, own ? kOwnCut : o.index());
+        },
+        {{"part", "icon"}},
+        120,
+        120}},
+      {"tiara",
+       {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
+        Json::object(), 120, 80}},
+      {"earrings",
+       {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
+        Json::object(), 120, 60}},
+      {"wand",
+       {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
+        Json::object(), 60, 160}},
+      {"necklace",
+       {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
+        Json::object(), 120, 70}},
       {"shell", {[](Canvas& c, Opts& o) { drawShell(c, o.colour("color", hex(0xf8a5c2))); }, Json::object(), 200, 140}},
-      {"bead", {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70, 70}},
+      {"bead",
+       {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70,
+        70}},
       {"string", {[](Canvas& c, Opts&) { drawString(c); }, Json::object(), 200, 100}},
       {"arm", {[](Canvas& c, Opts& o) { drawArm(c, o.colour("skin", kSkin)); }, Json::object(), 50, 160}},
-      {"basket", {[](Canvas& c, Opts& o) { drawBasket(c, o.colour("color", hex(0xd39b5b))); }, Json::object(), 200, 130}},
-      {"hammer", {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
+      {"basket",
+       {[](Canvas& c, Opts& o) { drawBasket(c, o.colour("color", hex(0xd39b5b))); }, Json::object(), 200, 130}},
+      {"hammer",
+       {[](Canvas& c, Opts& o) { drawHammer(c, o.colour("color", hex(0xe53935))); }, Json::object(), 120, 120}},
       {"mound", {[](Canvas& c, Opts& o) { drawMound(c, o.colour("color", hex(0x9c6b45))); }, Json::object(), 200, 100}},
       {"lockbadge", {[](Canvas& c, Opts& o) { drawLockBadge(c, o.str("way", "coin")); }, {{"way", "video"}}, 64, 64}},
       {"bartrack", {[](Canvas& c, Opts&) { drawBarTrack(c); }, Json::object(), 200, 40}},
-      {"barfill", {[](Canvas& c, Opts& o) { drawBarFill(c, o.colour("color", hex(0xffca28))); }, Json::object(), 200, 28}},
-      {"pricetag", {[](Canvas& c, Opts& o) { drawPriceTag(c, o.colour("color", hex(0xff8a80))); }, Json::object(), 200, 90}},
+      {"barfill",
+       {[](Canvas& c, Opts& o) { drawBarFill(c, o.colour("color", hex(0xffca28))); }, Json::object(), 200, 28}},
+      {"pricetag",
+       {[](Canvas& c, Opts& o) { drawPriceTag(c, o.colour("color", hex(0xff8a80))); }, Json::object(), 200, 90}},
       {"boom", {[](Canvas& c, Opts& o) { drawBoom(c, o.colour("color", hex(0xff5722))); }, Json::object(), 200, 200}},
-      {"facepaint", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawFacePaint(c, part, o.str("who", "mother") == "baby", o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 250, 290}},
-      {"makeupicon", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawMakeUpIcon(c, part, o.str("item", "swatch"), o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 80, 80}},
-      {"spa", {[](Canvas& c, Opts& o) { std::string why; if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why); }, {{"item", "nozzle"}}, 120, 180}},
+      {"facepaint",
+       {[](Canvas& c, Opts& o) {
+          std::string why, part = o.str("part", "lips");
+          if (!drawFacePaint(c, part, o.str("who", "mother") == "baby", o.colour("color", makeUpShade(part, o.index())),
+                             int(o.num("style", float(o.index() % 4 + 1))), &why))
+            o.reject(why);
+        },
+        {{"part", "shadow"}},
+        250,
+        290}},
+      {"makeupicon",
+       {[](Canvas& c, Opts& o) {
+          std::string why, part = o.str("part", "lips");
+          if (!drawMakeUpIcon(c, part, o.str("item", "swatch"), o.colour("color", makeUpShade(part, o.index())),
+                              int(o.num("style", float(o.index() % 4 + 1))), &why))
+            o.reject(why);
+        },
+        {{"part", "shadow"}},
+        80,
+        80}},
+      {"spa",
+       {[](Canvas& c, Opts& o) {
+          std::string why;
+          if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why);
+        },
+        {{"item", "nozzle"}},
+        120,
+        180}},
   };
   return k;
 }
@@ -1516,14 +1647,16 @@ bool drawLook(const Json& look, int number, unsigned seed, Canvas& canvas, std::
     return false;
   }
   if (kind == "makeup") {
-    static const std::vector<std::string> parts = {"cheeks", "lips", "eyeshadow", "eyeliner", "lashes", "brows", "mask", "foundation"};
+    static const std::vector<std::string> parts = {"cheeks", "lips",  "eyeshadow", "eyeliner",
+                                                   "lashes", "brows", "mask",      "foundation"};
     if (look.contains("part") && !look["part"].is_string()) {
       *reason = "look \"makeup\": \"part\": expected a string";
       return false;
     }
     std::string part = look.value("part", std::string("cheeks"));
     if (std::find(parts.begin(), parts.end(), part) == parts.end()) {
-      *reason = "makeup \"part\" \"" + part + "\" is not one of cheeks, lips, eyeshadow, eyeliner, lashes, brows, mask, foundation";
+      *reason = "makeup \"part\" \"" + part +
+                "\" is not one of cheeks, lips, eyeshadow, eyeliner, lashes, brows, mask, foundation";
       return false;
     }
   }

@@ -21,9 +21,7 @@ void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
       c.fill(intersect(circle({x, y}, r), clip), col);
 }
 
-void sparkle(Canvas& c, Pt at, float r) {
-  c.fill(star(at, r, r * 0.3f, 4, 0), withAlpha(kWhite, 230));
-}
+void sparkle(Canvas& c, Pt at, float r) { c.fill(star(at, r, r * 0.3f, 4, 0), withAlpha(kWhite, 230)); }
 
 }  // namespace
 
@@ -32,8 +30,9 @@ Rgba hairShade(int index) {
   // own darker brown. The first, the one she wears at the start, is a
   // lighter brown, so the dress-up screen does not change her look much
   // before the child does.
-  static const Rgba shades[] = {hex(0xa0642e), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7), hex(0x9575cd), hex(0x4fc3f7),
-                                hex(0x2b2233), hex(0xf3e5c0), hex(0x4db6ac), hex(0xee8a3a), hex(0x8e3b6e), hex(0xa1887f)};
+  static const Rgba shades[] = {hex(0xa0642e), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7),
+                                hex(0x9575cd), hex(0x4fc3f7), hex(0x2b2233), hex(0xf3e5c0),
+                                hex(0x4db6ac), hex(0xee8a3a), hex(0x8e3b6e), hex(0xa1887f)};
   return shades[((index % 12) + 12) % 12];
 }
 
@@ -97,7 +96,8 @@ void drawMermaid(Canvas& c, const MermaidBody& m) {
 
   // Neck, round shoulders, a waist, hips as wide as the tail.
   std::vector<Pt> right, body;
-  curve(&right, {f.cx + S * 0.7f, f.shoulderY}, {f.cx + S * 1.02f, f.shoulderY}, {f.cx + S, f.shoulderY + length * 0.16f}, 6);
+  curve(&right, {f.cx + S * 0.7f, f.shoulderY}, {f.cx + S * 1.02f, f.shoulderY},
+        {f.cx + S, f.shoulderY + length * 0.16f}, 6);
   curve(&right, {f.cx + S, f.shoulderY + length * 0.16f}, {f.cx + S * 0.98f, f.shoulderY + length * 0.36f},
         {f.cx + waist, f.shoulderY + length * 0.66f}, 8);
   curve(&right, {f.cx + waist, f.shoulderY + length * 0.66f}, {f.cx + hip * 0.98f, f.shoulderY + length * 0.82f},
@@ -133,7 +133,8 @@ void drawMermaid(Canvas& c, const MermaidBody& m) {
       for (int i = 1; i < 5; ++i) {
         float a = kPi * (1 + i / 5.f);
         c.fill(intersect(cup, capsule({at.x, at.y + cupR * 0.25f},
-                                      {at.x + std::cos(a) * cupR, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f}, lw * 0.5f)),
+                                      {at.x + std::cos(a) * cupR, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f},
+                                      lw * 0.5f)),
                withAlpha(topInk, 140));
       }
       sparkle(c, {at.x - cupR * 0.3f, at.y - cupR * 0.25f}, cupR * 0.22f);
@@ -178,8 +179,9 @@ void drawOwnHair(Canvas& c, Pt head, float rx, float ry, bool baby, Rgba colour,
   Rgba line = ink(colour);
   if (part == "back") {
     if (baby) return;  // the baby's own hair is all on top
-    Shape back = unite(ellipse({head.x, head.y - ry * 0.1f}, rx * 1.22f, ry * 1.1f),
-                       roundRect(head.x - rx * 1.22f, head.y, rx * 2.44f, std::min(h - head.y - 2, ry * 1.05f), rx * 0.5f));
+    Shape back =
+        unite(ellipse({head.x, head.y - ry * 0.1f}, rx * 1.22f, ry * 1.1f),
+              roundRect(head.x - rx * 1.22f, head.y, rx * 2.44f, std::min(h - head.y - 2, ry * 1.05f), rx * 0.5f));
     c.fillOutlined(back, colour, line, rx * 0.035f);
     return;
   }
@@ -230,8 +232,9 @@ void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, i
       for (int i = 0; i < 5; ++i) hair = unite(hair, circle({w * (0.14f + 0.18f * i), length - rx * 0.12f}, rx * 0.2f));
     c.fillOutlined(hair, colour, line, lw);
     for (int i = 1; i < 4; ++i)
-      c.fill(intersect(hair, capsule({w * 0.25f * i, top.y + rx * 0.5f}, {w * 0.25f * i, length - rx * 0.3f}, lw * 0.7f)),
-             withAlpha(tone(colour, -0.25f), 160));
+      c.fill(
+          intersect(hair, capsule({w * 0.25f * i, top.y + rx * 0.5f}, {w * 0.25f * i, length - rx * 0.3f}, lw * 0.7f)),
+          withAlpha(tone(colour, -0.25f), 160));
     return;
   }
   bool icon = part == "icon";
@@ -240,8 +243,9 @@ void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, i
   float headRy = headRx * (baby ? 0.95f : 1.12f);
   if (icon) {
     // A little face to show the cut: back hair, face, fringe.
-    Shape back = unite(circle({head.x, head.y - headRy * 0.1f}, headRx * 1.25f),
-                       roundRect(head.x - headRx * 1.25f, head.y, headRx * 2.5f, headRy * (baby ? 0.7f : 1.15f), headRx * 0.4f));
+    Shape back =
+        unite(circle({head.x, head.y - headRy * 0.1f}, headRx * 1.25f),
+              roundRect(head.x - headRx * 1.25f, head.y, headRx * 2.5f, headRy * (baby ? 0.7f : 1.15f), headRx * 0.4f));
     c.fillOutlined(back, colour, line, lw);
     c.fillOutlined(ellipse(head, headRx, headRy), hex(0xffd8bf), hex(0x9a5a48), lw);
     for (int side = -1; side <= 1; side += 2)
@@ -256,15 +260,18 @@ void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, i
   Shape cap = subtract(intersect(skull, upper), window);
   if (style == 0) {
     // A straight fringe.
-    cap = unite(cap, intersect(skull, roundRect(head.x - headRx, 0, headRx * 2, head.y - headRy * 0.28f, headRx * 0.3f)));
+    cap =
+        unite(cap, intersect(skull, roundRect(head.x - headRx, 0, headRx * 2, head.y - headRy * 0.28f, headRx * 0.3f)));
   } else if (style == 1) {
     // Swept to one side.
-    cap = unite(cap, intersect(skull, ellipse({head.x - headRx * 0.35f, head.y - headRy * 0.55f}, headRx * 0.95f, headRy * 0.42f, 22)));
+    cap = unite(cap, intersect(skull, ellipse({head.x - headRx * 0.35f, head.y - headRy * 0.55f}, headRx * 0.95f,
+                                              headRy * 0.42f, 22)));
   } else if (style == 2) {
     // Curls all round.
     for (int i = 0; i < 7; ++i) {
       float a = (190 + i * 26.7f) * kPi / 180;
-      cap = unite(cap, circle({head.x + std::cos(a) * headRx * 1.0f, head.y + std::sin(a) * headRy * 0.95f}, headRx * 0.24f));
+      cap = unite(
+          cap, circle({head.x + std::cos(a) * headRx * 1.0f, head.y + std::sin(a) * headRy * 0.95f}, headRx * 0.24f));
     }
   } else {
     // A bun on top over a short fringe.
@@ -275,7 +282,8 @@ void drawHairPiece(Canvas& c, Rgba colour, const std::string& part, bool baby, i
   c.fill(intersect(cap, arc({head.x - headRx * 0.15f, head.y - headRy * 0.55f}, headRx * 0.5f, 200, 290, lw * 1.5f)),
          withAlpha(tone(colour, 0.45f), 200));
   if (style == 3)
-    c.fillOutlined(ellipse({head.x, head.y - headRy * 0.92f}, headRx * 0.3f, headRx * 0.09f), hex(0xff6fa8), hex(0xc2185b), lw);
+    c.fillOutlined(ellipse({head.x, head.y - headRy * 0.92f}, headRx * 0.3f, headRx * 0.09f), hex(0xff6fa8),
+                   hex(0xc2185b), lw);
 }
 
 namespace {
@@ -296,7 +304,9 @@ Shape flowerShape(Pt at, float r) {
   return petals;
 }
 
-Shape moonShape(Pt at, float r) { return subtract(circle(at, r), circle({at.x + r * 0.45f, at.y - r * 0.25f}, r * 0.85f)); }
+Shape moonShape(Pt at, float r) {
+  return subtract(circle(at, r), circle({at.x + r * 0.45f, at.y - r * 0.25f}, r * 0.85f));
+}
 
 }  // namespace
 
@@ -306,8 +316,9 @@ void drawTiara(Canvas& c, Rgba gem, int style) {
   Rgba metalInk = tone(metal, -0.5f);
   switch (((style % 4) + 4) % 4) {
     case 0: {  // a crown with three points
-      std::vector<Pt> crown = {{w * 0.08f, h * 0.92f}, {w * 0.08f, h * 0.45f}, {w * 0.27f, h * 0.62f}, {w * 0.5f, h * 0.1f},
-                               {w * 0.73f, h * 0.62f}, {w * 0.92f, h * 0.45f}, {w * 0.92f, h * 0.92f}};
+      std::vector<Pt> crown = {{w * 0.08f, h * 0.92f}, {w * 0.08f, h * 0.45f}, {w * 0.27f, h * 0.62f},
+                               {w * 0.5f, h * 0.1f},   {w * 0.73f, h * 0.62f}, {w * 0.92f, h * 0.45f},
+                               {w * 0.92f, h * 0.92f}};
       c.fillOutlined(grow(polygon(crown), w * 0.02f), metal, metalInk, w * 0.02f);
       c.fill(roundRect(w * 0.08f, h * 0.74f, w * 0.84f, h * 0.12f, h * 0.05f), tone(metal, -0.2f));
       c.fillOutlined(circle({w * 0.5f, h * 0.5f}, h * 0.14f), gem, ink(gem), w * 0.012f);
@@ -317,14 +328,17 @@ void drawTiara(Canvas& c, Rgba gem, int style) {
       break;
     }
     case 1: {  // a tiara: an arched band with one big gem
-      Shape band = intersect(ellipse({w * 0.5f, h * 1.05f}, w * 0.46f, h * 0.8f),
-                             subtract(roundRect(0, 0, w, h * 0.95f, 0), ellipse({w * 0.5f, h * 1.1f}, w * 0.38f, h * 0.6f)));
+      Shape band =
+          intersect(ellipse({w * 0.5f, h * 1.05f}, w * 0.46f, h * 0.8f),
+                    subtract(roundRect(0, 0, w, h * 0.95f, 0), ellipse({w * 0.5f, h * 1.1f}, w * 0.38f, h * 0.6f)));
       c.fillOutlined(band, metal, metalInk, w * 0.015f);
-      Shape drop = unite(circle({w * 0.5f, h * 0.42f}, h * 0.2f), polygon({{w * 0.38f, h * 0.36f}, {w * 0.62f, h * 0.36f}, {w * 0.5f, h * 0.06f}}));
+      Shape drop = unite(circle({w * 0.5f, h * 0.42f}, h * 0.2f),
+                         polygon({{w * 0.38f, h * 0.36f}, {w * 0.62f, h * 0.36f}, {w * 0.5f, h * 0.06f}}));
       c.fillOutlined(drop, gem, ink(gem), w * 0.012f);
       for (int side = -1; side <= 1; side += 2) {
         for (int k = 1; k <= 2; ++k)
-          c.fillOutlined(circle({w * (0.5f + side * 0.16f * k), h * (0.5f + 0.1f * k)}, h * 0.07f), kWhite, metalInk, w * 0.008f);
+          c.fillOutlined(circle({w * (0.5f + side * 0.16f * k), h * (0.5f + 0.1f * k)}, h * 0.07f), kWhite, metalInk,
+                         w * 0.008f);
       }
       sparkle(c, {w * 0.45f, h * 0.36f}, h * 0.09f);
       break;
@@ -363,7 +377,8 @@ void drawEarrings(Canvas& c, Rgba gem, int style) {
     switch (shape) {
       case 0: {  // a drop
         c.fill(capsule({x, r * 1.2f}, {x, h * 0.45f}, r * 0.1f), metal);
-        Shape drop = unite(circle(at, r), polygon({{x - r * 0.9f, h - r * 1.5f}, {x + r * 0.9f, h - r * 1.5f}, {x, h * 0.42f}}));
+        Shape drop =
+            unite(circle(at, r), polygon({{x - r * 0.9f, h - r * 1.5f}, {x + r * 0.9f, h - r * 1.5f}, {x, h * 0.42f}}));
         c.fillOutlined(drop, gem, ink(gem), r * 0.12f);
         break;
       }
@@ -390,9 +405,11 @@ void drawWand(Canvas& c, Rgba tipColour, int style) {
   Pt tip{w * 0.5f, r * 1.05f};
   static const Rgba sticks[] = {hex(0xf8bbd0), hex(0xb3e5fc), hex(0xffe082)};
   Rgba stick = sticks[((style / 4) % 3 + 3) % 3];
-  c.fillOutlined(capsule({w * 0.5f, tip.y + r * 0.5f}, {w * 0.5f, h - w * 0.08f}, w * 0.07f), stick, tone(stick, -0.55f), w * 0.03f);
+  c.fillOutlined(capsule({w * 0.5f, tip.y + r * 0.5f}, {w * 0.5f, h - w * 0.08f}, w * 0.07f), stick,
+                 tone(stick, -0.55f), w * 0.03f);
   for (int i = 1; i < 5; ++i)
-    c.fill(capsule({w * 0.42f, tip.y + r * 0.5f + i * h * 0.12f}, {w * 0.58f, tip.y + r * 0.5f + i * h * 0.12f + h * 0.03f}, w * 0.03f),
+    c.fill(capsule({w * 0.42f, tip.y + r * 0.5f + i * h * 0.12f},
+                   {w * 0.58f, tip.y + r * 0.5f + i * h * 0.12f + h * 0.03f}, w * 0.03f),
            hex(0xffffff));
   Shape head;
   switch (((style % 4) + 4) % 4) {

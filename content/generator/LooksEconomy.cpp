@@ -47,7 +47,10 @@ void drawPriceTag(Canvas& c, Rgba color) {
   const float lw = std::max(2.f, h * 0.05f);
   const Rgba ink = hex(0x4a2c3a);
   // The pointed end on the left, with its hole and a loop of string.
-  Shape tag = grow(polygon({{w * 0.22f, h * 0.12f}, {w * 0.94f, h * 0.12f}, {w * 0.94f, h * 0.88f}, {w * 0.22f, h * 0.88f},
+  Shape tag = grow(polygon({{w * 0.22f, h * 0.12f},
+                            {w * 0.94f, h * 0.12f},
+                            {w * 0.94f, h * 0.88f},
+                            {w * 0.22f, h * 0.88f},
                             {w * 0.05f, h * 0.5f}}),
                    lw);
   c.fillOutlined(tag, color, ink, lw);

@@ -110,8 +110,10 @@ struct BrowStyle {
 };
 // Soft arch, straight and bold, high peak, thin and round: each unlike the
 // ones next to it, and the two a new player has (1 and 3) far apart.
-const BrowStyle kBrows[] = {{0.45f, -1.8f, 0.17f, 0.04f}, {0.3f, -1.3f, 0.27f, 0.15f},
-                            {1.05f, -2.45f, 0.21f, 0.045f}, {0.2f, -1.75f, 0.085f, 0.03f}};
+const BrowStyle kBrows[] = {{0.45f, -1.8f, 0.17f, 0.04f},
+                            {0.3f, -1.3f, 0.27f, 0.15f},
+                            {1.05f, -2.45f, 0.21f, 0.045f},
+                            {0.2f, -1.75f, 0.085f, 0.03f}};
 
 void brow(Canvas& c, const Eye& eye, int style, Rgba col) {
   const BrowStyle& s = kBrows[(style - 1) % 4];
@@ -163,8 +165,10 @@ struct LashStyle {
   int lower;   // lashes under the eye
 };
 // Natural, long and curled, bold towards the outer corner, doll (long, with lower lashes).
-const LashStyle kLashes[] = {{9, 0.3f, 0.45f, 0.25f, 0.055f, 0}, {11, 0.45f, 0.7f, 0.6f, 0.05f, 0},
-                             {16, 0.28f, 0.9f, 0.35f, 0.06f, 0}, {12, 0.58f, 0.62f, 0.3f, 0.05f, 7}};
+const LashStyle kLashes[] = {{9, 0.3f, 0.45f, 0.25f, 0.055f, 0},
+                             {11, 0.45f, 0.7f, 0.6f, 0.05f, 0},
+                             {16, 0.28f, 0.9f, 0.35f, 0.06f, 0},
+                             {12, 0.58f, 0.62f, 0.3f, 0.05f, 7}};
 
 void lash(Canvas& c, Pt root, Pt normal, float out, float len, float curl, float width, Rgba col) {
   Pt ctrl{root.x + normal.x * len * 0.6f, root.y + normal.y * len * 0.6f};
@@ -289,7 +293,8 @@ void swatch(Canvas& c, const std::string& part, Rgba col, int style) {
     lashes(c, eye, style, col, 1.0f);
   } else if (part == "shadow") {
     pan(c, m, r, col, hex(0xd5dbe3));
-    c.fill(intersect(circle(m, r * 0.8f), capsule({m.x - r * 0.5f, m.y + r * 0.25f}, {m.x + r * 0.3f, m.y - r * 0.35f}, r * 0.12f)),
+    c.fill(intersect(circle(m, r * 0.8f),
+                     capsule({m.x - r * 0.5f, m.y + r * 0.25f}, {m.x + r * 0.3f, m.y - r * 0.35f}, r * 0.12f)),
            withAlpha(tone(col, -0.25f), 150));
     c.fill(arc(m, r * 0.62f, 200, 250, r * 0.05f), withAlpha(kWhite, 130));
     shimmer(c, m, r * 0.72f, 16);
@@ -299,7 +304,8 @@ void swatch(Canvas& c, const std::string& part, Rgba col, int style) {
     c.fillSoft(ellipse({m.x - r * 0.3f, m.y - r * 0.35f}, r * 0.25f, r * 0.12f, -30), withAlpha(kWhite, 150), r * 0.1f);
   } else if (part == "liner") {
     c.fillOutlined(circle(m, r), hex(0xfffafc), hex(0xe0c8d4), r * 0.05f);
-    std::vector<Pt> line = quad({m.x - r * 0.8f, m.y + r * 0.2f}, {m.x, m.y + r * 0.6f}, {m.x + r * 0.78f, m.y - r * 0.5f}, 20);
+    std::vector<Pt> line =
+        quad({m.x - r * 0.8f, m.y + r * 0.2f}, {m.x, m.y + r * 0.6f}, {m.x + r * 0.78f, m.y - r * 0.5f}, 20);
     std::vector<float> half;
     for (size_t i = 0; i < line.size(); ++i) {
       float t = float(i) / float(line.size() - 1);
@@ -324,8 +330,11 @@ void tip(Canvas& c, const std::string& part, Rgba col) {
       c.fill(capsule({m.x - half - r * 0.12f, y}, {m.x + half + r * 0.12f, y}, std::max(0.5f, r * 0.05f)), ink);
     }
   } else if (part == "lips") {  // a lipstick bullet
-    Shape bullet = grow(polygon({{m.x - r * 0.45f, m.y + r * 0.95f}, {m.x + r * 0.45f, m.y + r * 0.95f},
-                                 {m.x + r * 0.45f, m.y - r * 0.35f}, {m.x - r * 0.3f, m.y - r * 0.95f}, {m.x - r * 0.45f, m.y - r * 0.8f}}),
+    Shape bullet = grow(polygon({{m.x - r * 0.45f, m.y + r * 0.95f},
+                                 {m.x + r * 0.45f, m.y + r * 0.95f},
+                                 {m.x + r * 0.45f, m.y - r * 0.35f},
+                                 {m.x - r * 0.3f, m.y - r * 0.95f},
+                                 {m.x - r * 0.45f, m.y - r * 0.8f}}),
                         r * 0.05f);
     c.fillOutlined(bullet, col, ink, ow);
     c.fill(roundRect(m.x - r * 0.32f, m.y - r * 0.6f, r * 0.16f, r * 1.4f, r * 0.08f), withAlpha(kWhite, 120));
@@ -355,10 +364,14 @@ bool drawFacePaint(Canvas& c, const std::string& part, bool baby, Rgba colour, i
   if (style < 1 || style > 4) return *reason = "\"style\": expected 1 to 4", false;
   FaceLayout l = faceLayout(c.width(), c.height(), baby);
   for (const Eye& eye : eyesOf(l)) {
-    if (part == "brows") brow(c, eye, style, colour);
-    else if (part == "liner") liner(c, eye, colour);
-    else if (part == "shadow") shadow(c, eye, colour);
-    else if (part == "lashes") lashes(c, eye, style, colour, baby ? 0.85f : 1.0f);
+    if (part == "brows")
+      brow(c, eye, style, colour);
+    else if (part == "liner")
+      liner(c, eye, colour);
+    else if (part == "shadow")
+      shadow(c, eye, colour);
+    else if (part == "lashes")
+      lashes(c, eye, style, colour, baby ? 0.85f : 1.0f);
   }
   if (part == "blush") {
     blush(c, l.leftCheek, l.cheekR, -1, baby, colour);
@@ -373,9 +386,12 @@ bool drawMakeUpIcon(Canvas& c, const std::string& part, const std::string& item,
                     std::string* reason) {
   if (!knownPart(part)) return *reason = partError(part), false;
   if (style < 1 || style > 4) return *reason = "\"style\": expected 1 to 4", false;
-  if (item == "swatch") swatch(c, part, colour, style);
-  else if (item == "tip") tip(c, part, colour);
-  else return *reason = "\"item\" \"" + item + "\" is not one of swatch, tip", false;
+  if (item == "swatch")
+    swatch(c, part, colour, style);
+  else if (item == "tip")
+    tip(c, part, colour);
+  else
+    return *reason = "\"item\" \"" + item + "\" is not one of swatch, tip", false;
   return true;
 }
 

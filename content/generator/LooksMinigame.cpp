@@ -27,8 +27,9 @@ void drawBasket(Canvas& c, Rgba wicker) {
   float w = float(c.width()), h = float(c.height());
   float lw = std::max(1.5f, w * 0.012f);
   float rimH = h * 0.2f;
-  Shape body = grow(polygon({{w * 0.07f, rimH * 0.6f}, {w * 0.93f, rimH * 0.6f}, {w * 0.8f, h * 0.93f}, {w * 0.2f, h * 0.93f}}),
-                    w * 0.03f);
+  Shape body =
+      grow(polygon({{w * 0.07f, rimH * 0.6f}, {w * 0.93f, rimH * 0.6f}, {w * 0.8f, h * 0.93f}, {w * 0.2f, h * 0.93f}}),
+           w * 0.03f);
   c.fillOutlined(body, wicker, ink(wicker), lw);
   // The weave: rows of strands bending one way, then the other.
   Rgba dark = tone(wicker, -0.25f), light = tone(wicker, 0.25f);
@@ -108,4 +109,3 @@ void drawBoom(Canvas& c, Rgba flame) {
 }
 
 }  // namespace gen
-

@@ -53,7 +53,9 @@ void drawBead(Canvas& c, Rgba colour, bool empty) {
     gem.push_back({m.x + std::cos(a) * s * 0.42f, m.y + std::sin(a) * s * 0.42f});
   }
   c.fillOutlined(polygon(gem), colour, line, s * 0.04f);
-  c.fill(polygon({{m.x - s * 0.2f, m.y - s * 0.05f}, {m.x, m.y - s * 0.28f}, {m.x + s * 0.2f, m.y - s * 0.05f},
+  c.fill(polygon({{m.x - s * 0.2f, m.y - s * 0.05f},
+                  {m.x, m.y - s * 0.28f},
+                  {m.x + s * 0.2f, m.y - s * 0.05f},
                   {m.x, m.y + s * 0.22f}}),
          withAlpha(tone(colour, 0.35f), 200));
   c.fill(ellipse({m.x - s * 0.13f, m.y - s * 0.17f}, s * 0.07f, s * 0.04f, -35), withAlpha(kWhite, 220));
@@ -78,8 +80,9 @@ void drawArm(Canvas& c, Rgba skin) {
   c.fillOutlined(capsule(shoulder, hand, r), skin, line, w * 0.04f);
   c.fillOutlined(circle(hand, w * 0.3f), skin, line, w * 0.04f);
   for (int f = -1; f <= 1; ++f) {
-    c.fill(capsule({hand.x + f * w * 0.12f, hand.y + w * 0.12f}, {hand.x + f * w * 0.16f, hand.y + w * 0.3f}, w * 0.05f),
-           line);
+    c.fill(
+        capsule({hand.x + f * w * 0.12f, hand.y + w * 0.12f}, {hand.x + f * w * 0.16f, hand.y + w * 0.3f}, w * 0.05f),
+        line);
   }
 }
 

@@ -16,11 +16,10 @@ namespace {
 const Rgba kInk = hex(0x5a3446);
 const Rgba kWhite = hex(0xffffff);
 
-const char* const kItems[] = {"dirt",     "circles", "blackheads", "hair",   "drop",  "trickle", "foam",
-                              "cream",    "sheen",   "puff",       "nozzle", "towel", "tweezers", "steamer",
-                              "slice",    "wand",    "strip",      "pad",    "sponge", "bottle", "clock",
-                              "clockhand", "packet", "sheet",      "shelf",  "shadow", "plate",   "dot",
-                              "mask",     "sheetworn"};
+const char* const kItems[] = {"dirt",  "circles", "blackheads", "hair",   "drop",     "trickle",   "foam",   "cream",
+                              "sheen", "puff",    "nozzle",     "towel",  "tweezers", "steamer",   "slice",  "wand",
+                              "strip", "pad",     "sponge",     "bottle", "clock",    "clockhand", "packet", "sheet",
+                              "shelf", "shadow",  "plate",      "dot",    "mask",     "sheetworn"};
 constexpr int kItemCount = int(sizeof(kItems) / sizeof(kItems[0]));
 
 // A small deterministic generator, so the same manifest draws the same bytes.
@@ -89,7 +88,9 @@ struct Box {
   }
   Pt operator()(float x, float y) const { return {ox + x * k, oy + y * k}; }
   float operator()(float v) const { return v * k; }
-  Shape rect(float x, float y, float w, float h, float r) const { return roundRect(ox + x * k, oy + y * k, w * k, h * k, r * k); }
+  Shape rect(float x, float y, float w, float h, float r) const {
+    return roundRect(ox + x * k, oy + y * k, w * k, h * k, r * k);
+  }
 };
 
 Rgba darker(Rgba c) { return tone(c, -0.5f); }
@@ -122,8 +123,8 @@ void dirt(Canvas& c, Dice& dice) {
     Pt p{l.head.x + dice.range(-0.8f, 0.8f) * l.headRx, l.head.y + dice.range(-0.8f, 0.8f) * l.headRy};
     if (!onSkin(bare, p)) continue;
     float r = l.headRx * dice.range(0.12f, 0.24f);
-    c.fillSoft(intersect(ellipse(p, r, r * dice.range(0.5f, 0.9f), dice.range(0, 180)), skin), withAlpha(hex(0x8d6e63), 120),
-               r * 0.8f);
+    c.fillSoft(intersect(ellipse(p, r, r * dice.range(0.5f, 0.9f), dice.range(0, 180)), skin),
+               withAlpha(hex(0x8d6e63), 120), r * 0.8f);
   }
   for (int i = 0; i < 140; ++i) {
     Pt p{l.head.x + dice.range(-0.85f, 0.85f) * l.headRx, l.head.y + dice.range(-0.85f, 0.85f) * l.headRy};
@@ -167,14 +168,16 @@ void blackheads(Canvas& c, Dice& dice) {
 
 void strayHair(Canvas& c) {
   float w = float(c.width()), h = float(c.height());
-  c.fill(polyline({{w * 0.5f, h * 0.95f}, {w * 0.3f, h * 0.7f}, {w * 0.68f, h * 0.42f}, {w * 0.36f, h * 0.12f}}, w * 0.09f),
+  c.fill(polyline({{w * 0.5f, h * 0.95f}, {w * 0.3f, h * 0.7f}, {w * 0.68f, h * 0.42f}, {w * 0.36f, h * 0.12f}},
+                  w * 0.09f),
          hex(0x3e2723));
 }
 
 Shape dropShape(float w, float h) {
   float r = std::min(w * 0.46f, h * 0.34f);
   Pt bulb{w * 0.5f, h - r - h * 0.04f};
-  return unite(circle(bulb, r), polygon({{w * 0.5f, h * 0.04f}, {bulb.x + r * 0.94f, bulb.y - r * 0.34f},
+  return unite(circle(bulb, r), polygon({{w * 0.5f, h * 0.04f},
+                                         {bulb.x + r * 0.94f, bulb.y - r * 0.34f},
                                          {bulb.x - r * 0.94f, bulb.y - r * 0.34f}}));
 }
 
@@ -319,7 +322,8 @@ void slice(Canvas& c, const std::string& fruit, Dice& dice) {
     for (int i = 0; i < 8; ++i) {
       float a0 = i * 45.f + 4, a1 = a0 + 37;
       float r0 = 0.0174533f * a0, r1 = 0.0174533f * a1;
-      c.fill(grow(polygon({b(50, 50), {at.x + std::cos(r0) * b(34), at.y + std::sin(r0) * b(34)},
+      c.fill(grow(polygon({b(50, 50),
+                           {at.x + std::cos(r0) * b(34), at.y + std::sin(r0) * b(34)},
                            {at.x + std::cos(r1) * b(34), at.y + std::sin(r1) * b(34)}}),
                   -b(1)),
              tone(hex(k.flesh), -0.12f));
@@ -350,7 +354,8 @@ void strip(Canvas& c, bool worn) {
   float w = float(c.width()), h = float(c.height());
   Shape s = unite(roundRect(w * 0.05f, h * 0.1f, w * 0.9f, h * 0.8f, h * 0.35f),
                   roundRect(w * 0.3f, h * 0.02f, w * 0.4f, h * 0.96f, h * 0.2f));
-  c.fillOutlined(s, worn ? hex(0xffffff, 235) : hex(0xffe0b2), worn ? hex(0xbdbdbd) : hex(0xef6c00), std::max(1.5f, h * 0.05f));
+  c.fillOutlined(s, worn ? hex(0xffffff, 235) : hex(0xffe0b2), worn ? hex(0xbdbdbd) : hex(0xef6c00),
+                 std::max(1.5f, h * 0.05f));
   for (int i = 0; i < 7; ++i)
     c.fill(circle({w * (0.18f + i * 0.107f), h * 0.5f}, h * 0.06f), worn ? hex(0xe0e0e0) : hex(0xffb74d));
   if (!worn) c.fill(circle({w * 0.1f, h * 0.2f}, h * 0.09f), hex(0xff7043));
@@ -413,8 +418,8 @@ void packet(Canvas& c, bool open) {
   Shape body = b.rect(14, open ? 34 : 14, 92, open ? 80 : 100, 10);
   c.fillOutlined(body, hex(0xb2ebf2), hex(0x00838f), b(3));
   if (open) {
-    c.fillOutlined(polygon({b(14, 36), b(30, 26), b(46, 38), b(62, 24), b(78, 38), b(94, 26), b(106, 36)}), hex(0xe0f7fa),
-                   hex(0x00838f), b(2));
+    c.fillOutlined(polygon({b(14, 36), b(30, 26), b(46, 38), b(62, 24), b(78, 38), b(94, 26), b(106, 36)}),
+                   hex(0xe0f7fa), hex(0x00838f), b(2));
     c.fillOutlined(b.rect(32, 10, 56, 40, 12), kWhite, hex(0x90a4ae), b(2));
   } else {
     c.fill(b.rect(14, 14, 92, 14, 6), hex(0x4dd0e1));
@@ -438,7 +443,8 @@ void shelf(Canvas& c) {
   float w = float(c.width()), h = float(c.height());
   c.fillGradient(roundRect(0, h * 0.12f, w, h * 0.88f, h * 0.08f), hex(0xfce4ec), hex(0xf8bbd0));
   c.fill(roundRect(0, h * 0.12f, w, h * 0.1f, h * 0.05f), hex(0xffffff, 220));
-  for (int i = 1; i < 10; ++i) c.fill(roundRect(w * i / 10.f, h * 0.24f, std::max(1.f, w * 0.003f), h * 0.7f, 0), hex(0xf48fb1, 120));
+  for (int i = 1; i < 10; ++i)
+    c.fill(roundRect(w * i / 10.f, h * 0.24f, std::max(1.f, w * 0.003f), h * 0.7f, 0), hex(0xf48fb1, 120));
   c.fill(roundRect(0, h * 0.9f, w, h * 0.1f, 0), hex(0xec407a, 180));
 }
 
@@ -449,7 +455,8 @@ void shadow(Canvas& c) {
 
 void plate(Canvas& c) {
   float w = float(c.width()), h = float(c.height());
-  c.fillOutlined(roundRect(w * 0.01f, h * 0.1f, w * 0.98f, h * 0.8f, h * 0.4f), hex(0xffffff, 230), hex(0xb0bec5), h * 0.03f);
+  c.fillOutlined(roundRect(w * 0.01f, h * 0.1f, w * 0.98f, h * 0.8f, h * 0.4f), hex(0xffffff, 230), hex(0xb0bec5),
+                 h * 0.03f);
   c.fill(roundRect(w * 0.05f, h * 0.25f, w * 0.9f, h * 0.5f, h * 0.25f), hex(0xeceff1));
 }
 
@@ -470,35 +477,64 @@ bool drawSpa(Canvas& c, const Json& j, unsigned seed, std::string* reason) {
   if (!readLook(j, &look, reason)) return false;
   Dice dice(seed);
   const std::string& it = look.item;
-  if (it == "dirt") dirt(c, dice);
-  else if (it == "circles") darkCircles(c);
-  else if (it == "blackheads") blackheads(c, dice);
-  else if (it == "hair") strayHair(c);
-  else if (it == "drop" || it == "trickle") waterDrop(c);
-  else if (it == "foam") foam(c, dice);
-  else if (it == "cream") cream(c);
-  else if (it == "sheen") sheen(c, dice);
-  else if (it == "puff") puff(c);
-  else if (it == "nozzle") nozzle(c);
-  else if (it == "towel") towel(c);
-  else if (it == "tweezers") tweezers(c, look.shut);
-  else if (it == "steamer") steamer(c);
-  else if (it == "slice") slice(c, look.fruit, dice);
-  else if (it == "wand") wand(c, look.hasColor ? look.color : hex(0xfff3c4));
-  else if (it == "strip") strip(c, look.worn);
-  else if (it == "pad") pad(c);
-  else if (it == "sponge") sponge(c, dice);
-  else if (it == "bottle") bottle(c, look.hasColor ? look.color : hex(0x4fc3f7));
-  else if (it == "clock") clock(c);
-  else if (it == "clockhand") clockHand(c);
-  else if (it == "packet") packet(c, look.open);
-  else if (it == "sheet") sheet(c);
-  else if (it == "shelf") shelf(c);
-  else if (it == "shadow") shadow(c);
-  else if (it == "plate") plate(c);
-  else if (it == "dot") dot(c, look.hasColor ? look.color : kWhite);
-  else if (it == "mask") faceMask(c, look.hasColor ? look.color : hex(0xa5d6a7), dice);
-  else if (it == "sheetworn") sheetWorn(c);
+  if (it == "dirt")
+    dirt(c, dice);
+  else if (it == "circles")
+    darkCircles(c);
+  else if (it == "blackheads")
+    blackheads(c, dice);
+  else if (it == "hair")
+    strayHair(c);
+  else if (it == "drop" || it == "trickle")
+    waterDrop(c);
+  else if (it == "foam")
+    foam(c, dice);
+  else if (it == "cream")
+    cream(c);
+  else if (it == "sheen")
+    sheen(c, dice);
+  else if (it == "puff")
+    puff(c);
+  else if (it == "nozzle")
+    nozzle(c);
+  else if (it == "towel")
+    towel(c);
+  else if (it == "tweezers")
+    tweezers(c, look.shut);
+  else if (it == "steamer")
+    steamer(c);
+  else if (it == "slice")
+    slice(c, look.fruit, dice);
+  else if (it == "wand")
+    wand(c, look.hasColor ? look.color : hex(0xfff3c4));
+  else if (it == "strip")
+    strip(c, look.worn);
+  else if (it == "pad")
+    pad(c);
+  else if (it == "sponge")
+    sponge(c, dice);
+  else if (it == "bottle")
+    bottle(c, look.hasColor ? look.color : hex(0x4fc3f7));
+  else if (it == "clock")
+    clock(c);
+  else if (it == "clockhand")
+    clockHand(c);
+  else if (it == "packet")
+    packet(c, look.open);
+  else if (it == "sheet")
+    sheet(c);
+  else if (it == "shelf")
+    shelf(c);
+  else if (it == "shadow")
+    shadow(c);
+  else if (it == "plate")
+    plate(c);
+  else if (it == "dot")
+    dot(c, look.hasColor ? look.color : kWhite);
+  else if (it == "mask")
+    faceMask(c, look.hasColor ? look.color : hex(0xa5d6a7), dice);
+  else if (it == "sheetworn")
+    sheetWorn(c);
   return true;
 }
 

@@ -21,8 +21,8 @@ namespace gen {
 // Face-sized items ("dirt", "foam", "sheen", "mask" in its "color",
 // "sheetworn") follow faceLayout() of the mother for the canvas size, so they
 // sit on a face picture of the same size, on its skin only (never on the
-// fringe, the eyes or the mouth) and soft at their edges; "circles" and "cream" are bands under both eyes, their marks at a
-// quarter and three quarters of the width. Returns false with a reason for a bad option.
+// fringe, the eyes or the mouth) and soft at their edges; "circles" and "cream" are bands under both eyes, their marks
+// at a quarter and three quarters of the width. Returns false with a reason for a bad option.
 bool drawSpa(Canvas& canvas, const content::Json& look, unsigned seed, std::string* reason);
 
 // Every item name, for the gallery and the tests.

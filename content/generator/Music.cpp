@@ -121,8 +121,10 @@ bool renderScore(const Score& score, float peak, std::vector<float>* samples, st
   };
   for (const KeyChange& c : changes) {
     renderTo(c.sample);
-    if (c.on) fluid_synth_noteon(s.synth, c.channel, c.key, c.velocity);
-    else fluid_synth_noteoff(s.synth, c.channel, c.key);
+    if (c.on)
+      fluid_synth_noteon(s.synth, c.channel, c.key, c.velocity);
+    else
+      fluid_synth_noteoff(s.synth, c.channel, c.key);
   }
   renderTo(total);
 
@@ -130,7 +132,8 @@ bool renderScore(const Score& score, float peak, std::vector<float>* samples, st
   for (long i = 0; i < length; ++i) (*samples)[size_t(i)] = 0.5f * (left[size_t(i)] + right[size_t(i)]);
   if (score.loops) {
     // What rings on past the end is heard again at the start of the next turn.
-    for (long i = length; i < total; ++i) (*samples)[size_t((i - length) % length)] += 0.5f * (left[size_t(i)] + right[size_t(i)]);
+    for (long i = length; i < total; ++i)
+      (*samples)[size_t((i - length) % length)] += 0.5f * (left[size_t(i)] + right[size_t(i)]);
   } else {
     long fade = std::min(length, long(kSoundRate / 40));
     for (long i = 0; i < fade; ++i) (*samples)[size_t(length - 1 - i)] *= float(i) / float(fade);
@@ -228,8 +231,8 @@ int parseLine(const std::string& line, double secondsPerSixteenth, double start,
         }
         // Held a little short of its length, so repeated notes are heard apart.
         double seconds = len * secondsPerSixteenth;
-        out->push_back({start + at * secondsPerSixteenth, std::max(0.02, seconds - 0.03), channel, key + transpose,
-                        velocity});
+        out->push_back(
+            {start + at * secondsPerSixteenth, std::max(0.02, seconds - 0.03), channel, key + transpose, velocity});
       }
     }
     at += len;
@@ -287,22 +290,57 @@ struct Piece {
 
 // GM programs and drums used below.
 enum Program {
-  kPiano = 0, kClavinet = 7, kCelesta = 8, kGlockenspiel = 9, kMusicBox = 10, kVibraphone = 11, kMarimba = 12,
-  kXylophone = 13, kNylonGuitar = 24, kAcousticBass = 32, kSynthBass = 38, kPizzicato = 45, kTuba = 58,
-  kClarinet = 71, kFlute = 73, kSquareLead = 80, kSteelDrums = 114,
+  kPiano = 0,
+  kClavinet = 7,
+  kCelesta = 8,
+  kGlockenspiel = 9,
+  kMusicBox = 10,
+  kVibraphone = 11,
+  kMarimba = 12,
+  kXylophone = 13,
+  kNylonGuitar = 24,
+  kAcousticBass = 32,
+  kSynthBass = 38,
+  kPizzicato = 45,
+  kTuba = 58,
+  kClarinet = 71,
+  kFlute = 73,
+  kSquareLead = 80,
+  kSteelDrums = 114,
 };
 enum DrumKey {
-  kKick = 36, kSnare = 38, kClap = 39, kLowTom = 45, kMidTom = 47, kHighTom = 50, kClosedHat = 42, kCrash = 49,
-  kTambourine = 54, kMaracas = 70, kHighWood = 76, kTriangle = 81,
+  kKick = 36,
+  kSnare = 38,
+  kClap = 39,
+  kLowTom = 45,
+  kMidTom = 47,
+  kHighTom = 50,
+  kClosedHat = 42,
+  kCrash = 49,
+  kTambourine = 54,
+  kMaracas = 70,
+  kHighWood = 76,
+  kTriangle = 81,
 };
 
 const std::vector<Piece>& pieces() {
   static const std::vector<Piece> all = {
       // The title: a bouncy song in F major.
-      {"title", 112, 4,
-       {{0, kXylophone, 100, 60}, {1, kFlute, 92, 70}, {2, kGlockenspiel, 68, 80}, {3, kMarimba, 110, 56},
-        {4, kPiano, 66, 72}, {5, kAcousticBass, 110, 64}, {kDrumChannel, 0, 80, 64}},
-       4, 5, "R...F.R.", "R...F.F.", "..C...C.",
+      {"title",
+       112,
+       4,
+       {{0, kXylophone, 100, 60},
+        {1, kFlute, 92, 70},
+        {2, kGlockenspiel, 68, 80},
+        {3, kMarimba, 110, 56},
+        {4, kPiano, 66, 72},
+        {5, kAcousticBass, 110, 64},
+        {kDrumChannel, 0, 80, 64}},
+       4,
+       5,
+       "R...F.R.",
+       "R...F.F.",
+       "..C...C.",
        {{kKick, "X...x..."}, {kClap, "..x...x."}, {kMaracas, "xoxoxoxo"}},
        {
            {"F4e G4e A4q C5q A4q | Bb4e A4e G4q E4h | G4e A4e Bb4q D5q Bb4q | A4e G4e F4q A4h | "
@@ -318,10 +356,21 @@ const std::vector<Piece>& pieces() {
        {{0, {{0, 0, 100}}}, {1, {{1, 0, 96}, {2, 1, 70}}}, {2, {{3, 0, 104}}}, {1, {{0, 0, 96}, {1, 0, 84}}}}},
 
       // The activities: a music-box waltz in G major.
-      {"activities", 132, 3,
-       {{0, kMusicBox, 105, 64}, {1, kCelesta, 100, 72}, {2, kClarinet, 82, 56}, {3, kVibraphone, 88, 80},
-        {4, kPizzicato, 78, 70}, {5, kTuba, 84, 58}, {kDrumChannel, 0, 66, 64}},
-       4, 5, "R.....", "F.....", "..C.C.",
+      {"activities",
+       132,
+       3,
+       {{0, kMusicBox, 105, 64},
+        {1, kCelesta, 100, 72},
+        {2, kClarinet, 82, 56},
+        {3, kVibraphone, 88, 80},
+        {4, kPizzicato, 78, 70},
+        {5, kTuba, 84, 58},
+        {kDrumChannel, 0, 66, 64}},
+       4,
+       5,
+       "R.....",
+       "F.....",
+       "..C.C.",
        {{kKick, "x....."}, {kClosedHat, "..o.o."}, {kTambourine, "o....."}},
        {
            {"B4q D5q G5q | F#5q E5q D5q | E5q C5q A4q | D5H | C5q E5q A5q | G5q F#5q E5q | D5q E5q F#5q | G5h rq",
@@ -333,14 +382,29 @@ const std::vector<Piece>& pieces() {
             "F#5e G5e A5q F#5q | D5h rq",
             "C | D | Am | G | C | G | D7 | D7"},
        },
-       {{0, {{0, 0, 100}}}, {1, {{1, 0, 96}}}, {2, {{2, 0, 92}}}, {1, {{0, 0, 96}, {3, 0, 80}}},
-        {2, {{1, 0, 96}, {2, -1, 80}}}, {1, {{0, 0, 100}, {2, 0, 70}}}}},
+       {{0, {{0, 0, 100}}},
+        {1, {{1, 0, 96}}},
+        {2, {{2, 0, 92}}},
+        {1, {{0, 0, 96}, {3, 0, 80}}},
+        {2, {{1, 0, 96}, {2, -1, 80}}},
+        {1, {{0, 0, 100}, {2, 0, 70}}}}},
 
       // The mini-games: a quick, busy tune in D major.
-      {"minigame", 150, 4,
-       {{0, kSquareLead, 74, 50}, {1, kMarimba, 112, 70}, {2, kXylophone, 100, 84}, {3, kSteelDrums, 100, 60},
-        {4, kClavinet, 64, 76}, {5, kSynthBass, 96, 64}, {kDrumChannel, 0, 84, 64}},
-       4, 5, "R.O.F.O.", "R.O.R.O.", ".C.C.C.C",
+      {"minigame",
+       150,
+       4,
+       {{0, kSquareLead, 74, 50},
+        {1, kMarimba, 112, 70},
+        {2, kXylophone, 100, 84},
+        {3, kSteelDrums, 100, 60},
+        {4, kClavinet, 64, 76},
+        {5, kSynthBass, 96, 64},
+        {kDrumChannel, 0, 84, 64}},
+       4,
+       5,
+       "R.O.F.O.",
+       "R.O.R.O.",
+       ".C.C.C.C",
        {{kKick, "X.x.X.x."}, {kSnare, "..X...X."}, {kClosedHat, "oxoxoxox"}, {kHighWood, "......o."}},
        {
            {"D5e F#5e A5e F#5e D5e F#5e A5q | B5e A5e G5e F#5e E5q C#5q | D5e F#5e A5e F#5e D5e F#5e B5q | "
@@ -354,7 +418,10 @@ const std::vector<Piece>& pieces() {
             "F#5e F#5e rq F#5e G5e A5q | B5e B5e rq B5e C#6e D6q | C#6e B5e A5e G5e F#5e E5e D5e C#5e | D5q A5q D6q rq",
             "D | G | D | A | D | G | A7 | D"},
        },
-       {{0, {{1, 0, 104}, {0, 0, 70}}}, {1, {{3, 0, 100}}}, {2, {{2, 0, 100}}}, {0, {{0, 0, 90}, {2, 0, 80}}},
+       {{0, {{1, 0, 104}, {0, 0, 70}}},
+        {1, {{3, 0, 100}}},
+        {2, {{2, 0, 100}}},
+        {0, {{0, 0, 90}, {2, 0, 80}}},
         {1, {{1, 0, 100}, {3, 0, 86}}}}},
   };
   return all;
@@ -366,7 +433,8 @@ struct Chord {
   std::vector<int> intervals;
 };
 
-bool parseChords(const std::string& text, int barSixteenths, std::vector<std::vector<Chord>>* bars, std::string* reason) {
+bool parseChords(const std::string& text, int barSixteenths, std::vector<std::vector<Chord>>* bars,
+                 std::string* reason) {
   std::istringstream in(text);
   std::string token;
   bars->assign(1, {});
@@ -444,8 +512,8 @@ bool composePiece(const std::string& name, Score* score, std::string* reason) {
     const Section& section = p.sections[size_t(p.form[pass].section)];
     int length = 0;
     for (const Lead& lead : p.form[pass].leads) {
-      length = parseLine(section.melody, sixteenth, start, lead.channel, lead.velocity, 12 * lead.octave,
-                         barSixteenths, &score->notes, reason);
+      length = parseLine(section.melody, sixteenth, start, lead.channel, lead.velocity, 12 * lead.octave, barSixteenths,
+                         &score->notes, reason);
       if (length < 0) return false;
     }
     std::vector<std::vector<Chord>> bars;

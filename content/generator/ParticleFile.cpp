@@ -19,7 +19,7 @@ struct Key {
 const Key kDefaults[] = {
     {"maxParticles", 40, true},
     {"duration", 0.2, false},
-    {"emitterType", 0, true},  // 0 = gravity, 1 = radius
+    {"emitterType", 0, true},    // 0 = gravity, 1 = radius
     {"emissionRate", 0, false},  // 0: computed as maxParticles / particleLifespan
     {"angle", 90, false},
     {"angleVariance", 180, false},
@@ -64,24 +64,30 @@ const Key kDefaults[] = {
     {"rotatePerSecondVariance", 0, false},
     {"sourcePositionVariancex", 10, false},
     {"sourcePositionVariancey", 10, false},
-    {"blendFuncSource", 770, true},      // source alpha
-    {"blendFuncDestination", 1, true},   // one: additive
+    {"blendFuncSource", 770, true},     // source alpha
+    {"blendFuncDestination", 1, true},  // one: additive
 };
 
 std::string number(double v, bool integer) {
   std::ostringstream s;
-  if (integer) s << std::llround(v);
-  else s << std::setprecision(6) << v;
+  if (integer)
+    s << std::llround(v);
+  else
+    s << std::setprecision(6) << v;
   return s.str();
 }
 
 std::string escape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }

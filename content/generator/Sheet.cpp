@@ -22,14 +22,16 @@ struct Composer {
     return n.contains(key) && n[key].is_number() ? n[key].get<float>() : def;
   }
   static engine::Vec2 pair(const Json& n, const char* key, engine::Vec2 def) {
-    if (!n.contains(key) || !n[key].is_array() || n[key].size() != 2 || !n[key][0].is_number() || !n[key][1].is_number())
+    if (!n.contains(key) || !n[key].is_array() || n[key].size() != 2 || !n[key][0].is_number() ||
+        !n[key][1].is_number())
       return def;
     return {n[key][0].get<float>(), n[key][1].get<float>()};
   }
 
   void drawPicture(const Canvas& pic, const engine::Affine& m, float cw, float ch, float opacity, Rgba tint) {
     float kx = cw / pic.width(), ky = ch / pic.height();
-    out.drawAffine(pic, m.a * kx, -m.b * kx, -m.c * ky, m.d * ky, m.c * ch + m.tx, height - m.d * ch - m.ty, opacity, tint);
+    out.drawAffine(pic, m.a * kx, -m.b * kx, -m.c * ky, m.d * ky, m.c * ch + m.tx, height - m.d * ch - m.ty, opacity,
+                   tint);
   }
 
   void node(const Json& n, const engine::Affine& parent, float parentOpacity) {
@@ -42,8 +44,10 @@ struct Composer {
     engine::Vec2 anchor = pair(n, "anchor", type == "node" ? engine::Vec2(0, 0) : engine::Vec2(0.5f, 0.5f));
     engine::Vec2 pos = pair(n, "position", {});
     engine::Vec2 scale(1, 1);
-    if (n.contains("scale") && n["scale"].is_number()) scale = {n["scale"].get<float>(), n["scale"].get<float>()};
-    else scale = pair(n, "scale", scale);
+    if (n.contains("scale") && n["scale"].is_number())
+      scale = {n["scale"].get<float>(), n["scale"].get<float>()};
+    else
+      scale = pair(n, "scale", scale);
     float rot = num(n, "rotation", 0) * 3.14159265f / 180;
     engine::Affine local;
     local.a = std::cos(rot) * scale.x;
@@ -57,12 +61,14 @@ struct Composer {
     float opacity = parentOpacity * num(n, "opacity", 255) / 255;
     Rgba tint{255, 255, 255, 255};
     if (n.contains("color") && n["color"].is_array() && n["color"].size() == 3)
-      tint = Rgba{uint8_t(n["color"][0].get<int>()), uint8_t(n["color"][1].get<int>()), uint8_t(n["color"][2].get<int>()), 255};
+      tint = Rgba{uint8_t(n["color"][0].get<int>()), uint8_t(n["color"][1].get<int>()),
+                  uint8_t(n["color"][2].get<int>()), 255};
 
     std::vector<const Json*> kids;
     if (n.contains("children") && n["children"].is_array())
       for (const auto& c : n["children"]) kids.push_back(&c);
-    std::stable_sort(kids.begin(), kids.end(), [](const Json* a, const Json* b) { return num(*a, "z", 0) < num(*b, "z", 0); });
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](const Json* a, const Json* b) { return num(*a, "z", 0) < num(*b, "z", 0); });
     auto it = kids.begin();
     for (; it != kids.end() && num(**it, "z", 0) < 0; ++it) node(**it, m, opacity);
 
@@ -262,7 +268,8 @@ Canvas makeSheet(const SheetInput& in) {
       std::string file = slash == std::string::npos ? p.caption : p.caption.substr(slash + 1);
       Canvas t1 = caption(file, 15, float(cellW - 8));
       c.drawAffine(t1, 1, 0, 0, 1, std::round(x + (tile - t1.width()) * 0.5f), top + tile + 4);
-      std::string size = p.picture ? std::to_string(p.picture->width()) + "x" + std::to_string(p.picture->height()) : "";
+      std::string size =
+          p.picture ? std::to_string(p.picture->width()) + "x" + std::to_string(p.picture->height()) : "";
       Canvas t2 = caption(dir.empty() ? size : dir + "  " + size, 12, float(cellW - 8), hex(0x8a7a86));
       c.drawAffine(t2, 1, 0, 0, 1, std::round(x + (tile - t2.width()) * 0.5f), top + tile + 24);
       ++i;

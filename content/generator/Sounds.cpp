@@ -15,7 +15,6 @@ using content::Json;
 
 namespace {
 
-
 constexpr float kTwoPi = 6.28318530717958f;
 
 // Short attack, then an exponential fade to silence at the end.
@@ -86,7 +85,7 @@ float noteFreq(int semitonesFromA4) { return 440.f * std::pow(2.f, semitonesFrom
 // a triangle-wave melody over a soft sine bass on every beat.
 void tune(std::vector<float>& out, float seconds, unsigned seed) {
   static const int melody[] = {0, 4, 7, 4, 5, 9, 7, -99, 4, 7, 12, 7, 2, 5, 4, -99,
-                               0, 4, 7, 9, 7, 5, 4, 2, 0, 2, 4, 5, 4, 2, 0, -99};
+                               0, 4, 7, 9, 7, 5, 4, 2,   0, 2, 4,  5, 4, 2, 0, -99};
   static const int bass[] = {0, 0, 5, 5, 0, 0, 7, 0};
   const int beatsPerBar = 4;
   const float eighth = 60.f / 132 / 2;
@@ -118,7 +117,6 @@ void tune(std::vector<float>& out, float seconds, unsigned seed) {
   int fade = std::min(total, kSoundRate / 100);
   for (int i = 0; i < fade; ++i) out[size_t(total - 1 - i)] *= float(i) / fade;
 }
-
 
 // ---------------------------------------------------------------- shaped sound
 
@@ -252,7 +250,8 @@ std::vector<float> clack(float seconds, unsigned seed, std::vector<float> rings,
     float t = float(i) / kSoundRate;
     hp.run(noise.next(), 3000, 0.7f);
     float s = hp.high * std::exp(-t / burstTime);
-    for (size_t r = 0; r < rings.size(); ++r) s += 0.5f * std::sin(2 * kPi * rings[r] * t) * std::exp(-t / ringTime) / float(r + 1);
+    for (size_t r = 0; r < rings.size(); ++r)
+      s += 0.5f * std::sin(2 * kPi * rings[r] * t) * std::exp(-t / ringTime) / float(r + 1);
     v[i] = s;
   }
   return v;
@@ -459,7 +458,8 @@ std::vector<float> boom(float seconds, unsigned seed) {
     body.run(noise.next(), 150 + 3000 * std::exp(-t / 0.08f), 0.8f);
     phase += 2 * kPi * (30 + 50 * std::exp(-t / 0.1f)) / kSoundRate;
     float crackle = sparks.uniform() > 0.997f && t < 0.45f ? sparks.next() * 2 : 0;
-    float s = 1.6f * body.low * std::exp(-t / 0.22f) + std::sin(phase) * std::exp(-t / 0.3f) + crackle * std::exp(-t / 0.3f);
+    float s =
+        1.6f * body.low * std::exp(-t / 0.22f) + std::sin(phase) * std::exp(-t / 0.3f) + crackle * std::exp(-t / 0.3f);
     v[i] = std::tanh(1.5f * s) * std::min(1.f, t / 0.004f);
   }
   return v;
@@ -480,8 +480,18 @@ std::vector<float> glitter(float seconds, unsigned seed) {
 // ---------------------------------------------------------------- on GM instruments
 
 enum Gm {
-  kMusicBoxGm = 10, kCelestaGm = 8, kGlockGm = 9, kVibesGm = 11, kMarimbaGm = 12, kXyloGm = 13, kHarpGm = 46,
-  kTrumpetGm = 56, kBrassGm = 61, kKalimbaGm = 108, kApplauseGm = 126, kPianoGm = 0,
+  kMusicBoxGm = 10,
+  kCelestaGm = 8,
+  kGlockGm = 9,
+  kVibesGm = 11,
+  kMarimbaGm = 12,
+  kXyloGm = 13,
+  kHarpGm = 46,
+  kTrumpetGm = 56,
+  kBrassGm = 61,
+  kKalimbaGm = 108,
+  kApplauseGm = 126,
+  kPianoGm = 0,
 };
 
 struct Part {
@@ -583,19 +593,19 @@ bool magic(float seconds, unsigned seed, std::vector<float>* out, std::string* r
 
 const std::vector<std::string>& kinds() {
   static const std::vector<std::string> k = {
-      "chirp", "drop",  "ding",  "pop",    "twinkle", "swish", "buzz",  "tune",  "music", "notes", "click",
-      "bonk",  "brush", "smear", "shutter", "snip",   "dryer", "shower", "steam", "kiss",  "coin",  "honk",
-      "whack", "boom",  "chime", "fanfare", "tada",   "ticktock", "shell", "heart", "stars", "magic", "giggle"};
+      "chirp", "drop",  "ding",  "pop",     "twinkle", "swish",    "buzz",   "tune",  "music", "notes", "click",
+      "bonk",  "brush", "smear", "shutter", "snip",    "dryer",    "shower", "steam", "kiss",  "coin",  "honk",
+      "whack", "boom",  "chime", "fanfare", "tada",    "ticktock", "shell",  "heart", "stars", "magic", "giggle"};
   return k;
 }
 
 // Each new kind's length when the look gives none.
 float defaultSeconds(const std::string& kind) {
   static const std::map<std::string, float> s = {
-      {"click", 0.12f}, {"bonk", 0.28f},  {"brush", 0.3f},  {"smear", 0.5f},   {"shutter", 0.22f}, {"snip", 0.25f},
-      {"dryer", 0.8f},  {"shower", 1.0f}, {"steam", 1.5f},  {"kiss", 0.3f},    {"coin", 0.4f},     {"honk", 0.36f},
-      {"whack", 0.25f}, {"boom", 0.8f},   {"chime", 0.8f},  {"fanfare", 1.6f}, {"tada", 1.1f},     {"ticktock", 1.0f},
-      {"shell", 0.8f},  {"heart", 0.5f},  {"stars", 1.6f},  {"magic", 2.0f},   {"notes", 0.6f}, {"giggle", 0.45f}};
+      {"click", 0.12f}, {"bonk", 0.28f},  {"brush", 0.3f}, {"smear", 0.5f},   {"shutter", 0.22f}, {"snip", 0.25f},
+      {"dryer", 0.8f},  {"shower", 1.0f}, {"steam", 1.5f}, {"kiss", 0.3f},    {"coin", 0.4f},     {"honk", 0.36f},
+      {"whack", 0.25f}, {"boom", 0.8f},   {"chime", 0.8f}, {"fanfare", 1.6f}, {"tada", 1.1f},     {"ticktock", 1.0f},
+      {"shell", 0.8f},  {"heart", 0.5f},  {"stars", 1.6f}, {"magic", 2.0f},   {"notes", 0.6f},    {"giggle", 0.45f}};
   auto it = s.find(kind);
   return it == s.end() ? 0.32f : it->second;
 }
@@ -606,15 +616,14 @@ std::vector<std::string> soundKinds() { return kinds(); }
 
 // 56 kbit/s is the lowest rate at this sample rate whose frames hold the
 // information frame (below, the encoder leaves it out).
-int bitrateOf(const Json& look) {
-  return look.is_object() && look.value("kind", std::string()) == "music" ? 56 : 64;
-}
+int bitrateOf(const Json& look) { return look.is_object() && look.value("kind", std::string()) == "music" ? 56 : 64; }
 
 bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, std::string* reason) {
   samples->clear();
   std::string kind = kinds()[seed % 6];  // without a kind: one of the first, short effects
   if (look.contains("kind")) {
-    if (!look["kind"].is_string() || std::find(kinds().begin(), kinds().end(), look["kind"].get<std::string>()) == kinds().end()) {
+    if (!look["kind"].is_string() ||
+        std::find(kinds().begin(), kinds().end(), look["kind"].get<std::string>()) == kinds().end()) {
       std::string all;
       for (const auto& k : kinds()) all += (all.empty() ? "" : ", ") + k;
       *reason = "sound \"kind\" must be one of " + all;
@@ -648,28 +657,50 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
   }
   bool ok = true;
   std::vector<float>& out = *samples;
-  if (kind == "chirp") sweep(out, freq, freq * 2.2f, seconds);
-  else if (kind == "drop") sweep(out, freq * 2, freq * 0.6f, seconds);
-  else if (kind == "ding") bell(out, freq, seconds);
-  else if (kind == "pop") sweep(out, freq * 0.4f, freq * 1.6f, seconds);
-  else if (kind == "twinkle") notes(out, {freq, freq * 1.25f, freq * 1.5f, freq * 2}, seconds / 4);
-  else if (kind == "swish") swish(out, seconds, seed);
-  else if (kind == "buzz") buzz(out, freq * 0.4f, seconds);
-  else if (kind == "tune") tune(out, seconds, seed);
-  else if (kind == "click") out = bubblePop(look.contains("freq") ? freq : 620, seconds);
-  else if (kind == "bonk") out = bonk(look.contains("freq") ? freq : 220, seconds, seed);
-  else if (kind == "brush") out = brush(seconds, seed, 1500, 4200);
-  else if (kind == "smear") out = smear(seconds, seed);
-  else if (kind == "shutter") out = shutter(seconds, seed);
-  else if (kind == "snip") out = snip(seconds, seed);
-  else if (kind == "dryer") out = dryer(seconds, seed);
-  else if (kind == "shower") out = shower(seconds, seed);
-  else if (kind == "steam") out = steam(seconds, seed);
-  else if (kind == "coin") out = coin(seconds, look.contains("freq") ? freq : 988);
-  else if (kind == "honk") out = honk(seconds);
-  else if (kind == "whack") out = thump(seconds, seed);
-  else if (kind == "boom") out = boom(seconds, seed);
-  else if (kind == "giggle") out = giggle(seconds, look.contains("freq") ? freq : 330, seed);
+  if (kind == "chirp")
+    sweep(out, freq, freq * 2.2f, seconds);
+  else if (kind == "drop")
+    sweep(out, freq * 2, freq * 0.6f, seconds);
+  else if (kind == "ding")
+    bell(out, freq, seconds);
+  else if (kind == "pop")
+    sweep(out, freq * 0.4f, freq * 1.6f, seconds);
+  else if (kind == "twinkle")
+    notes(out, {freq, freq * 1.25f, freq * 1.5f, freq * 2}, seconds / 4);
+  else if (kind == "swish")
+    swish(out, seconds, seed);
+  else if (kind == "buzz")
+    buzz(out, freq * 0.4f, seconds);
+  else if (kind == "tune")
+    tune(out, seconds, seed);
+  else if (kind == "click")
+    out = bubblePop(look.contains("freq") ? freq : 620, seconds);
+  else if (kind == "bonk")
+    out = bonk(look.contains("freq") ? freq : 220, seconds, seed);
+  else if (kind == "brush")
+    out = brush(seconds, seed, 1500, 4200);
+  else if (kind == "smear")
+    out = smear(seconds, seed);
+  else if (kind == "shutter")
+    out = shutter(seconds, seed);
+  else if (kind == "snip")
+    out = snip(seconds, seed);
+  else if (kind == "dryer")
+    out = dryer(seconds, seed);
+  else if (kind == "shower")
+    out = shower(seconds, seed);
+  else if (kind == "steam")
+    out = steam(seconds, seed);
+  else if (kind == "coin")
+    out = coin(seconds, look.contains("freq") ? freq : 988);
+  else if (kind == "honk")
+    out = honk(seconds);
+  else if (kind == "whack")
+    out = thump(seconds, seed);
+  else if (kind == "boom")
+    out = boom(seconds, seed);
+  else if (kind == "giggle")
+    out = giggle(seconds, look.contains("freq") ? freq : 330, seed);
   else if (kind == "kiss") {
     out = kiss(std::min(seconds, 0.3f), seed);
     if (look.value("sparkle", false)) {
@@ -677,14 +708,22 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
       ok = played({{kMusicBoxGm, "E6s G#6s B6q"}}, 0.06f, seconds - 0.12f, false, 0.5f, 0, &bells, reason);
       mixInto(out, bells, 0.45f, 0.12f);
     }
-  } else if (kind == "chime") ok = chime(seconds, &out, reason);
-  else if (kind == "fanfare") ok = fanfare(seconds, &out, reason);
-  else if (kind == "tada") ok = tada(seconds, look.value("key", 0), &out, reason);
-  else if (kind == "ticktock") ok = tickTock(seconds, &out, reason);
-  else if (kind == "shell") ok = shell(seconds, &out, reason);
-  else if (kind == "heart") ok = heart(seconds, &out, reason);
-  else if (kind == "stars") ok = stars(seconds, seed, &out, reason);
-  else if (kind == "magic") ok = magic(seconds, seed, &out, reason);
+  } else if (kind == "chime")
+    ok = chime(seconds, &out, reason);
+  else if (kind == "fanfare")
+    ok = fanfare(seconds, &out, reason);
+  else if (kind == "tada")
+    ok = tada(seconds, look.value("key", 0), &out, reason);
+  else if (kind == "ticktock")
+    ok = tickTock(seconds, &out, reason);
+  else if (kind == "shell")
+    ok = shell(seconds, &out, reason);
+  else if (kind == "heart")
+    ok = heart(seconds, &out, reason);
+  else if (kind == "stars")
+    ok = stars(seconds, seed, &out, reason);
+  else if (kind == "magic")
+    ok = magic(seconds, seed, &out, reason);
   else if (kind == "notes") {
     if (!look.contains("line") || !look["line"].is_string()) {
       *reason = "notes need a \"line\" of note data";
@@ -703,9 +742,9 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
   // The shaped sounds' peaks, set by ear against the instruments' (dense
   // square waves and steady hiss sound louder than their peak says).
   static const std::map<std::string, float> peaks = {
-      {"click", 0.85f}, {"bonk", 0.85f}, {"brush", 0.85f}, {"smear", 0.85f}, {"shutter", 0.85f}, {"snip", 0.85f},
-      {"dryer", 0.6f},  {"coin", 0.5f},  {"honk", 0.5f},   {"whack", 0.85f}, {"boom", 0.85f},    {"kiss", 0.85f},
-      {"shower", 0.7f}, {"steam", 0.6f}, {"giggle", 0.8f}};
+      {"click", 0.85f}, {"bonk", 0.85f}, {"brush", 0.85f}, {"smear", 0.85f}, {"shutter", 0.85f},
+      {"snip", 0.85f},  {"dryer", 0.6f}, {"coin", 0.5f},   {"honk", 0.5f},   {"whack", 0.85f},
+      {"boom", 0.85f},  {"kiss", 0.85f}, {"shower", 0.7f}, {"steam", 0.6f},  {"giggle", 0.8f}};
   auto peak = peaks.find(kind);
   if (peak != peaks.end()) {
     if (kind != "shower" && kind != "steam") {  // loops keep their seamless ends
@@ -754,8 +793,8 @@ bool encodeMp3(const std::vector<float>& samples, std::vector<uint8_t>* mp3, std
     return false;
   }
   if (tagSize == 0 || tagSize > sizeof tag || tagSize > size_t(n + m)) {
-    *reason = "the MP3 encoder wrote no information frame (its frames are too small at " + std::to_string(kbps) +
-              " kbit/s)";
+    *reason =
+        "the MP3 encoder wrote no information frame (its frames are too small at " + std::to_string(kbps) + " kbit/s)";
     return false;
   }
   buf.resize(size_t(n + m));

@@ -13,7 +13,7 @@ bool openTextFont(const std::string& ttfPath);
 void closeTextFont();
 
 struct TextStyle {
-  float size = 32;       // pixel height of the font
+  float size = 32;  // pixel height of the font
   Rgba fill = hex(0xffffff);
   Rgba outline = hex(0x000000, 0);
   float outlineWidth = 0;  // pixels; 0 = no outline

@@ -32,8 +32,8 @@
 #endif
 
 namespace fs = std::filesystem;
-using content::FileKind;
 using content::FileEntry;
+using content::FileKind;
 
 namespace {
 
@@ -149,7 +149,8 @@ private:
     std::vector<float> samples;
     std::vector<uint8_t> mp3;
     std::string why;
-    if (!gen::synthesise(f.look, content::hashName(f.path), &samples, &why) || !gen::encodeMp3(samples, &mp3, &why, gen::bitrateOf(f.look)))
+    if (!gen::synthesise(f.look, content::hashName(f.path), &samples, &why) ||
+        !gen::encodeMp3(samples, &mp3, &why, gen::bitrateOf(f.look)))
       return fail(f, why);
     if (!writeBytes(full(f.path), mp3.data(), mp3.size())) return false;
     wrote(f.path);
@@ -173,7 +174,8 @@ private:
     auto textures = [this](const std::string& name) { return particleTexture(name); };
     // Animated scenes are shown half-way through their timeline.
     float middle = f.scene.contains("timeline") ? f.scene["timeline"].value("duration", 0.f) * 0.5f : 0.f;
-    scenes_[f.path] = gen::composeScene(gen::sceneAtFrame(f.scene, middle), m_.designWidth, m_.designHeight, pics, textures);
+    scenes_[f.path] =
+        gen::composeScene(gen::sceneAtFrame(f.scene, middle), m_.designWidth, m_.designHeight, pics, textures);
     return true;
   }
 
@@ -289,8 +291,8 @@ int run(int argc, char** argv) {
       return true;
     };
     bool ok = (a == "--manifest" && next(&manifestDir)) || (a == "--out" && next(&outDir)) ||
-              (a == "--sheet" && next(&sheetFile)) || (a == "--previews" && next(&previewDir)) || (a == "--font" && next(&fontFile)) ||
-              (a == "--gallery" && next(&galleryFile));
+              (a == "--sheet" && next(&sheetFile)) || (a == "--previews" && next(&previewDir)) ||
+              (a == "--font" && next(&fontFile)) || (a == "--gallery" && next(&galleryFile));
     if (!ok) return usage();
   }
   if (galleryFile.empty() && (manifestDir.empty() || outDir.empty())) return usage();
@@ -301,7 +303,8 @@ int run(int argc, char** argv) {
   } else {
     content::Manifest m;
     if (!content::loadManifest(manifestDir, &m)) {
-      std::fprintf(stderr, "content_generator: the manifest in %s has %zu problem(s)\n", manifestDir.c_str(), m.errors.size());
+      std::fprintf(stderr, "content_generator: the manifest in %s has %zu problem(s)\n", manifestDir.c_str(),
+                   m.errors.size());
       rc = 1;
     } else {
       Generator g(m, outDir);

@@ -212,8 +212,8 @@ void TintTo::start(Node* target) {
 
 void TintTo::update(float t) {
   if (!target_) return;
-  target_->setColor(
-      {roundChannel(lerp(from_.r, to_.r, t)), roundChannel(lerp(from_.g, to_.g, t)), roundChannel(lerp(from_.b, to_.b, t))});
+  target_->setColor({roundChannel(lerp(from_.r, to_.r, t)), roundChannel(lerp(from_.g, to_.g, t)),
+                     roundChannel(lerp(from_.b, to_.b, t))});
 }
 
 Delay* Delay::create(double duration) { return makeObject<Delay>(checkedDuration("delay", duration)); }

@@ -111,9 +111,9 @@ void Input::removeTouchListener(TouchListener* listener) {
   listener->registered_ = false;
   listener->node_ = nullptr;
   std::size_t claims = claimants_.size();
-  claimants_.erase(std::remove_if(claimants_.begin(), claimants_.end(),
-                                  [&](const Claim& c) { return c.listener == listener; }),
-                   claimants_.end());
+  claimants_.erase(
+      std::remove_if(claimants_.begin(), claimants_.end(), [&](const Claim& c) { return c.listener == listener; }),
+      claimants_.end());
   claims -= claimants_.size();
   for (std::size_t i = 0; i < claims; ++i) listener->release();
   listener->release();
@@ -165,9 +165,7 @@ void Input::pauseFor(Node* node) {
   if (node) pausedNodes_.insert(node);
 }
 
-void Input::resumeFor(Node* node) {
-  pausedNodes_.erase(node);
-}
+void Input::resumeFor(Node* node) { pausedNodes_.erase(node); }
 
 std::size_t Input::touchListenerCount() const { return touchListeners_.size(); }
 
@@ -278,8 +276,9 @@ void Input::deliver(Phase phase) {
     if (!active_ || touch_.id != id) break;
     TouchListener* l = h.listener.get();
     if (!touchListenerLive(l, h.registration)) continue;
-    std::function<void(Touch&)> hook =
-        phase == Phase::Moved ? l->onMoved : phase == Phase::Ended ? l->onEnded : l->onCancelled;
+    std::function<void(Touch&)> hook = phase == Phase::Moved   ? l->onMoved
+                                       : phase == Phase::Ended ? l->onEnded
+                                                               : l->onCancelled;
     if (!hook) continue;
     Touch t = touch_;
     hook(t);

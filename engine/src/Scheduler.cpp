@@ -38,8 +38,7 @@ void Scheduler::kill(Timer& t) {
   }
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, Callback fn, float interval, int repeat,
-                         float delay) {
+void Scheduler::schedule(Node* target, const std::string& key, Callback fn, float interval, int repeat, float delay) {
   if (!fn) return;
   if (auto existing = findTimer(target, key, false)) {
     existing->interval = std::max(0.0f, interval);
@@ -132,8 +131,10 @@ void Scheduler::tick(float dt) {
       t->firstDone = true;
       t->elapsed = 0;
       Callback fn = t->fn;
-      if (t->repeatsLeft == 0) kill(*t);
-      else if (t->repeatsLeft > 0) --t->repeatsLeft;
+      if (t->repeatsLeft == 0)
+        kill(*t);
+      else if (t->repeatsLeft > 0)
+        --t->repeatsLeft;
       fn(dt);
       continue;
     }
@@ -144,8 +145,10 @@ void Scheduler::tick(float dt) {
       if (t->elapsed < 0) t->elapsed = 0;
       t->firstDone = true;
       // repeatsLeft counts the calls still owed after this one.
-      if (t->repeatsLeft == 0) kill(*t);
-      else if (t->repeatsLeft > 0) --t->repeatsLeft;
+      if (t->repeatsLeft == 0)
+        kill(*t);
+      else if (t->repeatsLeft > 0)
+        --t->repeatsLeft;
       Callback fn = t->fn;
       fn(static_cast<float>(due > 0 ? due : dt));
       if (t->interval <= 0) break;

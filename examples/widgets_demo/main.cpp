@@ -51,7 +51,8 @@ void paint(Image* img, Color4B c, const std::function<float(float, float)>& dist
       auto mix = [&](uint8_t s, uint8_t t) {
         return static_cast<uint8_t>(std::lround((s * a + t * da * (1 - a)) / std::max(oa, 1e-6f)));
       };
-      img->setPixel(x, y, Color4B(mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), static_cast<uint8_t>(std::lround(oa * 255))));
+      img->setPixel(x, y,
+                    Color4B(mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), static_cast<uint8_t>(std::lround(oa * 255))));
     }
   }
 }
@@ -100,7 +101,8 @@ bool drawPictures(const std::string& dir) {
   Image* bj = Image::create(680, 1024);
   for (int y = 0; y < 1024; ++y) {
     float t = y / 1023.0f;
-    Color4B c(static_cast<uint8_t>(170 + 85 * t), static_cast<uint8_t>(215 + 10 * t), static_cast<uint8_t>(255 - 25 * t), 255);
+    Color4B c(static_cast<uint8_t>(170 + 85 * t), static_cast<uint8_t>(215 + 10 * t),
+              static_cast<uint8_t>(255 - 25 * t), 255);
     for (int x = 0; x < 680; ++x) bj->setPixel(x, y, c);
   }
   paint(bj, Color4B(120, 190, 240, 255), roundRect(40, 1024 - 800, 380, 1024 - 500, 40));
@@ -185,13 +187,48 @@ bool drawPictures(const std::string& dir) {
     for (const char* s = segments[d]; *s; ++s) {
       float a0 = 0, b0 = 0, a1 = 0, b1 = 0;
       switch (*s) {
-        case 'a': a0 = 5; b0 = 2; a1 = 19; b1 = 7; break;
-        case 'b': a0 = 17; b0 = 4; a1 = 22; b1 = 20; break;
-        case 'c': a0 = 17; b0 = 20; a1 = 22; b1 = 36; break;
-        case 'd': a0 = 5; b0 = 33; a1 = 19; b1 = 38; break;
-        case 'e': a0 = 2; b0 = 20; a1 = 7; b1 = 36; break;
-        case 'f': a0 = 2; b0 = 4; a1 = 7; b1 = 20; break;
-        case 'g': a0 = 5; b0 = 17.5f; a1 = 19; b1 = 22.5f; break;
+        case 'a':
+          a0 = 5;
+          b0 = 2;
+          a1 = 19;
+          b1 = 7;
+          break;
+        case 'b':
+          a0 = 17;
+          b0 = 4;
+          a1 = 22;
+          b1 = 20;
+          break;
+        case 'c':
+          a0 = 17;
+          b0 = 20;
+          a1 = 22;
+          b1 = 36;
+          break;
+        case 'd':
+          a0 = 5;
+          b0 = 33;
+          a1 = 19;
+          b1 = 38;
+          break;
+        case 'e':
+          a0 = 2;
+          b0 = 20;
+          a1 = 7;
+          b1 = 36;
+          break;
+        case 'f':
+          a0 = 2;
+          b0 = 4;
+          a1 = 7;
+          b1 = 20;
+          break;
+        case 'g':
+          a0 = 5;
+          b0 = 17.5f;
+          a1 = 19;
+          b1 = 22.5f;
+          break;
       }
       paint(digits, Color4B(255, 255, 255, 255), roundRect(x0 + a0, b0, x0 + a1, b1, 2.5f));
     }
@@ -289,11 +326,12 @@ int main(int argc, char** argv) {
   // Update and draw.
   platform->runFixed(frames);
   auto* stars = dynamic_cast<ParticleSystem*>(root->childByName("stars"));
-  std::printf("widgets_demo: %d frames, timeline at frame %.0f of %d, %zu particles, table offset %.0f, "
-              "%d geometry calls in the last frame\n",
-              frames, timeline ? timeline->currentFrame() : 0.0, timeline ? timeline->durationFrames() : 0,
-              stars ? stars->particleCount() : std::size_t{0}, table ? table->contentOffset().y : 0.0f,
-              platform->renderer().geometryCalls());
+  std::printf(
+      "widgets_demo: %d frames, timeline at frame %.0f of %d, %zu particles, table offset %.0f, "
+      "%d geometry calls in the last frame\n",
+      frames, timeline ? timeline->currentFrame() : 0.0, timeline ? timeline->durationFrames() : 0,
+      stars ? stars->particleCount() : std::size_t{0}, table ? table->contentOffset().y : 0.0f,
+      platform->renderer().geometryCalls());
   bool saved = platform->saveScreenshot(out);
   if (saved) std::printf("widgets_demo: wrote %s\n", out.c_str());
 

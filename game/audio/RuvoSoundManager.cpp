@@ -16,8 +16,10 @@ RuvoSoundManager* RuvoSoundManager::getInstance() {
 
 void RuvoSoundManager::startWantedMusic() {
   loadedMusic = wantedMusic;
-  if (wantedMusic.empty()) Audio::instance().stopMusic();
-  else Audio::instance().playMusic(wantedMusic, true);
+  if (wantedMusic.empty())
+    Audio::instance().stopMusic();
+  else
+    Audio::instance().playMusic(wantedMusic, true);
 }
 
 void RuvoSoundManager::onPlayBgSound(const std::string& file) {
@@ -31,8 +33,10 @@ void RuvoSoundManager::onPlayBgSound(const std::string& file) {
     }
     return;
   }
-  if (!same) startWantedMusic();
-  else if (Audio::instance().musicState() == MusicState::Paused) Audio::instance().resumeMusic();
+  if (!same)
+    startWantedMusic();
+  else if (Audio::instance().musicState() == MusicState::Paused)
+    Audio::instance().resumeMusic();
 }
 
 void RuvoSoundManager::onPlayOverBgSound(const std::string& file) {
@@ -95,8 +99,10 @@ void RuvoSoundManager::onPlayMusic() {
   if (wantedMusic.empty()) return;
   // Paused music of the same piece goes on from where it was; anything else
   // (stopped, never started, or another piece) starts the wanted piece.
-  if (loadedMusic == wantedMusic && Audio::instance().musicState() == MusicState::Paused) Audio::instance().resumeMusic();
-  else if (loadedMusic != wantedMusic || Audio::instance().musicState() == MusicState::Stopped) startWantedMusic();
+  if (loadedMusic == wantedMusic && Audio::instance().musicState() == MusicState::Paused)
+    Audio::instance().resumeMusic();
+  else if (loadedMusic != wantedMusic || Audio::instance().musicState() == MusicState::Stopped)
+    startWantedMusic();
 }
 
 void RuvoSoundManager::resetForTests() {

@@ -62,8 +62,8 @@ private:
 
   bool soundOn = true;
   bool musicOn = true;
-  std::string wantedMusic;   // what the screen asked for
-  std::string loadedMusic;   // what the mixer was last told to play
-  std::string underMusic;    // the screen's piece under an overlaid view's
+  std::string wantedMusic;  // what the screen asked for
+  std::string loadedMusic;  // what the mixer was last told to play
+  std::string underMusic;   // the screen's piece under an overlaid view's
   std::vector<LOOPEFFECT> loopEffects;
 };

@@ -2,9 +2,7 @@
 
 using namespace engine;
 
-void BuyConfimView::onRun() {
-  addDialogFile("ministore/buyconfim.csb");
-}
+void BuyConfimView::onRun() { addDialogFile("ministore/buyconfim.csb"); }
 
 std::vector<Node*> BuyConfimView::getButtons() { return {part("yes"), part("no")}; }
 

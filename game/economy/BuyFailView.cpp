@@ -4,9 +4,7 @@
 
 using namespace engine;
 
-void BuyFailView::onRun() {
-  addDialogFile("ministore/buyfail.csb");
-}
+void BuyFailView::onRun() { addDialogFile("ministore/buyfail.csb"); }
 
 std::vector<Node*> BuyFailView::getButtons() { return {part("close"), part("minigame")}; }
 

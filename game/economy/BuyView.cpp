@@ -10,9 +10,7 @@
 
 using namespace engine;
 
-void BuyView::onRun() {
-  addDialogFile("ministore/buy.csb");
-}
+void BuyView::onRun() { addDialogFile("ministore/buy.csb"); }
 
 void BuyView::addCoinNum(int price) {
   setCoinNum(price);
@@ -26,9 +24,7 @@ void BuyView::addCoinNum(int price) {
   }
 }
 
-std::vector<Node*> BuyView::getButtons() {
-  return {part("buy/buy"), part("buy/minigame"), part("buy/close")};
-}
+std::vector<Node*> BuyView::getButtons() { return {part("buy/buy"), part("buy/minigame"), part("buy/close")}; }
 
 void BuyView::onButton(const std::string& name) {
   if (name == "buy") {

@@ -14,8 +14,8 @@
 #include "host/RuvoSDKManager.h"
 #include "kit/RuvoListIconView.h"
 #include "overlay/RuvoEffectLayer.h"
-#include "state/RuvoData.h"
 #include "state/FreshLaunch.h"
+#include "state/RuvoData.h"
 #include "state/RuvoLocalManager.h"
 
 using namespace engine;

@@ -21,9 +21,9 @@ void LoadingView::onRun() {
 
 void LoadingView::onPreloadMusic() {
   static const char* const kEffects[] = {
-      "che.mp3",    "click_btn.mp3", "hecai.mp3",      "lingling.mp3", "pentou.mp3",   "shizhong.mp3",
-      "shua.mp3",   "tumo.mp3",      "xiangji.mp3",    "zhenglianqi.mp3", "chuifengji.mp3", "jiandao.mp3",
-      "heart.mp3",  "pengzhuang.mp3", "qinqin.mp3",    "xingxing.mp3", "beike.mp3",
+      "che.mp3",   "click_btn.mp3",  "hecai.mp3",   "lingling.mp3",    "pentou.mp3",     "shizhong.mp3",
+      "shua.mp3",  "tumo.mp3",       "xiangji.mp3", "zhenglianqi.mp3", "chuifengji.mp3", "jiandao.mp3",
+      "heart.mp3", "pengzhuang.mp3", "qinqin.mp3",  "xingxing.mp3",    "beike.mp3",
   };
   for (const char* name : kEffects) RuvoSoundManager::getInstance()->onPreloadEffect(name);
 }

@@ -64,8 +64,7 @@ Node* RuvoBaseView::part(const char* name, bool required) const {
   std::istringstream names(name);
   for (std::string step; node && std::getline(names, step, '/');) node = node->childByName(step);
   if (!node && required && UINode) {
-    logf(partSource.tag, "\"%s\": no node \"%s\"; %s goes on without it", partSource.file, name,
-         partSource.whole);
+    logf(partSource.tag, "\"%s\": no node \"%s\"; %s goes on without it", partSource.file, name, partSource.whole);
   }
   return node;
 }
@@ -137,13 +136,9 @@ void RuvoBaseView::addGrayLayer() {
   if (s.width > 0 && s.height > 0) grey->setScale(win.width / s.width, win.height / s.height);
 }
 
-void RuvoBaseView::decodeNodeVisibleTrue(Node* node) {
-  node->runAction(Sequence::create({FadeIn::create(1.0)}));
-}
+void RuvoBaseView::decodeNodeVisibleTrue(Node* node) { node->runAction(Sequence::create({FadeIn::create(1.0)})); }
 
-void RuvoBaseView::decodeNodeVisibleFalse(Node* node) {
-  node->runAction(Sequence::create({FadeOut::create(1.0)}));
-}
+void RuvoBaseView::decodeNodeVisibleFalse(Node* node) { node->runAction(Sequence::create({FadeOut::create(1.0)})); }
 
 Action* RuvoBaseView::createAnimation() {
   std::vector<std::string> frames;

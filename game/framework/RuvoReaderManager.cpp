@@ -52,8 +52,7 @@ Node* RuvoReaderManager::getNodeFromStudio680_1024(const std::string& path, ALIG
   return getNodeFromStudio(path, align, scale);
 }
 
-Node* RuvoReaderManager::getActionNodeFromStudio(const std::string& path, ALIGNTYPE align, SCALETYPE scale,
-                                                 bool loop) {
+Node* RuvoReaderManager::getActionNodeFromStudio(const std::string& path, ALIGNTYPE align, SCALETYPE scale, bool loop) {
   Node* root = getNodeFromStudio(path, align, scale);
   if (!root) return nullptr;
   Timeline* timeline = SceneFile::loadTimeline(path, loop);

@@ -16,8 +16,7 @@
 using namespace engine;
 
 RuvoScreenManager* RuvoScreenManager::getInstance() {
-  static RuvoScreenManager* instance =
-      FreshLaunch::track(new RuvoScreenManager(), &RuvoScreenManager::resetForTests);
+  static RuvoScreenManager* instance = FreshLaunch::track(new RuvoScreenManager(), &RuvoScreenManager::resetForTests);
   return instance;
 }
 

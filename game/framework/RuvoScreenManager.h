@@ -11,7 +11,7 @@
 namespace engine {
 class Action;
 class Node;
-}
+}  // namespace engine
 
 class RuvoScreenManager {
 public:

@@ -44,10 +44,10 @@ inline __attribute__((always_inline)) __m128i clear16(__m128i cv, __m128i pv) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i six = _mm_set1_epi16(6);
   const __m128i magic = _mm_set1_epi16(kTenthMagic);
-  __m128i qlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), six),
-                              _mm_slli_epi16(_mm_unpacklo_epi8(pv, zero), 2));
-  __m128i qhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), six),
-                              _mm_slli_epi16(_mm_unpackhi_epi8(pv, zero), 2));
+  __m128i qlo =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), six), _mm_slli_epi16(_mm_unpacklo_epi8(pv, zero), 2));
+  __m128i qhi =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), six), _mm_slli_epi16(_mm_unpackhi_epi8(pv, zero), 2));
   return _mm_packus_epi16(_mm_mulhi_epu16(qlo, magic), _mm_mulhi_epu16(qhi, magic));
 }
 
@@ -182,9 +182,7 @@ void coverBlend(uint8_t* c, const uint8_t* p, float t, bool vector) {
 
 }  // namespace
 
-void copySpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
-  std::memmove(canvas, paint, pixels * 4);
-}
+void copySpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) { std::memmove(canvas, paint, pixels * 4); }
 
 uint8_t clearByte(uint8_t c, uint8_t p) { return static_cast<uint8_t>((6 * c + 4 * p) / 10); }
 
@@ -210,8 +208,8 @@ int64_t coverDistance(int x, int y, int centerX, int centerY) {
   const int64_t dy = static_cast<int64_t>(y) - centerY;
   if (x == centerX) return dy < 0 ? -dy : dy;
   if (y == centerY) return dx < 0 ? -dx : dx;
-  const double squared = static_cast<double>(dx) * static_cast<double>(dx) +
-                         static_cast<double>(dy) * static_cast<double>(dy);
+  const double squared =
+      static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy);
   return static_cast<int64_t>(std::sqrt(squared));
 }
 
@@ -245,8 +243,8 @@ inline void cover4(uint8_t* c, const uint8_t* p, int dx0, double dySquared, int 
   const __m128i dlo = _mm_cvttpd_epi32(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(lo, lo), dy2)));
   const __m128i dhi = _mm_cvttpd_epi32(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(hi, hi), dy2)));
   const __m128i d = _mm_unpacklo_epi64(dlo, dhi);
-  const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32(radius), d)),
-                              _mm_set1_ps(static_cast<float>(radius)));
+  const __m128 t =
+      _mm_div_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32(radius), d)), _mm_set1_ps(static_cast<float>(radius)));
   const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), t);
 
   const __m128i zero = _mm_setzero_si128();
@@ -275,16 +273,16 @@ inline void cover4(uint8_t* c, const uint8_t* p, int dx0, double dySquared, int 
 }  // namespace
 #endif
 
-void coverSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels, int x0, int y, int centerX,
-               int centerY, int radius) {
+void coverSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels, int x0, int y, int centerX, int centerY,
+               int radius) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   constexpr int64_t kSmall = int64_t(1) << 24;
   const int64_t dy = static_cast<int64_t>(y) - centerY;
   const int64_t dxFirst = static_cast<int64_t>(x0) - centerX;
   const int64_t dxLast = dxFirst + static_cast<int64_t>(pixels);
-  if (currentPath().vectorCover && radius != 0 && radius > -kSmall && radius < kSmall && dy > -kSmall && dy < kSmall && dxFirst > -kSmall &&
-      dxLast < kSmall) {
+  if (currentPath().vectorCover && radius != 0 && radius > -kSmall && radius < kSmall && dy > -kSmall && dy < kSmall &&
+      dxFirst > -kSmall && dxLast < kSmall) {
     const double dySquared = static_cast<double>(dy) * static_cast<double>(dy);
     for (; i + 4 <= pixels; i += 4)
       cover4(canvas + i * 4, paint + i * 4, static_cast<int>(dxFirst) + static_cast<int>(i), dySquared, radius);

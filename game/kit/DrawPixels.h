@@ -21,8 +21,8 @@ uint8_t clearByte(uint8_t c, uint8_t p);
 
 // The soft-brush rule for the pixels x0 .. x0 + pixels - 1 of canvas row y
 // (canvas coordinates) around the centre (centerX, centerY).
-void coverSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels, int x0, int y, int centerX,
-               int centerY, int radius);
+void coverSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels, int x0, int y, int centerX, int centerY,
+               int radius);
 // One pixel (4 bytes) of the soft-brush rule at (x, y).
 void coverPixel(uint8_t* canvas, const uint8_t* paint, int x, int y, int centerX, int centerY, int radius);
 

@@ -327,22 +327,22 @@ void RuvoDrawManager::drawCopyData() {
     DrawPixels::copySpan(canvasBytes + at, paintBytes + at, static_cast<std::size_t>(run.end - run.start + 1));
   };
   int first = 0, end = 0;
-  const bool any = forEachSpan(batchRects, canvas, paint, Radius, &first, &end,
-                               [&](int row, int x0, int x1, const DrawRect&) {
-                                 CopyRun& run = runs[row];
-                                 if (run.start > run.end) {
-                                   run.start = x0;
-                                   run.end = x1;
-                                 } else if (x0 <= run.end + 1 && x1 + 1 >= run.start) {
-                                   run.start = std::min(run.start, x0);
-                                   run.end = std::max(run.end, x1);
-                                 } else {
-                                   // Apart from the gathered run: copy that one now.
-                                   copyRun(row, run);
-                                   run.start = x0;
-                                   run.end = x1;
-                                 }
-                               });
+  const bool any =
+      forEachSpan(batchRects, canvas, paint, Radius, &first, &end, [&](int row, int x0, int x1, const DrawRect&) {
+        CopyRun& run = runs[row];
+        if (run.start > run.end) {
+          run.start = x0;
+          run.end = x1;
+        } else if (x0 <= run.end + 1 && x1 + 1 >= run.start) {
+          run.start = std::min(run.start, x0);
+          run.end = std::max(run.end, x1);
+        } else {
+          // Apart from the gathered run: copy that one now.
+          copyRun(row, run);
+          run.start = x0;
+          run.end = x1;
+        }
+      });
   if (!any) return;
   for (int row = first; row < end; ++row) {
     if (runs[row].start <= runs[row].end) copyRun(row, runs[row]);
@@ -382,8 +382,8 @@ RuvoDrawManager* RuvoDrawManager::getInstance() {
   return instance;
 }
 
-void RuvoDrawManager::addDrawImage(engine::Sprite* target, const std::string& canvasName,
-                                   const std::string& paintName, DRAWTYPE type, int radius, bool isAuto) {
+void RuvoDrawManager::addDrawImage(engine::Sprite* target, const std::string& canvasName, const std::string& paintName,
+                                   DRAWTYPE type, int radius, bool isAuto) {
   targetSprite.reset(target);
   setIsAuto(isAuto);
   setRadius(radius);
@@ -407,8 +407,7 @@ bool RuvoDrawManager::decodeCanvasPoint(engine::Vec2 worldPoint, engine::Vec2* o
   if (!p.valid()) {
     if (!unmappedLogged) {
       engine::logf("DRAW", "finger position (%g, %g) has no place on sprite \"%s\" (scaled to zero?); ignored",
-                   static_cast<double>(worldPoint.x), static_cast<double>(worldPoint.y),
-                   targetSprite->name().c_str());
+                   static_cast<double>(worldPoint.x), static_cast<double>(worldPoint.y), targetSprite->name().c_str());
       unmappedLogged = true;
     }
     return false;
@@ -471,7 +470,8 @@ void RuvoDrawManager::clearDrawImage(const std::string& canvasName) { reloadCanv
 
 void RuvoDrawManager::onEnter() {
   engine::Node::onEnter();
-  schedule(kUpdateKey, [this](float dt) { update(dt); }, kBatchInterval, engine::Node::kRepeatForever, 0);
+  schedule(
+      kUpdateKey, [this](float dt) { update(dt); }, kBatchInterval, engine::Node::kRepeatForever, 0);
 }
 
 void RuvoDrawManager::onExit() {
@@ -487,15 +487,9 @@ void RuvoDrawManager::update(float dt) {
     pendingRects.clear();
     bool applied = true;
     switch (getDrawType()) {
-      case DRAW_COPY:
-        drawCopyData();
-        break;
-      case DRAW_COVER:
-        drawCoverData();
-        break;
-      case DRAW_CLEAR:
-        drawClearData();
-        break;
+      case DRAW_COPY: drawCopyData(); break;
+      case DRAW_COVER: drawCoverData(); break;
+      case DRAW_CLEAR: drawClearData(); break;
       default:
         applied = false;
         if (!typeLogged) {

@@ -53,8 +53,8 @@ public:
   // pictures by path (cached), the rule, the radius and gap filling. A paint
   // picture of another size than the canvas logs one line; pixels outside
   // it are skipped.
-  void addDrawImage(engine::Sprite* target, const std::string& canvasName, const std::string& paintName,
-                    DRAWTYPE type, int radius, bool isAuto);
+  void addDrawImage(engine::Sprite* target, const std::string& canvasName, const std::string& paintName, DRAWTYPE type,
+                    int radius, bool isAuto);
   // First finger position of a stroke, in world coordinates: queues a stamp.
   // Ignored while no stroke is set up.
   void onDrawBegan(engine::Vec2 worldPoint);

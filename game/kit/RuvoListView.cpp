@@ -192,8 +192,10 @@ void RuvoListView::finishTouch(Touch* touch, bool cancelled) {
     return;
   }
   if (!tableView) return;
-  if (cancelled) tableView->touchCancelled(*touch);
-  else tableView->touchEnded(*touch);
+  if (cancelled)
+    tableView->touchCancelled(*touch);
+  else
+    tableView->touchEnded(*touch);
 }
 
 void RuvoListView::onListVisible(bool visible) {

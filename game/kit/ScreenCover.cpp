@@ -1,8 +1,8 @@
 #include "kit/ScreenCover.h"
 
+#include "framework/RuvoBaseView.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoUiLayer.h"
-#include "framework/RuvoBaseView.h"
 #include "overlay/RuvoEffectLayer.h"
 
 using namespace engine;

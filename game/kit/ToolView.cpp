@@ -27,7 +27,8 @@ std::vector<Node*> ToolView::getPages() const {
 }
 
 void ToolView::onEnter() {
-  schedule(kEffectKey, [this](float dt) { updateEffect(dt); }, 0.05f, Node::kRepeatForever, 0);
+  schedule(
+      kEffectKey, [this](float dt) { updateEffect(dt); }, 0.05f, Node::kRepeatForever, 0);
   RuvoDropView::onEnter();
   toolPositions.clear();
   for (Node* page : getPages()) {

@@ -102,7 +102,8 @@ Node* DaDiShuView::getHole(int pos) const {
 }
 
 void DaDiShuView::scheduleShow(float interval) {
-  schedule(kShowKey, [this](float dt) { updateShow(dt); }, interval);
+  schedule(
+      kShowKey, [this](float dt) { updateShow(dt); }, interval);
 }
 
 void DaDiShuView::onScheduleGame() { scheduleShow(kFirstShowInterval); }

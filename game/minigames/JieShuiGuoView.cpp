@@ -33,8 +33,8 @@ Sprite* ShuiGuoView::getSprite() const { return dynamic_cast<Sprite*>(childByNam
 void ShuiGuoView::onRun() {
   const int k = static_cast<int>(lrand48() % 10) + 1;
   IsZhaDan = k > kFruitKinds;
-  const std::string file = IsZhaDan ? std::string("minigame/jieshuiguo/node9.png")
-                                    : "minigame/jieshuiguo/node" + std::to_string(k) + ".png";
+  const std::string file =
+      IsZhaDan ? std::string("minigame/jieshuiguo/node9.png") : "minigame/jieshuiguo/node" + std::to_string(k) + ".png";
   Sprite* sprite = Sprite::create(file);
   if (!sprite) return;
   const Size size = sprite->contentSize();
@@ -73,8 +73,10 @@ void JieShuiGuoView::onRun() {
 }
 
 void JieShuiGuoView::onScheduleGame() {
-  schedule(kShowKey, [this](float dt) { updateShow(dt); }, 2.0f);
-  schedule(kHitKey, [this](float dt) { updateHit(dt); }, 0.1f);
+  schedule(
+      kShowKey, [this](float dt) { updateShow(dt); }, 2.0f);
+  schedule(
+      kHitKey, [this](float dt) { updateHit(dt); }, 0.1f);
 }
 
 void JieShuiGuoView::onUnscheduleGame() {

@@ -22,8 +22,10 @@ const char* const kMusic = "sound/minigame.mp3";
 
 // Pauses or resumes the node and everything below it.
 void setTreePaused(Node* node, bool paused) {
-  if (paused) node->pause();
-  else node->resume();
+  if (paused)
+    node->pause();
+  else
+    node->resume();
   for (Node* child : node->children()) setTreePaused(child, paused);
 }
 
@@ -36,7 +38,8 @@ void playClick() { RuvoSoundManager::getInstance()->onPlayEffect("click_btn.mp3"
 
 Node* miniGamePart(Node* root, const std::string& file, const std::string& name) {
   Node* node = root ? root->childByName(name) : nullptr;
-  if (!node && root) logf("MINIGAME", "\"%s\": no node \"%s\"; the game goes on without it", file.c_str(), name.c_str());
+  if (!node && root)
+    logf("MINIGAME", "\"%s\": no node \"%s\"; the game goes on without it", file.c_str(), name.c_str());
   return node;
 }
 
@@ -57,8 +60,8 @@ void MiniGameBaseView::onRunFrame() {
   onChangeScore();
   gameOver = false;
 
-  ImageMenuItem* button = ImageMenuItem::create(files.pauseButton, files.pauseButton, files.pauseButton,
-                                                [this](MenuItem*) { onPause(); });
+  ImageMenuItem* button =
+      ImageMenuItem::create(files.pauseButton, files.pauseButton, files.pauseButton, [this](MenuItem*) { onPause(); });
   if (!button) return;
   button->setName("pause");  // for scripts and tests
   const Size win = Director::instance().windowSize();
@@ -77,7 +80,8 @@ void MiniGameBaseView::onEnter() {
   RuvoButtonLayer::getInstance()->setVisible(false);
   RuvoSoundManager::getInstance()->onPlayOverBgSound(kMusic);
   if (!gameOver) {
-    schedule(kTimerKey, [this](float dt) { updateTimer(dt); }, 1.0f);
+    schedule(
+        kTimerKey, [this](float dt) { updateTimer(dt); }, 1.0f);
     onScheduleGame();
   }
   RuvoBaseView::onEnter();
@@ -155,8 +159,11 @@ void MiniGameBaseView::onBomb(Vec2 at) {
   if (UINode) {
     const float d = 10 * ScreenFit::smallScale();
     UINode->runAction(Sequence::create({
-        MoveBy::create(0.05, Vec2(d, 0)), MoveBy::create(0.05, Vec2(-2 * d, 0)), MoveBy::create(0.05, Vec2(2 * d, 0)),
-        MoveBy::create(0.05, Vec2(-2 * d, 0)), MoveBy::create(0.05, Vec2(d, 0)),
+        MoveBy::create(0.05, Vec2(d, 0)),
+        MoveBy::create(0.05, Vec2(-2 * d, 0)),
+        MoveBy::create(0.05, Vec2(2 * d, 0)),
+        MoveBy::create(0.05, Vec2(-2 * d, 0)),
+        MoveBy::create(0.05, Vec2(d, 0)),
     }));
   }
   onGameOver(MiniGameEnding::Bomb);
@@ -229,8 +236,10 @@ void MiniGameDialogView::onTouchCancelled(Touch*) {
 void MiniGamePauseView::onButton(const std::string& name) {
   MiniGameBaseView* game = getGame();
   if (game) game->onResume();
-  if (name == "back" && game) game->onLeave();
-  else removeFromParent();
+  if (name == "back" && game)
+    game->onLeave();
+  else
+    removeFromParent();
 }
 
 void MiniGameOverView::onChangeScore(int score) {
@@ -255,6 +264,8 @@ void MiniGameOverView::onButton(const std::string& name) {
     removeFromParent();
     return;
   }
-  if (name == "again") game->onAgain();
-  else game->onLeave();
+  if (name == "again")
+    game->onAgain();
+  else
+    game->onLeave();
 }

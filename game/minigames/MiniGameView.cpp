@@ -36,7 +36,8 @@ void MiniGameView::onRun() {
 }
 
 void MiniGameView::onEnter() {
-  schedule(kUpdateKey, [this](float dt) { update(dt); }, 0.1f);
+  schedule(
+      kUpdateKey, [this](float dt) { update(dt); }, 0.1f);
   RuvoBaseView::onEnter();
 }
 

@@ -160,8 +160,8 @@ void GrownUpGate::onKey(int digit) {
   ++gateCounts.failed;
   if (Node* board = part("board")) {
     board->stopAllActions();
-    board->runAction(Sequence::create({MoveBy::create(0.06, Vec2(-14, 0)), MoveBy::create(0.12, Vec2(28, 0)),
-                                       MoveBy::create(0.06, Vec2(-14, 0))}));
+    board->runAction(Sequence::create(
+        {MoveBy::create(0.06, Vec2(-14, 0)), MoveBy::create(0.12, Vec2(28, 0)), MoveBy::create(0.06, Vec2(-14, 0))}));
   }
   newQuestion();
 }

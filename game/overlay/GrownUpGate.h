@@ -46,10 +46,10 @@ public:
   // What the gates of this process have seen (the random-tap measurement
   // and the monkey's summary read it).
   struct Counts {
-    long long asked = 0;     // questions shown
-    long long passed = 0;    // answered right
-    long long failed = 0;    // answered wrong
-    long long closed = 0;    // closed unanswered
+    long long asked = 0;   // questions shown
+    long long passed = 0;  // answered right
+    long long failed = 0;  // answered wrong
+    long long closed = 0;  // closed unanswered
   };
   static const Counts& counts();
   static void resetCounts();

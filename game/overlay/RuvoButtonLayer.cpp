@@ -75,8 +75,8 @@ void RuvoButtonLayer::onRun() {
   const Size win = Director::instance().windowSize();
 
   auto button = [this, s](const char* picture, void (RuvoButtonLayer::*handler)(Node*)) {
-    ImageMenuItem* item =
-        ImageMenuItem::create(picture, picture, picture, [this, handler](MenuItem* sender) { (this->*handler)(sender); });
+    ImageMenuItem* item = ImageMenuItem::create(picture, picture, picture,
+                                                [this, handler](MenuItem* sender) { (this->*handler)(sender); });
     if (item) {
       item->setScale(s);
       // Named after its picture ("mainbtn_save"), so scripts can press it.
@@ -99,9 +99,9 @@ void RuvoButtonLayer::onRun() {
   mapButton = button("mainbtn_map.png", &RuvoButtonLayer::onMap);
   commonButton = button("_0000_1.png", &RuvoButtonLayer::onCommon);
   afreshButton = button("mainbtn_afresh.png", &RuvoButtonLayer::onAfresh);
-  ImageMenuItem* all[] = {setOnButton, setOffButton, homeButton, musicOnButton, musicOffButton, soundOnButton,
-                          soundOffButton, nextButton, lastButton, saveButton, moreButton, mapButton, commonButton,
-                          afreshButton};
+  ImageMenuItem* all[] = {setOnButton,   setOffButton,   homeButton,   musicOnButton, musicOffButton,
+                          soundOnButton, soundOffButton, nextButton,   lastButton,    saveButton,
+                          moreButton,    mapButton,      commonButton, afreshButton};
   for (ImageMenuItem* item : all) {
     if (!item) {
       // Only an allocation failure gets here (a missing picture still gives
@@ -133,8 +133,8 @@ void RuvoButtonLayer::onRun() {
   pulseBase[0] = nextButton->scaleX();
   pulseBase[1] = lastButton->scaleX();
   pulseWhileShown();
-  Director::instance().scheduler().schedule(this, "pulse-while-shown", [this](float) { pulseWhileShown(); }, 0, -1,
-                                            0);
+  Director::instance().scheduler().schedule(
+      this, "pulse-while-shown", [this](float) { pulseWhileShown(); }, 0, -1, 0);
   // The column hangs from the back button's place, lowered by s points.
   settingsMenu->setPosition(lastButton->position().x, lastButton->position().y - nextButton->scaleY());
   // Folded without the press's click: nobody pressed it (and a sound now

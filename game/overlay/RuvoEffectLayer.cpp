@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
-#include "audio/RuvoSoundManager.h"
 #include "framework/ScreenFit.h"
 #include "framework/TouchHooks.h"
 
@@ -22,7 +22,8 @@ RuvoEffectLayer* RuvoEffectLayer::create() { return makeObject<RuvoEffectLayer>(
 RuvoEffectLayer* RuvoEffectLayer::getInstance() { return rootLayerInstance<RuvoEffectLayer>(); }
 
 void RuvoEffectLayer::onEnter() {
-  schedule("update", [this](float dt) { update(dt); }, 0.1f, Node::kRepeatForever, 0);
+  schedule(
+      "update", [this](float dt) { update(dt); }, 0.1f, Node::kRepeatForever, 0);
   touchListener = makeTouchHooksListener(this);
   if (touchListener) {
     Director::instance().input().addTouchListener(touchListener, kTouchPriority);
@@ -238,7 +239,8 @@ void RuvoEffectLayer::addDragHead(Node* dragged, Node* toNode) {
   // In the hand's space: the hand is turned over, so the copy is turned
   // back; the finger (the hand's lower edge before turning) holds its centre.
   ghost->setRotation(-moveHead->rotation());
-  ghost->setScale(ScreenFit::nodeScaleX(dragged) / moveHead->scaleX(), ScreenFit::nodeScaleY(dragged) / moveHead->scaleY());
+  ghost->setScale(ScreenFit::nodeScaleX(dragged) / moveHead->scaleX(),
+                  ScreenFit::nodeScaleY(dragged) / moveHead->scaleY());
   ghost->setPosition(moveHead->contentSize().width * 0.5f, 0);
   ghost->setOpacity(kDragGhostOpacity);
   moveHead->addChild(ghost, -1);

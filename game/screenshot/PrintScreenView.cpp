@@ -50,8 +50,10 @@ void PrintScreenView::onRun() {
   for (const char* name : kButtons) {
     Node* button = ui->childByName(name);
     if (!button) continue;
-    if (sx > sy) button->setScaleX(sy / sx);
-    else button->setScaleY(sx / sy);
+    if (sx > sy)
+      button->setScaleX(sy / sx);
+    else
+      button->setScaleY(sx / sy);
   }
 }
 

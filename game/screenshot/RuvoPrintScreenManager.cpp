@@ -98,6 +98,8 @@ void RuvoPrintScreenManager::savePrintScreening(Action action, bool written) {
   // The host picks the picture up from the path it gave: without a written
   // file there is nothing for it to save or send.
   if (!written) return;
-  if (action == Action::Save) RuvoSDKManager::savePrintScreen();
-  else RuvoSDKManager::sendEmailPrintScreen();
+  if (action == Action::Save)
+    RuvoSDKManager::savePrintScreen();
+  else
+    RuvoSDKManager::sendEmailPrintScreen();
 }

@@ -21,7 +21,7 @@
 namespace engine {
 class FileWrite;
 class RenderTexture;
-}
+}  // namespace engine
 
 class RuvoPrintScreenManager {
 public:

@@ -92,12 +92,12 @@ bool RuvoData::describe(const std::string& name, std::string* value) const {
 }
 
 bool RuvoData::assign(const std::string& name, const std::string& value) {
-#define RUVO_DATA_ASSIGN(type, Name, def)     \
-  if (name == #Name) {                        \
-    type v{};                                 \
-    if (!fromText(value, &v)) return false;   \
-    set##Name(v);                             \
-    return true;                              \
+#define RUVO_DATA_ASSIGN(type, Name, def)   \
+  if (name == #Name) {                      \
+    type v{};                               \
+    if (!fromText(value, &v)) return false; \
+    set##Name(v);                           \
+    return true;                            \
   }
   RUVO_DATA_PROPERTIES(RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN, RUVO_DATA_ASSIGN)
 #undef RUVO_DATA_ASSIGN

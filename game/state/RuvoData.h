@@ -40,33 +40,33 @@ class RenderTexture;
 // ChosenLooks rows: L(int, Name, default) for a look kept under its own key
 // (RuvoLocalManager), in the order they are listed and saved; X for the
 // snapshots, which the persistence keeps as files.
-#define RUVO_CHOSEN_LOOKS(L, X)                     \
-  L(int, MeiMao1, 1)                                \
-  L(int, MeiMao2, 1)                                \
-  L(int, MeiMao3, 1)                                \
-  L(int, MeiMao4, 1)                                \
-  L(int, YanJing, 2)                                \
-  L(int, YanYing, 1)                                \
-  L(int, YanXian, 1)                                \
-  L(int, JieMao1, 1)                                \
-  L(int, JieMao2, 1)                                \
-  L(int, JieMao3, 1)                                \
-  L(int, JieMao4, 1)                                \
-  L(int, SaiHong, 5)                                \
-  L(int, KouHong, 1)                                \
-  L(int, TouShi, 0)                                 \
-  L(int, TouSha, 0)                                 \
-  L(int, ErHuan, 0)                                 \
-  L(int, YuWei, 1)                                  \
-  L(int, ShouChi, 1)                                \
-  L(int, XiangLian, 0)                              \
-  L(int, LianYiQun, 1)                              \
-  L(int, TouFa, 1)                                  \
-  L(int, BabyTouFa, 1)                              \
-  L(int, BabyTouShi, 0)                             \
-  L(int, BabyDress, 1)                              \
-  L(int, BabyWeiBa, 1)                              \
-  X(engine::RenderTexture*, SaveFace, nullptr)      \
+#define RUVO_CHOSEN_LOOKS(L, X)                \
+  L(int, MeiMao1, 1)                           \
+  L(int, MeiMao2, 1)                           \
+  L(int, MeiMao3, 1)                           \
+  L(int, MeiMao4, 1)                           \
+  L(int, YanJing, 2)                           \
+  L(int, YanYing, 1)                           \
+  L(int, YanXian, 1)                           \
+  L(int, JieMao1, 1)                           \
+  L(int, JieMao2, 1)                           \
+  L(int, JieMao3, 1)                           \
+  L(int, JieMao4, 1)                           \
+  L(int, SaiHong, 5)                           \
+  L(int, KouHong, 1)                           \
+  L(int, TouShi, 0)                            \
+  L(int, TouSha, 0)                            \
+  L(int, ErHuan, 0)                            \
+  L(int, YuWei, 1)                             \
+  L(int, ShouChi, 1)                           \
+  L(int, XiangLian, 0)                         \
+  L(int, LianYiQun, 1)                         \
+  L(int, TouFa, 1)                             \
+  L(int, BabyTouFa, 1)                         \
+  L(int, BabyTouShi, 0)                        \
+  L(int, BabyDress, 1)                         \
+  L(int, BabyWeiBa, 1)                         \
+  X(engine::RenderTexture*, SaveFace, nullptr) \
   X(engine::RenderTexture*, SaveXiangLian, nullptr)
 
 // LaunchState rows: X(type, Name, default).
@@ -96,8 +96,8 @@ public:
   type get##Name() const { return record.Name; }   \
   void set##Name(type value) { record.Name = value; }
 #define RUVO_SAVED_ACCESSORS(type, Name, def) RUVO_DATA_ACCESSORS_IN(saved_, type, Name)
-#define RUVO_KEPT_ACCESSORS(type, Name, def)         \
-  type get##Name() const { return saved_.Name; }     \
+#define RUVO_KEPT_ACCESSORS(type, Name, def)     \
+  type get##Name() const { return saved_.Name; } \
   void set##Name(type value) { saved_.Name = Wallet::keep(value); }
 #define RUVO_LOOKS_ACCESSORS(type, Name, def) RUVO_DATA_ACCESSORS_IN(looks_, type, Name)
 #define RUVO_LAUNCH_ACCESSORS(type, Name, def) RUVO_DATA_ACCESSORS_IN(launch_, type, Name)
@@ -109,10 +109,10 @@ public:
 #undef RUVO_KEPT_ACCESSORS
 #undef RUVO_SAVED_ACCESSORS
 #undef RUVO_DATA_ACCESSORS_IN
-#define RUVO_PROGRESS_ACCESSORS(Name)                                                          \
-  bool get##Name() const { return Progress::instance().isReached(#Name); }                     \
-  void set##Name(bool value) { Progress::instance().setReached(#Name, value); }                \
-  bool get##Name##First() const { return Progress::instance().justOpened(#Name); }             \
+#define RUVO_PROGRESS_ACCESSORS(Name)                                              \
+  bool get##Name() const { return Progress::instance().isReached(#Name); }         \
+  void set##Name(bool value) { Progress::instance().setReached(#Name, value); }    \
+  bool get##Name##First() const { return Progress::instance().justOpened(#Name); } \
   void set##Name##First(bool value) { Progress::instance().setJustOpened(#Name, value); }
   RUVO_PROGRESS_STEPS(RUVO_PROGRESS_ACCESSORS)
 #undef RUVO_PROGRESS_ACCESSORS

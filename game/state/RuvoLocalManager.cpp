@@ -54,8 +54,8 @@ RenderTexture* readShot(const Shot& shot) {
   }
   const Size window = Director::instance().windowSize();
   if (image->width() != static_cast<int>(window.width) || image->height() != static_cast<int>(window.height)) {
-    logf("SAVE", "\"%s\" is %dx%d, not the window's %dx%d; the game goes on without it", path.c_str(),
-         image->width(), image->height(), static_cast<int>(window.width), static_cast<int>(window.height));
+    logf("SAVE", "\"%s\" is %dx%d, not the window's %dx%d; the game goes on without it", path.c_str(), image->width(),
+         image->height(), static_cast<int>(window.width), static_cast<int>(window.height));
     return nullptr;
   }
   const int w = store.getInt(shotKey(shot, "Width"), -1), h = store.getInt(shotKey(shot, "Height"), -1);
@@ -96,9 +96,7 @@ RuvoLocalManager* RuvoLocalManager::getInstance() {
   return instance;
 }
 
-void RuvoLocalManager::resetForTests() {
-  keptFace_ = keptNecklace_ = nullptr;
-}
+void RuvoLocalManager::resetForTests() { keptFace_ = keptNecklace_ = nullptr; }
 
 void RuvoLocalManager::onReadLocal() {
   Settings& store = Settings::instance();

@@ -84,8 +84,10 @@ inline CheckResult runCheck(const std::string& dir, const std::string& manifest)
   std::istringstream lines(r.all);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line.rfind("content check:", 0) == 0) r.summary = line;
-    else r.problems.push_back(line);
+    if (line.rfind("content check:", 0) == 0)
+      r.summary = line;
+    else
+      r.problems.push_back(line);
   }
   return r;
 }
@@ -122,7 +124,7 @@ inline void writePicture(const std::string& path, int w, int h) {
 
 // Runs the generator executable; returns its exit status.
 inline int runGenerator(const std::string& manifest, const std::string& out, const std::string& extra = "") {
-  std::string cmd = std::string("\"") + CONTENT_GENERATOR + "\" --manifest \"" + manifest + "\" --out \"" + out + "\" " +
-                    extra + " 2>&1";
+  std::string cmd = std::string("\"") + CONTENT_GENERATOR + "\" --manifest \"" + manifest + "\" --out \"" + out +
+                    "\" " + extra + " 2>&1";
   return std::system(cmd.c_str());
 }

@@ -55,7 +55,8 @@ TEST(Generator, ARerunRemovesWhatTheManifestNoLongerLists) {
   writeText(out.file("artist-notes.txt"), "not ours");
   ASSERT_EQ(runGenerator(manifest.str(), out.str()), 0);
   ASSERT_TRUE(fs::exists(out.file("b.png")));
-  writeText(manifest.file("s.json"), R"({ "entries": [ { "path": "a.png", "size": [8, 8], "look": { "kind": "star" } } ] })");
+  writeText(manifest.file("s.json"),
+            R"({ "entries": [ { "path": "a.png", "size": [8, 8], "look": { "kind": "star" } } ] })");
   ASSERT_EQ(runGenerator(manifest.str(), out.str()), 0);
   EXPECT_TRUE(fs::exists(out.file("a.png")));
   EXPECT_FALSE(fs::exists(out.file("b.png")));
@@ -182,7 +183,8 @@ TEST_F(Looks, MakeupLiesOnItsFeature) {
       SCOPED_TRACE(std::string(c.part) + (baby ? " (baby)" : " (mother)"));
       gen::Canvas canvas(w, h);
       std::string why;
-      ASSERT_TRUE(gen::drawLook({{"kind", "makeup"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}}, 1, 3, canvas, &why))
+      ASSERT_TRUE(
+          gen::drawLook({{"kind", "makeup"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}}, 1, 3, canvas, &why))
           << why;
       Spread s = spreadOf(canvas, l);
       ASSERT_GT(s.weight, 0) << "nothing drawn";
@@ -206,17 +208,21 @@ TEST_F(Looks, FacePaintLiesOnItsFeature) {
       float slack;  // in eye radii, up and down
     };
     const std::vector<Case> cases = {
-        {"brows", {midX, l.leftEye.y - 1.45f * l.eyeRy}, 0.25f},   {"shadow", {midX, l.leftEye.y - 0.7f * l.eyeRy}, 0.35f},
-        {"liner", {midX, l.leftEye.y - 0.6f * l.eyeRy}, 0.35f},    {"lashes", {midX, l.leftEye.y - 0.75f * l.eyeRy}, 0.35f},
-        {"blush", {cheekX, l.leftCheek.y}, 0.3f},                  {"lips", l.mouth, 0.3f},
+        {"brows", {midX, l.leftEye.y - 1.45f * l.eyeRy}, 0.25f},
+        {"shadow", {midX, l.leftEye.y - 0.7f * l.eyeRy}, 0.35f},
+        {"liner", {midX, l.leftEye.y - 0.6f * l.eyeRy}, 0.35f},
+        {"lashes", {midX, l.leftEye.y - 0.75f * l.eyeRy}, 0.35f},
+        {"blush", {cheekX, l.leftCheek.y}, 0.3f},
+        {"lips", l.mouth, 0.3f},
     };
     for (const auto& c : cases) {
       for (int style = 1; style <= 4; ++style) {
         SCOPED_TRACE(std::string(c.part) + " style " + std::to_string(style) + (baby ? " (baby)" : " (mother)"));
         gen::Canvas canvas(w, h);
         std::string why;
-        ASSERT_TRUE(gen::drawLook({{"kind", "facepaint"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}, {"style", style}},
-                                  style, 3, canvas, &why))
+        ASSERT_TRUE(gen::drawLook(
+            {{"kind", "facepaint"}, {"part", c.part}, {"who", baby ? "baby" : "mother"}, {"style", style}}, style, 3,
+            canvas, &why))
             << why;
         Spread s = spreadOf(canvas, l);
         ASSERT_GT(s.weight, 0) << "nothing drawn";
@@ -231,7 +237,9 @@ TEST_F(Looks, FacePaintLiesOnItsFeature) {
 TEST(Particles, TheDefinitionCarriesEveryKeyAndItsTexture) {
   std::map<std::string, content::PlistValue> keys;
   std::string why;
-  ASSERT_TRUE(content::parsePlistDict(readText(std::string(CONTENT_PACK_DIR) + "/particle/xiaoxing.plist"), &keys, &why)) << why;
+  ASSERT_TRUE(
+      content::parsePlistDict(readText(std::string(CONTENT_PACK_DIR) + "/particle/xiaoxing.plist"), &keys, &why))
+      << why;
   for (const auto& k : gen::particleKeys()) EXPECT_TRUE(keys.count(k)) << k;
   for (const char* k : {"maxParticles", "emitterType", "blendFuncSource", "blendFuncDestination"})
     EXPECT_EQ(keys[k].type, "integer") << k;
@@ -400,7 +408,7 @@ TEST(Music, NoteDataThatDoesNotAddUpIsRefusedWithTheBarNamed) {
   ASSERT_EQ(3u, notes.size());
   EXPECT_EQ(72, notes[0].key);
   EXPECT_EQ(76, notes[1].key);
-  EXPECT_EQ(70, notes[2].key);  // B flat 3, an octave up
+  EXPECT_EQ(70, notes[2].key);         // B flat 3, an octave up
   EXPECT_DOUBLE_EQ(3.0, notes[2].at);  // after a quarter and a quarter's rest
   EXPECT_EQ(3, notes[2].channel);
 }

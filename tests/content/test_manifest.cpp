@@ -65,7 +65,8 @@ TEST_F(SmallManifest, GeneratedPaintPicturesHaveTheirCanvasSize) {
     // PNG header: width and height at bytes 16..23, big-endian.
     ASSERT_GE(bytes.size(), 24u);
     auto be = [&](int at) {
-      return (uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) | uint8_t(bytes[at + 3]);
+      return (uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) |
+             uint8_t(bytes[at + 3]);
     };
     EXPECT_EQ(be(16), 250);
     EXPECT_EQ(be(20), 290);
@@ -81,28 +82,35 @@ TEST_F(SmallManifest, TagsSizesAndPathsAreChecked) {
   const std::vector<Case> cases = {
       {"a tag changed",
        [](SmallManifest& t) {
-         editJson(t.file("huazhuang.csb"), [](json& j) { childNamed(childNamed(j["root"], "layer"), "canvas")["tag"] = 8; });
+         editJson(t.file("huazhuang.csb"),
+                  [](json& j) { childNamed(childNamed(j["root"], "layer"), "canvas")["tag"] = 8; });
        },
        "wrong tag: huazhuang.csb: layer/canvas: expected 7, got 8"},
       {"a tag dropped (the default is -1)",
        [](SmallManifest& t) {
-         editJson(t.file("huazhuang.csb"), [](json& j) { childNamed(childNamed(j["root"], "tools"), "tool2").erase("tag"); });
+         editJson(t.file("huazhuang.csb"),
+                  [](json& j) { childNamed(childNamed(j["root"], "tools"), "tool2").erase("tag"); });
        },
        "wrong tag: huazhuang.csb: tools/tool2: expected 10, got -1"},
       {"a paint picture that no longer matches its canvas",
        [](SmallManifest& t) { writePicture(t.file("3/1/paint2.png"), 200, 200); },
        "size mismatch: 3/1/paint2.png: 200x200, expected 250x290 (the size of 3/1/face.png)"},
       {"the canvas's parent scaled",
-       [](SmallManifest& t) { editJson(t.file("huazhuang.csb"), [](json& j) { childNamed(j["root"], "layer")["scale"] = 2; }); },
+       [](SmallManifest& t) {
+         editJson(t.file("huazhuang.csb"), [](json& j) { childNamed(j["root"], "layer")["scale"] = 2; });
+       },
        "size mismatch: huazhuang.csb: layer/canvas: shown at scale 2x2, expected one point per pixel"},
       {"the canvas given a size other than its picture's",
        [](SmallManifest& t) {
-         editJson(t.file("huazhuang.csb"),
-                  [](json& j) { childNamed(childNamed(j["root"], "layer"), "canvas")["size"] = {250, 300}; });
+         editJson(t.file("huazhuang.csb"), [](json& j) {
+           childNamed(childNamed(j["root"], "layer"), "canvas")["size"] = {250, 300};
+         });
        },
        "size mismatch: huazhuang.csb: layer/canvas: size 250x300, expected 250x290 (the size of 3/1/face.png)"},
       {"a parent renamed: its children are not listed again",
-       [](SmallManifest& t) { editJson(t.file("huazhuang.csb"), [](json& j) { childNamed(j["root"], "tools")["name"] = "tray"; }); },
+       [](SmallManifest& t) {
+         editJson(t.file("huazhuang.csb"), [](json& j) { childNamed(j["root"], "tools")["name"] = "tray"; });
+       },
        "missing node: huazhuang.csb: tools"},
   };
   for (const auto& c : cases) {
@@ -161,7 +169,8 @@ TEST(LockedTools, TheCheckFindsToolsLockedByAccidentAndListedToolsWithoutTheirTa
       {"a tool given a list's number as its tag", [&](json& j) { childNamed(page(j), "kouhong")["tag"] = 4; },
        "unintended lock: tray_ui.csb: tool/tool1/kouhong: tag 4 locks it as (\"kouhong\", 4); give it another tag or "
        "list it under \"locks\""},
-      {"the same in the fixed group", [&](json& j) { childNamed(childNamed(j["root"], "tool3"), "jiemao1")["tag"] = 2; },
+      {"the same in the fixed group",
+       [&](json& j) { childNamed(childNamed(j["root"], "tool3"), "jiemao1")["tag"] = 2; },
        "unintended lock: tray_ui.csb: tool3/jiemao1: tag 2 locks it as (\"jiemao1\", 2); give it another tag or list "
        "it under \"locks\""},
       {"the locked tool with another tag", [&](json& j) { childNamed(page(j), "mianmoshua2")["tag"] = 138; },
@@ -207,8 +216,8 @@ TEST_F(SmallManifest, LoadingExpandsFamiliesAndCollectsTheNodesTheCodeUses) {
 
 struct BrokenManifest {
   const char* what;
-  const char* screen;      // contents of screen.json
-  const char* expected;    // part of the one error line
+  const char* screen;    // contents of screen.json
+  const char* expected;  // part of the one error line
 };
 
 TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
@@ -242,11 +251,11 @@ TEST(BrokenManifest, EachProblemIsOneLogLineAndTheCheckRefusesToRun) {
       {"a locked tool that is not a locked pair",
        R"({ "locks": { "pairs": [ { "names": ["a"], "numbers": [1] } ], "tools": [ { "scene": "s.csb", "name": "a", "tag": 2 } ] } })",
        "locks/tools/0: (\"a\", 2) is not one of the locked pairs"},
-      {"a locked pair listed twice",
-       R"({ "locks": { "pairs": [ { "names": ["a", "a"], "numbers": [1] } ] } })",
+      {"a locked pair listed twice", R"({ "locks": { "pairs": [ { "names": ["a", "a"], "numbers": [1] } ] } })",
        "locks/pairs/0: the pair (\"a\", 1) is listed twice"},
       {"paint matching a picture that does not exist",
-       R"({ "entries": [ { "path": "p.png", "sameSizeAs": "canvas.png" } ] })", "\"canvas.png\" is not a picture of the manifest"},
+       R"({ "entries": [ { "path": "p.png", "sameSizeAs": "canvas.png" } ] })",
+       "\"canvas.png\" is not a picture of the manifest"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -178,8 +178,8 @@ TEST_F(GeneratedPack, EachDamageIsReportedAsOneLineNamingIt) {
     EXPECT_EQ(r.rc, 1) << r.all;
     ASSERT_EQ(r.problems.size(), 1u) << "expected only: " << expected << "\ngot:\n" << r.all;
     if (c.startsWith) {
-      EXPECT_EQ(r.problems[0].rfind(expected, 0), 0u) << "expected a line starting \"" << expected << "\", got "
-                                                      << r.problems[0];
+      EXPECT_EQ(r.problems[0].rfind(expected, 0), 0u)
+          << "expected a line starting \"" << expected << "\", got " << r.problems[0];
       EXPECT_GT(r.problems[0].size(), expected.size()) << "with the reason";
     } else {
       EXPECT_EQ(r.problems[0], expected);

@@ -53,20 +53,13 @@ TEST(DesktopOptions, RejectedCommandLinesSayWhy) {
     std::vector<const char*> args;
     const char* mentions;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"--window"}, "needs a value"},
-      {{"--window", "540"}, "WxH"},
-      {{"--window", "0x10"}, "WxH"},
-      {{"--window", "10x99999"}, "WxH"},
-      {{"--window", "10x10x"}, "WxH"},
-      {{"--frames", "-3"}, "--frames"},
-      {{"--frames", "12abc"}, "--frames"},
-      {{"--shot"}, "needs a value"},
-      {{"--headless", "extra"}, "extra"},
-      {{"--monkey", "-1"}, "--monkey"},
-      {{"--monkey", "99999999999999999999"}, "--monkey"},
-      {{"--events", "0"}, "--events"},
-      {{"--events", "10k"}, "--events"},
+      {{"--bogus"}, "--bogus"},          {{"--window"}, "needs a value"},
+      {{"--window", "540"}, "WxH"},      {{"--window", "0x10"}, "WxH"},
+      {{"--window", "10x99999"}, "WxH"}, {{"--window", "10x10x"}, "WxH"},
+      {{"--frames", "-3"}, "--frames"},  {{"--frames", "12abc"}, "--frames"},
+      {{"--shot"}, "needs a value"},     {{"--headless", "extra"}, "extra"},
+      {{"--monkey", "-1"}, "--monkey"},  {{"--monkey", "99999999999999999999"}, "--monkey"},
+      {{"--events", "0"}, "--events"},   {{"--events", "10k"}, "--events"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -126,7 +119,7 @@ TEST(DesktopOptions, InputsAreFoundWhereTheUserStandsThenInTheProject) {
     std::string given, taken;
   } cases[] = {
       {"tests/scripts/launch.txt", (root / "tests/scripts/launch.txt").string()},  // the README's example
-      {"mine/steps.txt", "mine/steps.txt"},                                         // the user's own
+      {"mine/steps.txt", "mine/steps.txt"},                                        // the user's own
       {"tests.txt", "tests.txt"},
       {"nowhere.txt", "nowhere.txt"},  // left for the game to say it cannot read it
       {"/abs/x.txt", "/abs/x.txt"},

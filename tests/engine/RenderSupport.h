@@ -73,15 +73,14 @@ inline Image* pattern(int w, int h, bool opaque) {
     for (int x = 0; x < w; ++x) {
       unsigned v = static_cast<unsigned>(x * 73 + y * 151 + x * y * 7);
       uint8_t a = opaque ? 255 : static_cast<uint8_t>((x + y) % 5 == 0 ? 0 : (x * 3 + y) % 4 == 0 ? 255 : v % 256);
-      img->setPixel(x, y, Color4B(static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 3), static_cast<uint8_t>(v >> 6), a));
+      img->setPixel(x, y,
+                    Color4B(static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 3), static_cast<uint8_t>(v >> 6), a));
     }
   }
   return img;
 }
 
-inline std::string tempPath(const std::string& name) {
-  return std::string(TEST_BINARY_DIR) + "/render_test_" + name;
-}
+inline std::string tempPath(const std::string& name) { return std::string(TEST_BINARY_DIR) + "/render_test_" + name; }
 
 inline bool fileExists(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Actions.h"
 #include "NodeInSceneFixture.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/FrameAnimation.h"
 #include "engine/Image.h"
@@ -53,40 +53,137 @@ TEST_F(ActionsTest, FormulasAtChosenTimes) {
   auto scale = [](float s) { return [s](Node* n) { n->setScale(s); }; };
   auto none = [](Node*) {};
   const FormulaCase cases[] = {
-      {"move-to quarter way", at(10, 20), [] { return MoveTo::create(1.0, {110, 20}); }, 15, posX, 35},
-      {"move-to end", at(10, 20), [] { return MoveTo::create(1.0, {110, -20}); }, 60, posY, -20},
-      {"move-to stays at end", at(10, 20), [] { return MoveTo::create(1.0, {110, 20}); }, 90, posX, 110},
-      {"move-by half way", at(10, 20), [] { return MoveBy::create(1.0, {0, -200}); }, 30, posY, -80},
-      {"move-by end", at(10, 20), [] { return MoveBy::create(0.5, {0, -200}); }, 45, posY, -180},
-      {"scale-to uniform, x", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30, [](Node* n) { return n->scaleX(); }, 2},
-      {"scale-to uniform, y", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30, [](Node* n) { return n->scaleY(); }, 2},
-      {"scale-to per axis, x", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 60, [](Node* n) { return n->scaleX(); }, 1.1f},
-      {"scale-to per axis, y", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 30, [](Node* n) { return n->scaleY(); }, 0.9f},
-      {"scale-by multiplies the start", scale(1.5f), [] { return ScaleBy::create(1.0, 2.0f); }, 30, [](Node* n) { return n->scaleX(); }, 2.25f},
-      {"rotate-to half way", rotation(0), [] { return RotateTo::create(1.0, 180); }, 30, [](Node* n) { return n->rotation(); }, 90},
-      {"rotate-to does not wrap", rotation(180), [] { return RotateTo::create(1.0, 360); }, 30, [](Node* n) { return n->rotation(); }, 270},
-      {"rotate-to swings back", rotation(10), [] { return RotateTo::create(1.0, -10); }, 45, [](Node* n) { return n->rotation(); }, -5},
-      {"rotate-by from the start", rotation(30), [] { return RotateBy::create(1.0, 360); }, 15, [](Node* n) { return n->rotation(); }, 120},
-      {"rotate-by end", rotation(30), [] { return RotateBy::create(1.0, 360); }, 60, [](Node* n) { return n->rotation(); }, 390},
-      {"fade-to a third", opacity(0), [] { return FadeTo::create(1.0, 255); }, 20, [](Node* n) { return float(n->opacity()); }, 85},
-      {"fade-to ends exactly", opacity(255), [] { return FadeTo::create(0.5, 1); }, 30, [](Node* n) { return float(n->opacity()); }, 1},
-      {"fade-out rounds 191.25 down", opacity(255), [] { return FadeOut::create(1.0); }, 15, [](Node* n) { return float(n->opacity()); }, 191},
-      {"fade-in from current rounds 151.7 up", opacity(100), [] { return FadeIn::create(1.0); }, 20, [](Node* n) { return float(n->opacity()); }, 152},
-      {"tint-to rounds 232.75 up", [](Node* n) { n->setColor({166, 166, 166}); }, [] { return TintTo::create(1.0, {255, 255, 10}); }, 45, [](Node* n) { return float(n->color().r); }, 233},
-      {"tint-to other channel", [](Node* n) { n->setColor({166, 166, 166}); }, [] { return TintTo::create(1.0, {255, 255, 10}); }, 45, [](Node* n) { return float(n->color().b); }, 49},
-      {"jump-to peak at mid-hop", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 1); }, 30, posY, 50},
-      {"jump-to straight line below", at(0, 10), [] { return JumpTo::create(1.0, {100, 30}, 50, 1); }, 15, posY, 15 + 37.5f},
-      {"jump-to x is linear", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 1); }, 15, posX, 25},
-      {"jump-to two hops: first peak", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 2); }, 15, posY, 50},
-      {"jump-to two hops: between hops", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 2); }, 30, posY, 0},
-      {"jump-to lands on the end", at(0, 0), [] { return JumpTo::create(0.5, {100, 7}, 50, 3); }, 30, posY, 7},
-      {"jump-to of 0 s lands at once", at(0, 0), [] { return JumpTo::create(0, {30, -30}, 50, 1); }, 1, posX, 30},
-      {"jump-by ends at start + delta", at(5, 5), [] { return JumpBy::create(0.5, {0, 0}, 10, 1); }, 30, posY, 5},
-      {"jump-by peaks above its start", at(5, 5), [] { return JumpBy::create(0.5, {0, 0}, 10, 1); }, 15, posY, 15},
-      {"back-out overshoots past the end", at(0, 0), [] { return BackOut::create(MoveTo::create(1.0, {100, 0})); }, 30, posX, 108.77f},
-      {"back-out settles on the end", at(0, 0), [] { return BackOut::create(MoveTo::create(1.0, {100, 0})); }, 60, posX, 100},
-      {"back-in pulls back below the start", at(0, 0), [] { return BackIn::create(MoveTo::create(1.0, {100, 0})); }, 30, posX, -8.77f},
-      {"back-in ends on the end", at(0, 0), [] { return BackIn::create(ScaleTo::create(1.0, 2.0f)); }, 60, [](Node* n) { return n->scaleX(); }, 2},
+      {"move-to quarter way", at(10, 20),
+       [] {
+         return MoveTo::create(1.0, {110, 20});
+       },
+       15, posX, 35},
+      {"move-to end", at(10, 20),
+       [] {
+         return MoveTo::create(1.0, {110, -20});
+       },
+       60, posY, -20},
+      {"move-to stays at end", at(10, 20),
+       [] {
+         return MoveTo::create(1.0, {110, 20});
+       },
+       90, posX, 110},
+      {"move-by half way", at(10, 20),
+       [] {
+         return MoveBy::create(1.0, {0, -200});
+       },
+       30, posY, -80},
+      {"move-by end", at(10, 20),
+       [] {
+         return MoveBy::create(0.5, {0, -200});
+       },
+       45, posY, -180},
+      {"scale-to uniform, x", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30,
+       [](Node* n) { return n->scaleX(); }, 2},
+      {"scale-to uniform, y", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30,
+       [](Node* n) { return n->scaleY(); }, 2},
+      {"scale-to per axis, x", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 60,
+       [](Node* n) { return n->scaleX(); }, 1.1f},
+      {"scale-to per axis, y", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 30,
+       [](Node* n) { return n->scaleY(); }, 0.9f},
+      {"scale-by multiplies the start", scale(1.5f), [] { return ScaleBy::create(1.0, 2.0f); }, 30,
+       [](Node* n) { return n->scaleX(); }, 2.25f},
+      {"rotate-to half way", rotation(0), [] { return RotateTo::create(1.0, 180); }, 30,
+       [](Node* n) { return n->rotation(); }, 90},
+      {"rotate-to does not wrap", rotation(180), [] { return RotateTo::create(1.0, 360); }, 30,
+       [](Node* n) { return n->rotation(); }, 270},
+      {"rotate-to swings back", rotation(10), [] { return RotateTo::create(1.0, -10); }, 45,
+       [](Node* n) { return n->rotation(); }, -5},
+      {"rotate-by from the start", rotation(30), [] { return RotateBy::create(1.0, 360); }, 15,
+       [](Node* n) { return n->rotation(); }, 120},
+      {"rotate-by end", rotation(30), [] { return RotateBy::create(1.0, 360); }, 60,
+       [](Node* n) { return n->rotation(); }, 390},
+      {"fade-to a third", opacity(0), [] { return FadeTo::create(1.0, 255); }, 20,
+       [](Node* n) { return float(n->opacity()); }, 85},
+      {"fade-to ends exactly", opacity(255), [] { return FadeTo::create(0.5, 1); }, 30,
+       [](Node* n) { return float(n->opacity()); }, 1},
+      {"fade-out rounds 191.25 down", opacity(255), [] { return FadeOut::create(1.0); }, 15,
+       [](Node* n) { return float(n->opacity()); }, 191},
+      {"fade-in from current rounds 151.7 up", opacity(100), [] { return FadeIn::create(1.0); }, 20,
+       [](Node* n) { return float(n->opacity()); }, 152},
+      {"tint-to rounds 232.75 up",
+       [](Node* n) {
+         n->setColor({166, 166, 166});
+       },
+       [] {
+         return TintTo::create(1.0, {255, 255, 10});
+       },
+       45, [](Node* n) { return float(n->color().r); }, 233},
+      {"tint-to other channel",
+       [](Node* n) {
+         n->setColor({166, 166, 166});
+       },
+       [] {
+         return TintTo::create(1.0, {255, 255, 10});
+       },
+       45, [](Node* n) { return float(n->color().b); }, 49},
+      {"jump-to peak at mid-hop", at(0, 0),
+       [] {
+         return JumpTo::create(1.0, {100, 0}, 50, 1);
+       },
+       30, posY, 50},
+      {"jump-to straight line below", at(0, 10),
+       [] {
+         return JumpTo::create(1.0, {100, 30}, 50, 1);
+       },
+       15, posY, 15 + 37.5f},
+      {"jump-to x is linear", at(0, 0),
+       [] {
+         return JumpTo::create(1.0, {100, 0}, 50, 1);
+       },
+       15, posX, 25},
+      {"jump-to two hops: first peak", at(0, 0),
+       [] {
+         return JumpTo::create(1.0, {100, 0}, 50, 2);
+       },
+       15, posY, 50},
+      {"jump-to two hops: between hops", at(0, 0),
+       [] {
+         return JumpTo::create(1.0, {100, 0}, 50, 2);
+       },
+       30, posY, 0},
+      {"jump-to lands on the end", at(0, 0),
+       [] {
+         return JumpTo::create(0.5, {100, 7}, 50, 3);
+       },
+       30, posY, 7},
+      {"jump-to of 0 s lands at once", at(0, 0),
+       [] {
+         return JumpTo::create(0, {30, -30}, 50, 1);
+       },
+       1, posX, 30},
+      {"jump-by ends at start + delta", at(5, 5),
+       [] {
+         return JumpBy::create(0.5, {0, 0}, 10, 1);
+       },
+       30, posY, 5},
+      {"jump-by peaks above its start", at(5, 5),
+       [] {
+         return JumpBy::create(0.5, {0, 0}, 10, 1);
+       },
+       15, posY, 15},
+      {"back-out overshoots past the end", at(0, 0),
+       [] {
+         return BackOut::create(MoveTo::create(1.0, {100, 0}));
+       },
+       30, posX, 108.77f},
+      {"back-out settles on the end", at(0, 0),
+       [] {
+         return BackOut::create(MoveTo::create(1.0, {100, 0}));
+       },
+       60, posX, 100},
+      {"back-in pulls back below the start", at(0, 0),
+       [] {
+         return BackIn::create(MoveTo::create(1.0, {100, 0}));
+       },
+       30, posX, -8.77f},
+      {"back-in ends on the end", at(0, 0), [] { return BackIn::create(ScaleTo::create(1.0, 2.0f)); }, 60,
+       [](Node* n) { return n->scaleX(); }, 2},
       {"delay changes nothing", at(3, 4), [] { return Delay::create(0.5); }, 10, posX, 3},
       {"hide is instant", none, [] { return Hide::create(); }, 1, [](Node* n) { return float(n->visible()); }, 0},
   };
@@ -179,8 +276,8 @@ TEST_F(ActionsTest, SpawnHandsOnTheLeftoverOfItsLongestPart) {
   // The spawn ends at 0.13 s (inside frame 8); the next wait of 0.07 s then
   // ends at 0.20 s, frame 12.
   std::vector<int> fired;
-  node_->runAction(Sequence::create({Spawn::create({Delay::create(0.07), Delay::create(0.13)}), mark(&fired),
-                                     Delay::create(0.07), mark(&fired)}));
+  node_->runAction(Sequence::create(
+      {Spawn::create({Delay::create(0.07), Delay::create(0.13)}), mark(&fired), Delay::create(0.07), mark(&fired)}));
   frames(20);
   EXPECT_EQ((std::vector<int>{8, 12}), fired);
 }
@@ -192,9 +289,15 @@ TEST_F(ActionsTest, RepeatForeverOfZeroTimeRunsOncePerFrame) {
   };
   const Case cases[] = {
       {"a call-back", [](int* n) { return CallBack::create([n] { ++*n; }); }},
-      {"a call-back and a zero wait", [](int* n) { return Sequence::create({CallBack::create([n] { ++*n; }), Delay::create(0)}); }},
+      {"a call-back and a zero wait",
+       [](int* n) {
+         return Sequence::create({CallBack::create([n] { ++*n; }), Delay::create(0)});
+       }},
       {"a zero-time repeat of two", [](int* n) { return Repeat::create(CallBack::create([n] { ++*n; }), 2); }},
-      {"a zero-length jump", [](int* n) { return Sequence::create({JumpTo::create(0, {1, 1}, 5, 1), CallBack::create([n] { ++*n; })}); }},
+      {"a zero-length jump",
+       [](int* n) {
+         return Sequence::create({JumpTo::create(0, {1, 1}, 5, 1), CallBack::create([n] { ++*n; })});
+       }},
   };
   const int perFrame[] = {1, 1, 2, 1};
   int i = 0;
@@ -224,10 +327,8 @@ TEST_F(ActionsTest, RepeatForeverRestartsEachRunFromTheNodesState) {
   // A hand that moves to a point, jumps back to the start and waits: every
   // run begins where the call-back put it.
   node_->setPosition(50, 50);
-  node_->runAction(RepeatForever::create(Sequence::create({MoveTo::create(0.5, {100, 0}), CallBack::create([this] {
-                                                             node_->setPosition(0, 0);
-                                                           }),
-                                                           Delay::create(0.25)})));
+  node_->runAction(RepeatForever::create(Sequence::create(
+      {MoveTo::create(0.5, {100, 0}), CallBack::create([this] { node_->setPosition(0, 0); }), Delay::create(0.25)})));
   frames(15);
   EXPECT_NEAR(75, node_->position().x, 1e-3) << "the first run starts where the node stood";
   // The first run ends at frame 30, the wait at 45; 15 frames into run two:
@@ -385,15 +486,27 @@ TEST_F(ActionsTest, BadInputLogsOnceAndFallsBack) {
     const char* log;  // part of the one line logged
   };
   const Case cases[] = {
-      {"null part of a sequence", [] { return Sequence::create({Delay::create(1), nullptr}); }, false, "action 2 of 2 is null"},
+      {"null part of a sequence",
+       [] {
+         return Sequence::create({Delay::create(1), nullptr});
+       },
+       false, "action 2 of 2 is null"},
       {"null part of a spawn", [] { return Spawn::create({nullptr}); }, false, "spawn"},
       {"null repeated action", [] { return Repeat::create(nullptr, 3); }, false, "repeat"},
       {"null forever action", [] { return RepeatForever::create(nullptr); }, false, "repeat-forever"},
       {"null eased action", [] { return BackOut::create(nullptr); }, false, "back-out"},
-      {"negative duration", [] { return MoveTo::create(-2, {1, 1}); }, true, "duration -2"},
+      {"negative duration",
+       [] {
+         return MoveTo::create(-2, {1, 1});
+       },
+       true, "duration -2"},
       {"non-finite duration", [] { return Delay::create(std::nan("")); }, true, "delay: duration"},
       {"opacity above 255", [] { return FadeTo::create(1, 300); }, true, "opacity 300"},
-      {"negative jumps", [] { return JumpTo::create(1, {0, 0}, 5, -1); }, true, "-1 jumps"},
+      {"negative jumps",
+       [] {
+         return JumpTo::create(1, {0, 0}, 5, -1);
+       },
+       true, "-1 jumps"},
       {"negative repeat", [] { return Repeat::create(Delay::create(1), -4); }, true, "-4 times"},
   };
   for (const auto& c : cases) {
@@ -458,8 +571,8 @@ TEST_F(FrameAnimationTest, FramesChangeOnTimeAndTheOriginalComesBack) {
     int frame;
     Texture* shown;
   };
-  const Step steps[] = {{1, a_.get()},  {11, a_.get()}, {12, b_.get()}, {23, b_.get()},
-                        {24, a_.get()}, {59, a_.get()}, {60, b_.get()}, {71, b_.get()}, {72, original_.get()}};
+  const Step steps[] = {{1, a_.get()},  {11, a_.get()}, {12, b_.get()}, {23, b_.get()},       {24, a_.get()},
+                        {59, a_.get()}, {60, b_.get()}, {71, b_.get()}, {72, original_.get()}};
   for (const auto& s : steps) {
     frames(s.frame - frame());
     EXPECT_EQ(s.shown, sprite_->texture()) << "on frame " << s.frame;
@@ -484,8 +597,8 @@ TEST_F(FrameAnimationTest, ForeverAndRepeatedForeverKeepCycling) {
   // One cycle of the repeated action lasts 3 x 2 x 0.2 = 1.2 s.
   sprite_->runAction(RepeatForever::create(
       Animate::create(FrameAnimation::create(std::vector<Texture*>{a_.get(), b_.get()}, 0.2, 3, true))));
-  other->runAction(Animate::create(FrameAnimation::create(std::vector<Texture*>{a_.get(), b_.get()}, 0.2,
-                                                          FrameAnimation::kForever)));
+  other->runAction(Animate::create(
+      FrameAnimation::create(std::vector<Texture*>{a_.get(), b_.get()}, 0.2, FrameAnimation::kForever)));
   frames(72 + 12);
   EXPECT_EQ(b_.get(), sprite_->texture()) << "0.2 s into the second cycle";
   EXPECT_EQ(b_.get(), other->texture());
@@ -534,8 +647,8 @@ TEST_F(FrameAnimationTest, OnANodeThatIsNotASpriteOnlyTimePasses) {
   LogCapture log;
   std::vector<int> fired;
   node_->setName("plain");
-  node_->runAction(
-      Sequence::create({Animate::create(FrameAnimation::create(std::vector<Texture*>{a_.get()}, 0.25, 2)), mark(&fired)}));
+  node_->runAction(Sequence::create(
+      {Animate::create(FrameAnimation::create(std::vector<Texture*>{a_.get()}, 0.25, 2)), mark(&fired)}));
   frames(40);
   EXPECT_EQ((std::vector<int>{30}), fired);
   EXPECT_EQ(1, log.lines()) << log.text();
@@ -597,10 +710,17 @@ TEST_F(FrameAnimationTest, BadInputLogsOnceAndFallsBack) {
   Texture* a = a_.get();
   const Case cases[] = {
       {"no files", [] { return FrameAnimation::create(std::vector<std::string>{}, 0.2); }, false, 0, "no frame files"},
-      {"no textures", [] { return FrameAnimation::create(std::vector<Texture*>{}, 0.2); }, false, 0, "no frame textures"},
-      {"zero loops", [a] { return FrameAnimation::create(std::vector<Texture*>{a, a}, 0.2, 0); }, true, 0.4, "0 loops"},
-      {"loops below forever", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, 0.2, -7); }, true, 0.2, "-7 loops"},
-      {"negative delay", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, -1, 3); }, true, 0, "delay per frame -1"},
+      {"no textures", [] { return FrameAnimation::create(std::vector<Texture*>{}, 0.2); }, false, 0,
+       "no frame textures"},
+      {"zero loops",
+       [a] {
+         return FrameAnimation::create(std::vector<Texture*>{a, a}, 0.2, 0);
+       },
+       true, 0.4, "0 loops"},
+      {"loops below forever", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, 0.2, -7); }, true, 0.2,
+       "-7 loops"},
+      {"negative delay", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, -1, 3); }, true, 0,
+       "delay per frame -1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -226,12 +226,9 @@ TEST_F(RealMixer, BadFilesLogOnceAndPlayNothing) {
     std::string file;
     const char* reason;
   } cases[] = {
-      {"missing", path("nothere.mp3"), "file not found"},
-      {"garbage", path("junk.mp3"), "junk.mp3"},
-      {"only an ID3 header", path("tag-only.mp3"), "tag-only.mp3"},
-      {"empty", path("empty.wav"), "empty.wav"},
-      {"a folder", path("folder.wav"), "file not found"},
-      {"no name", "", "empty file name"},
+      {"missing", path("nothere.mp3"), "file not found"},           {"garbage", path("junk.mp3"), "junk.mp3"},
+      {"only an ID3 header", path("tag-only.mp3"), "tag-only.mp3"}, {"empty", path("empty.wav"), "empty.wav"},
+      {"a folder", path("folder.wav"), "file not found"},           {"no name", "", "empty file name"},
   };
   Audio& a = Audio::instance();
   for (const Case& c : cases) {
@@ -424,7 +421,7 @@ TEST_F(Scripted, PauseAndResumeReachTheMixerOnlyWhenThereIsSomethingToPauseOrRes
   ASSERT_TRUE(a.playMusic(path("music.wav")));
   a.resumeMusic();  // playing: no resume
   a.pauseMusic();
-  a.pauseMusic();   // already paused
+  a.pauseMusic();  // already paused
   a.resumeMusic();
   a.stopMusic();
   a.resumeMusic();  // stopped: resume must not restart it

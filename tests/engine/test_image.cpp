@@ -35,7 +35,7 @@ TEST_F(RenderTest, RenderTextureWritesPngAndJpgByExtensionAndNothingElse) {
     bool written;
     int tolerance;  // JPEG is lossy
   } cases[] = {
-      {"shot.png", true, 0}, {"shot.PNG", true, 0}, {"shot.jpg", true, 40},
+      {"shot.png", true, 0},  {"shot.PNG", true, 0},  {"shot.jpg", true, 40},
       {"shot.bmp", false, 0}, {"shot.txt", false, 0}, {"shot", false, 0},
   };
   for (const Case& c : cases) {
@@ -97,9 +97,7 @@ TEST(ImageFiles, AlphaSurvivesPngAndIsDroppedWhenAskedOrInJpeg) {
 // pixel it was given, whatever the size: one band, several, rows of odd
 // length, with and without alpha.
 TEST(ImageFiles, PngDecodesToExactlyThePixelsWritten) {
-  const struct {
-    int w, h;
-  } sizes[] = {{1, 1}, {3, 200}, {333, 257}, {600, 601}};
+  const struct { int w, h; } sizes[] = {{1, 1}, {3, 200}, {333, 257}, {600, 601}};
   for (const auto& size : sizes) {
     Strong<Image> img(pattern(size.w, size.h, false));
     for (bool keepAlpha : {true, false}) {
@@ -172,8 +170,14 @@ TEST(ImageFiles, BadInputIsReportedWithTheFileName) {
 // already multiplied by alpha (associated).
 std::string rgbaTiff(int w, int h, const std::vector<Color4B>& pixels, int extra) {
   std::string out = std::string("II*\0", 4);
-  auto u16 = [&out](unsigned v) { out += static_cast<char>(v & 255); out += static_cast<char>(v >> 8); };
-  auto u32 = [&](unsigned v) { u16(v & 0xffff); u16(v >> 16); };
+  auto u16 = [&out](unsigned v) {
+    out += static_cast<char>(v & 255);
+    out += static_cast<char>(v >> 8);
+  };
+  auto u32 = [&](unsigned v) {
+    u16(v & 0xffff);
+    u16(v >> 16);
+  };
   const unsigned entries = 11, ifd = 8, bits = ifd + 2 + entries * 12 + 4, data = bits + 8;
   u32(ifd);
   u16(entries);
@@ -259,7 +263,8 @@ TEST(ImageFiles, PngDecoderWarningsGoThroughTheLogOncePerFile) {
   std::string png = bytes.str();
   // A text chunk whose checksum is wrong, right after the header chunk: an
   // ancillary chunk the decoder skips with a warning.
-  const std::string chunk = std::string("\0\0\0\x0a", 4) + std::string("tEXtComment\0hi", 14) + std::string("\0\0\0\0", 4);
+  const std::string chunk =
+      std::string("\0\0\0\x0a", 4) + std::string("tEXtComment\0hi", 14) + std::string("\0\0\0\0", 4);
   png.insert(8 + 25, chunk);
   std::ofstream(warned, std::ios::binary) << png;
 

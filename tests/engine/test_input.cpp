@@ -115,8 +115,8 @@ TEST_F(InputTest, FixedPrioritiesWrapTheSceneGraphWhichIsAskedTopmostFirst) {
   Node* top = addNode(scene, "top");
   Node* under = addNode(top, "under", -1);  // a child drawn below its parent
   Node* over1 = addNode(top, "over1", 2);
-  Node* over0 = addNode(top, "over0", 1);   // added later, but lower z
-  Node* low = addNode(scene, "low", -1);    // added last, drawn first
+  Node* over0 = addNode(top, "over0", 1);  // added later, but lower z
+  Node* low = addNode(scene, "low", -1);   // added last, drawn first
   for (Node* n : {bottom, under, top, over1, over0, low}) listenOn(n, false);
   listenAt(5, false);
   listenAt(-1, false);
@@ -128,19 +128,21 @@ TEST_F(InputTest, FixedPrioritiesWrapTheSceneGraphWhichIsAskedTopmostFirst) {
 
   input().touchDown({1, 1});
   input().touchUp({1, 1});
-  EXPECT_EQ("fixed-3:began fixed-2:began fixed-2b:began fixed-1:began "
-            "over1:began over0:began top:began under:began bottom:began low:began "
-            "fixed1:began fixed5:began",
-            take());
+  EXPECT_EQ(
+      "fixed-3:began fixed-2:began fixed-2b:began fixed-1:began "
+      "over1:began over0:began top:began under:began bottom:began low:began "
+      "fixed1:began fixed5:began",
+      take());
 
   // The order is taken from the tree at every touch-down.
   bottom->setLocalZOrder(10);
   input().touchDown({1, 1});
   input().touchUp({1, 1});
-  EXPECT_EQ("fixed-3:began fixed-2:began fixed-2b:began fixed-1:began "
-            "bottom:began over1:began over0:began top:began under:began low:began "
-            "fixed1:began fixed5:began",
-            take());
+  EXPECT_EQ(
+      "fixed-3:began fixed-2:began fixed-2b:began fixed-1:began "
+      "bottom:began over1:began over0:began top:began under:began low:began "
+      "fixed1:began fixed5:began",
+      take());
 }
 
 TEST_F(InputTest, SeveralListenersOnOneNodeKeepTheOrderOfAdding) {
@@ -576,7 +578,9 @@ TEST_F(InputTest, KeysGoToListenersOfNodesInTheRunningSceneInOrderOfAdding) {
   Strong<Node> detached(Node::create());
   auto keys = [this](const std::string& name) {
     KeyListener* k = KeyListener::create();
-    k->onPressed = [this, name](Key key) { events.push_back(name + (key == Key::Back ? ":back" : ":other") + "-down"); };
+    k->onPressed = [this, name](Key key) {
+      events.push_back(name + (key == Key::Back ? ":back" : ":other") + "-down");
+    };
     k->onReleased = [this, name](Key key) { events.push_back(name + (key == Key::Back ? ":back" : ":other") + "-up"); };
     return k;
   };

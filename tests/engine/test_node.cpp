@@ -17,20 +17,20 @@ namespace {
 
 constexpr float kTol = 1e-3f;
 
-#define EXPECT_VEC_NEAR(expected, actual)        \
-  do {                                           \
-    Vec2 e_ = (expected), a_ = (actual);         \
+#define EXPECT_VEC_NEAR(expected, actual)              \
+  do {                                                 \
+    Vec2 e_ = (expected), a_ = (actual);               \
     EXPECT_NEAR(e_.x, a_.x, kTol) << "x of the point"; \
     EXPECT_NEAR(e_.y, a_.y, kTol) << "y of the point"; \
   } while (0)
 
-#define EXPECT_RECT_NEAR(expected, actual)                   \
-  do {                                                       \
-    Rect e_ = (expected), a_ = (actual);                     \
-    EXPECT_NEAR(e_.minX(), a_.minX(), kTol) << "left edge";   \
-    EXPECT_NEAR(e_.minY(), a_.minY(), kTol) << "bottom edge"; \
-    EXPECT_NEAR(e_.size.width, a_.size.width, kTol) << "width";     \
-    EXPECT_NEAR(e_.size.height, a_.size.height, kTol) << "height";  \
+#define EXPECT_RECT_NEAR(expected, actual)                         \
+  do {                                                             \
+    Rect e_ = (expected), a_ = (actual);                           \
+    EXPECT_NEAR(e_.minX(), a_.minX(), kTol) << "left edge";        \
+    EXPECT_NEAR(e_.minY(), a_.minY(), kTol) << "bottom edge";      \
+    EXPECT_NEAR(e_.size.width, a_.size.width, kTol) << "width";    \
+    EXPECT_NEAR(e_.size.height, a_.size.height, kTol) << "height"; \
   } while (0)
 
 struct Shape {
@@ -78,7 +78,8 @@ TEST_F(NodeTest, BoundsInParentFollowAnchorScaleAndRotation) {
       {"90 degrees clockwise about the corner", {s, {0, 0}, {0, 0}, 1, 1, 90}, {0, -100, 50, 100}},
       {"90 degrees clockwise about the centre", {s, {0.5f, 0.5f}, {200, 300}, 1, 1, 90}, {175, 250, 50, 100}},
       {"scaled then turned", {s, {0, 0}, {0, 0}, 2, 1, 90}, {0, -200, 50, 200}},
-      {"45 degrees: the box holds the diagonal", {{100, 100}, {0.5f, 0.5f}, {0, 0}, 1, 1, 45},
+      {"45 degrees: the box holds the diagonal",
+       {{100, 100}, {0.5f, 0.5f}, {0, 0}, 1, 1, 45},
        {-70.7107f, -70.7107f, 141.4214f, 141.4214f}},
       {"mirrored", {s, {0, 0}, {0, 0}, -1, 1}, {-100, 0, 100, 50}},
       {"anchor ignored", {s, {0.5f, 0.5f}, {10, 20}, 1, 1, 0, true}, {10, 20, 100, 50}},
@@ -98,11 +99,10 @@ TEST_F(NodeTest, RotationTurnsClockwiseOnScreen) {
   };
   // A 100 x 50 node at the origin, anchored at its lower-left corner.
   const Case cases[] = {
-      {90, {100, 0}, {0, -100}},    // right turns to down
-      {90, {0, 50}, {50, 0}},       // up turns to right
-      {90, {100, 50}, {50, -100}},
-      {180, {100, 0}, {-100, 0}},
-      {-90, {100, 0}, {0, 100}},    // counter-clockwise: right turns to up
+      {90, {100, 0}, {0, -100}},  // right turns to down
+      {90, {0, 50}, {50, 0}},     // up turns to right
+      {90, {100, 50}, {50, -100}},     {180, {100, 0}, {-100, 0}},
+      {-90, {100, 0}, {0, 100}},  // counter-clockwise: right turns to up
       {30, {100, 0}, {86.6025f, -50}},
   };
   for (const Case& c : cases) {

@@ -73,19 +73,18 @@ TEST_F(ParticleFileTest, ReadsTheCommonKeySet) {
       {"rotatePerSecond", 90, &ParticleDef::rotatePerSecond},
       {"rotatePerSecondVariance", 9, &ParticleDef::rotatePerSecondVariance},
   };
-  std::string body = "<key>maxParticles</key><integer>250</integer>\n"
-                     "<key>emitterType</key><real>1</real>\n"
-                     "<key>positionType</key><integer>2</integer>\n"
-                     "<key>blendFuncSource</key><integer>770</integer>\n"
-                     "<key>blendFuncDestination</key><integer>1</integer>\n"
-                     "<key>textureFileName</key><string>star.png</string>\n"
-                     "<key>textureImageData</key><string>ignored</string>\n"
-                     "<key>editorOnly</key><array><real>1</real></array>\n" +
-                     real("startColorRed", 0.5) + real("startColorVarianceGreen", 0.125) +
-                     real("startColorBlueVariance", 0.25) + real("finishColorAlpha", 0) +
-                     real("finishColorVarianceRed", 0.5) + real("gravityx", 3) + real("gravityy", -40) +
-                     real("sourcePositionVariancex", 11) + real("sourcePositionVariancey", 12) +
-                     real("emissionRate", 33);
+  std::string body =
+      "<key>maxParticles</key><integer>250</integer>\n"
+      "<key>emitterType</key><real>1</real>\n"
+      "<key>positionType</key><integer>2</integer>\n"
+      "<key>blendFuncSource</key><integer>770</integer>\n"
+      "<key>blendFuncDestination</key><integer>1</integer>\n"
+      "<key>textureFileName</key><string>star.png</string>\n"
+      "<key>textureImageData</key><string>ignored</string>\n"
+      "<key>editorOnly</key><array><real>1</real></array>\n" +
+      real("startColorRed", 0.5) + real("startColorVarianceGreen", 0.125) + real("startColorBlueVariance", 0.25) +
+      real("finishColorAlpha", 0) + real("finishColorVarianceRed", 0.5) + real("gravityx", 3) + real("gravityy", -40) +
+      real("sourcePositionVariancex", 11) + real("sourcePositionVariancey", 12) + real("emissionRate", 33);
   for (const auto& n : numbers) body += real(n.key, n.value);
   writeFile(dir + "/particle/all.plist", plist(body));
   ParticleDef d;
@@ -340,7 +339,8 @@ TEST_F(ParticleDrawTest, FreeParticlesStayWhereTheyWereBornGroupedOnesFollow) {
   const struct {
     ParticlePositionType type;
     bool atBirthPlace;
-  } cases[] = {{ParticlePositionType::Free, true}, {ParticlePositionType::Grouped, false},
+  } cases[] = {{ParticlePositionType::Free, true},
+               {ParticlePositionType::Grouped, false},
                {ParticlePositionType::Relative, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
@@ -462,7 +462,8 @@ std::string pngBytes(const std::string& dir, int w, int h, Color4B fill) {
 
 std::string embedded(const std::string& packed) {
   return "<key>textureFileName</key><string>never_shipped.png</string>\n"
-         "<key>textureImageData</key><string>" + base64(packed) + "</string>\n";
+         "<key>textureImageData</key><string>" +
+         base64(packed) + "</string>\n";
 }
 
 }  // namespace
@@ -499,12 +500,11 @@ TEST(ParticleRate, MaxParticlesOverTheLifespanAndAZeroLifespanStillEmits) {
   const struct {
     float max, lifespan, variance, expected;
   } cases[] = {
-      {100, 2, 0, 50},         // 100 / 2
-      {100, 2, 1, 50},
-      {100, 1, 3, 100},        // not 75, the mean life (1 + 3)^2 / 12 = 4/3 s
-      {400, 0.25f, 3.75f, 1600},  // not 375: a real file's sparkle
-      {100, 0, 2, 200},        // mean life 2 / 4 = 0.5 s
-      {100, 0, 0, 100},        // nothing can live: maxParticles a second
+      {100, 2, 0, 50},                              // 100 / 2
+      {100, 2, 1, 50},           {100, 1, 3, 100},  // not 75, the mean life (1 + 3)^2 / 12 = 4/3 s
+      {400, 0.25f, 3.75f, 1600},                    // not 375: a real file's sparkle
+      {100, 0, 2, 200},                             // mean life 2 / 4 = 0.5 s
+      {100, 0, 0, 100},                             // nothing can live: maxParticles a second
   };
   for (const auto& c : cases) {
     ParticleDef d;
@@ -529,9 +529,7 @@ TEST(ParticleRate, MaxParticlesOverTheLifespanAndAZeroLifespanStillEmits) {
 // with no life at all a system emits and shows nothing, and with a variance
 // only those with a life remain.
 TEST(ParticleRate, AParticleBornWithNoLifeIsNeverAlive) {
-  const struct {
-    float lifespan, variance;
-  } cases[] = {{0, 0}, {0, 1}, {0.1f, 2}};
+  const struct { float lifespan, variance; } cases[] = {{0, 0}, {0, 1}, {0.1f, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.lifespan) + " +- " + std::to_string(c.variance));
     ParticleDef d;
@@ -557,9 +555,8 @@ TEST_F(ParticleFileTest, AnEmbeddedPictureStandsInForAMissingTexture) {
   const std::string png = pngBytes(dir, 12, 6, Color4B(255, 0, 0, 255));
   for (int windowBits : {15, 31}) {
     SCOPED_TRACE(windowBits == 15 ? "zlib" : "gzip");
-    writeFile(dir + "/particle/inline.plist",
-              plist(embedded(deflateAs(png, windowBits)) + real("particleLifespan", 0) +
-                    real("particleLifespanVariance", 1)));
+    writeFile(dir + "/particle/inline.plist", plist(embedded(deflateAs(png, windowBits)) + real("particleLifespan", 0) +
+                                                    real("particleLifespanVariance", 1)));
     LogCapture log;
     ParticleSystem* ps = ParticleSystem::create("particle/inline.plist");
     ASSERT_NE(ps, nullptr);

@@ -74,8 +74,8 @@ TEST_F(RenderTest, EventsBecomeTouchesKeysAndLoopChanges) {
     push(e);
   }
   EXPECT_TRUE(platform->pumpEvents());
-  EXPECT_EQ((std::vector<std::string>{"down 10,40", "move 20,30", "up 30,0", "down 32,36", "up 64,0", "back",
-                                      "back", "other key"}),
+  EXPECT_EQ((std::vector<std::string>{"down 10,40", "move 20,30", "up 30,0", "down 32,36", "up 64,0", "back", "back",
+                                      "other key"}),
             got);
 
   // Going to the background with a finger down cancels the touch.

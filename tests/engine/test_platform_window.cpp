@@ -58,9 +58,9 @@ protected:
 
 TEST_F(WindowTest, AResizedWindowShowsTheWholeCanvasAndMapsTouchesOntoIt) {
   struct Case {
-    int w, h;          // the new window
-    float scale;       // canvas pixels to window pixels
-    float left, top;   // where the canvas starts in the window
+    int w, h;         // the new window
+    float scale;      // canvas pixels to window pixels
+    float left, top;  // where the canvas starts in the window
   };
   const Case cases[] = {
       {200, 200, 1.0f, 50, 0},   // wider: bands left and right

@@ -113,23 +113,30 @@ TEST_F(OwnershipInFrames, NodeRemovedByItsOwnCallBackIsNotUsedAfterwards) {
     std::function<Action*(Node* self, bool* after)> make;
   };
   const Case cases[] = {
-      {"sequence", [](Node* self, bool* after) {
+      {"sequence",
+       [](Node* self, bool* after) {
          return Sequence::create({Delay::create(0.05), CallBack::create([self] { self->removeFromParent(); }),
                                   CallBack::create([after] { *after = true; }), MoveBy::create(0.1, {5, 5})});
        }},
-      {"forever inside a spawn", [](Node* self, bool* after) {
+      {"forever inside a spawn",
+       [](Node* self, bool* after) {
          return Spawn::create({RepeatForever::create(Sequence::create(
                                    {Delay::create(0.05), CallBack::create([self] { self->removeFromParent(); }),
                                     CallBack::create([after] { *after = true; })})),
                                FadeOut::create(1.0)});
        }},
-      {"repeat of an instant", [](Node* self, bool* after) {
+      {"repeat of an instant",
+       [](Node* self, bool* after) {
          return Sequence::create({Delay::create(0.05), Repeat::create(CallBack::create([self, after] {
-                                    if (self->parent()) self->removeFromParent();
-                                    else *after = true;
-                                  }), 3)});
+                                                                        if (self->parent())
+                                                                          self->removeFromParent();
+                                                                        else
+                                                                          *after = true;
+                                                                      }),
+                                                                      3)});
        }},
-      {"removing its parent", [](Node* self, bool* after) {
+      {"removing its parent",
+       [](Node* self, bool* after) {
          return Sequence::create({Delay::create(0.05), CallBack::create([self] { self->parent()->removeFromParent(); }),
                                   CallBack::create([after] { *after = true; })});
        }},

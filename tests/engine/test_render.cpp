@@ -32,8 +32,10 @@ TEST_F(RenderTest, WorldIsYUpAndPicturesStayUprightOnScreenAndOffScreen) {
     Color4B want;
     const char* where;
   } probes[] = {
-      {12, top + 1, kRed, "top-left"},          {24, top + 1, kGreen, "top-right"},
-      {12, bottom - 2, kBlue, "bottom-left"},   {24, bottom - 2, kWhite, "bottom-right"},
+      {12, top + 1, kRed, "top-left"},
+      {24, top + 1, kGreen, "top-right"},
+      {12, bottom - 2, kBlue, "bottom-left"},
+      {24, bottom - 2, kWhite, "bottom-right"},
   };
   for (const Probe& p : probes) {
     EXPECT_TRUE(near(p.want, on->pixel(p.x, p.y))) << "screen, " << p.where;
@@ -383,8 +385,8 @@ TEST_F(RenderTest, ClipRectanglesNestAndPopBack) {
     int wx, wy;
     Color4B want;
   } probes[] = {
-      {25, 20, kWhite}, {39, 29, kWhite}, {15, 20, kBlack}, {25, 35, kBlack}, {45, 20, kBlack}, {25, 5, kBlack},
-      {1, 1, kBlue},
+      {25, 20, kWhite}, {39, 29, kWhite}, {15, 20, kBlack}, {25, 35, kBlack},
+      {45, 20, kBlack}, {25, 5, kBlack},  {1, 1, kBlue},
   };
   for (const Probe& p : probes) {
     EXPECT_TRUE(near(p.want, screenAt(p.wx, kH - 1 - p.wy))) << "world (" << p.wx << ", " << p.wy << ")";
@@ -422,7 +424,8 @@ TEST_F(RenderTest, ClipReachingFarBeyondTheOutputClipsOnlyAtItsNearEdges) {
     place(white.get(), 0, 0);
     scene->addChild(unclip);
     frame();
-    EXPECT_TRUE(near(c.drawn ? kWhite : kBlack, screenAt(c.wx, kH - 1 - c.wy))) << "world (" << c.wx << ", " << c.wy << ")";
+    EXPECT_TRUE(near(c.drawn ? kWhite : kBlack, screenAt(c.wx, kH - 1 - c.wy)))
+        << "world (" << c.wx << ", " << c.wy << ")";
   }
 }
 
@@ -467,7 +470,6 @@ TEST(BlendFuncTest, FromGlEnumsOfParticleFiles) {
     EXPECT_EQ(c.ok, ok) << c.src << "/" << c.dst;
   }
 }
-
 
 // ---- software shortcuts -----------------------------------------------------
 

@@ -191,45 +191,59 @@ TEST_F(SceneFileTest, BrokenFilesGiveNullAndOneLineNamingFileAndPath) {
       {"truncated JSON", R"({ "format": "scene", "root": )", "not valid JSON"},
       {"not an object", "[1, 2]", "expected a JSON object at the top"},
       {"empty file", "", "not valid JSON"},
-      {"wrong format", R"({ "format": "other", "version": 1, "root": { "type": "node" } })", "format: expected \"scene\""},
-      {"wrong version", R"({ "format": "scene", "version": 2, "root": { "type": "node" } })", "version: 2 is out of range 1..1"},
+      {"wrong format", R"({ "format": "other", "version": 1, "root": { "type": "node" } })",
+       "format: expected \"scene\""},
+      {"wrong version", R"({ "format": "scene", "version": 2, "root": { "type": "node" } })",
+       "version: 2 is out of range 1..1"},
       {"no root", R"({ "format": "scene", "version": 1 })", "root: missing"},
       {"no type", wrapRoot(R"({ "name": "x" })"), "root/type: missing"},
       {"unknown type", withChild(R"({ "type": "button" })"), "root/children/0/type: unknown type \"button\""},
       {"scale as text", withChild(R"({ "type": "node" }, { "type": "sprite", "scale": "big" })"),
        "root/children/1/scale: expected a number or [sx, sy]"},
       {"negative size", withChild(R"({ "type": "sprite", "size": [-5, 10] })"), "root/children/0/size: negative size"},
-      {"opacity too big", wrapRoot(R"({ "type": "node", "opacity": 300 })"), "root/opacity: 300 is out of range 0..255"},
-      {"colour of two", withChild(R"({ "type": "node", "color": [1, 2] })"), "root/children/0/color: expected [r, g, b]"},
+      {"opacity too big", wrapRoot(R"({ "type": "node", "opacity": 300 })"),
+       "root/opacity: 300 is out of range 0..255"},
+      {"colour of two", withChild(R"({ "type": "node", "color": [1, 2] })"),
+       "root/children/0/color: expected [r, g, b]"},
       {"colour channel", withChild(R"({ "type": "node", "color": [1, 2, 256] })"),
        "root/children/0/color/2: 256 is out of range 0..255"},
       {"fractional tag", withChild(R"({ "type": "node", "tag": 1.5 })"), "root/children/0/tag: expected an integer"},
-      {"tag beyond int", withChild(R"({ "type": "node", "tag": 99999999999 })"), "root/children/0/tag: 99999999999 is out of range"},
-      {"short position", withChild(R"({ "type": "node", "position": [1] })"), "root/children/0/position: expected [x, y]"},
+      {"tag beyond int", withChild(R"({ "type": "node", "tag": 99999999999 })"),
+       "root/children/0/tag: 99999999999 is out of range"},
+      {"short position", withChild(R"({ "type": "node", "position": [1] })"),
+       "root/children/0/position: expected [x, y]"},
       {"absurd position", withChild(R"({ "type": "node", "position": [1e300, 0] })"),
        "root/children/0/position/0: 1e+300 is out of range"},
       {"percent over 100", withChild(R"({ "type": "progress", "percent": 150 })"),
        "root/children/0/percent: expected a percent 0..100"},
-      {"children not a list", wrapRoot(R"({ "type": "node", "children": { } })"), "root/children: expected an array of nodes"},
-      {"visible as text", withChild(R"({ "type": "node", "visible": "yes" })"), "root/children/0/visible: expected true or false"},
+      {"children not a list", wrapRoot(R"({ "type": "node", "children": { } })"),
+       "root/children: expected an array of nodes"},
+      {"visible as text", withChild(R"({ "type": "node", "visible": "yes" })"),
+       "root/children/0/visible: expected true or false"},
       {"name as number", withChild(R"({ "type": "node", "name": 5 })"), "root/children/0/name: expected a string"},
       {"node not an object", withChild("42"), "root/children/0: expected a node object"},
       {"too deep", deepNesting(80), "nodes nested deeper than 64 levels"},
       {"negative duration", wrapRoot(R"({ "type": "node" })", R"(, "timeline": { "duration": -1 })"),
        "timeline/duration: -1 is out of range"},
-      {"track of a missing node", withTrack(R"({ "node": "a/x", "property": "rotation", "keys": [ { "frame": 0, "value": 1 } ] })"),
+      {"track of a missing node",
+       withTrack(R"({ "node": "a/x", "property": "rotation", "keys": [ { "frame": 0, "value": 1 } ] })"),
        "timeline/tracks/0/node: no node at the path \"a/x\""},
       {"unknown property", withTrack(R"({ "node": "a", "property": "skew", "keys": [ { "frame": 0, "value": 1 } ] })"),
        "timeline/tracks/0/property: unknown property \"skew\""},
-      {"key beyond the duration", withTrack(R"({ "node": "a", "property": "rotation", "keys": [ { "frame": 61, "value": 1 } ] })"),
+      {"key beyond the duration",
+       withTrack(R"({ "node": "a", "property": "rotation", "keys": [ { "frame": 61, "value": 1 } ] })"),
        "timeline/tracks/0/keys/0/frame: 61 is out of range 0..60"},
-      {"position key of one number", withTrack(R"({ "node": "", "property": "position", "keys": [ { "frame": 0, "value": 3 } ] })"),
+      {"position key of one number",
+       withTrack(R"({ "node": "", "property": "position", "keys": [ { "frame": 0, "value": 3 } ] })"),
        "timeline/tracks/0/keys/0/value: expected [x, y]"},
-      {"visible key as number", withTrack(R"({ "node": "a", "property": "visible", "keys": [ { "frame": 0, "value": 1 } ] })"),
+      {"visible key as number",
+       withTrack(R"({ "node": "a", "property": "visible", "keys": [ { "frame": 0, "value": 1 } ] })"),
        "timeline/tracks/0/keys/0/value: expected true or false"},
-      {"opacity key too big", withTrack(R"({ "node": "a", "property": "opacity", "keys": [ { "frame": 0, "value": 256 } ] })"),
+      {"opacity key too big",
+       withTrack(R"({ "node": "a", "property": "opacity", "keys": [ { "frame": 0, "value": 256 } ] })"),
        "timeline/tracks/0/keys/0/value: expected an opacity 0..255"},
-      {"picture key on a label", withTrack(R"({ "node": "a/b", "property": "picture", "keys": [ { "frame": 0, "value": "x.png" } ] })"),
+      {"picture key on a label",
+       withTrack(R"({ "node": "a/b", "property": "picture", "keys": [ { "frame": 0, "value": "x.png" } ] })"),
        "timeline/tracks/0/property: picture keys need a sprite or progress node, \"a/b\" is a label"},
       {"track without keys", withTrack(R"({ "node": "a", "property": "rotation", "keys": [] })"),
        "timeline/tracks/0/keys: expected a non-empty array of keys"},
@@ -262,7 +276,7 @@ TEST_F(SceneFileTest, TrackAnimatesTheNamesakeTheTreeFindsFirst) {
   write("twins.csb", wrapRoot(R"({ "type": "node", "children": [
       { "type": "node", "name": "a", "z": 3 },
       { "type": "sprite", "name": "a", "z": -2, "picture": "pics/bj.png" } ] })",
-                               R"(, "timeline": { "duration": 10, "tracks": [
+                              R"(, "timeline": { "duration": 10, "tracks": [
       { "node": "a", "property": "picture", "keys": [ { "frame": 0, "value": "pics/other.png" } ] } ] })"));
   LogCapture log;
   Strong<Node> root(SceneFile::load("twins.csb"));
@@ -295,8 +309,8 @@ TEST_F(SceneFileTest, MissingFileAndRejectedTextLeaveTheDescriptionAlone) {
 TEST_F(SceneFileTest, UnknownKeysAndIntegralDoublesAreAccepted) {
   SceneDesc desc;
   LogCapture log;
-  ASSERT_TRUE(SceneFile::parse(withChild(R"({ "type": "node", "editor": { "locked": true }, "tag": 3.0, "opacity": 7.0 })"),
-                               "mem.csb", &desc))
+  ASSERT_TRUE(SceneFile::parse(
+      withChild(R"({ "type": "node", "editor": { "locked": true }, "tag": 3.0, "opacity": 7.0 })"), "mem.csb", &desc))
       << log.text();
   ASSERT_EQ(desc.root.children.size(), 1u);
   EXPECT_EQ(desc.root.children[0].tag, 3);
@@ -333,8 +347,8 @@ TEST(SceneFileExamples, DocumentedExamplesAndSeedCorpusAreValid) {
   }
   SceneDesc demo;
   LogCapture log;
-  EXPECT_TRUE(SceneFile::parse(readText(std::string(TEST_SOURCE_DIR) + "/examples/widgets_demo/demo.csb"), "demo.csb",
-                               &demo))
+  EXPECT_TRUE(
+      SceneFile::parse(readText(std::string(TEST_SOURCE_DIR) + "/examples/widgets_demo/demo.csb"), "demo.csb", &demo))
       << log.text();
 }
 
@@ -356,14 +370,11 @@ TEST(TimelineValues, InterpolateNumbersAndHoldFlagsAndPictures) {
     bool visible;
     const char* picture;
   } cases[] = {
-      {0, 100, false, "a.png"},     // before the first key: the first key's value
-      {10, 100, false, "a.png"},
-      {15, 150, false, "a.png"},
-      {19.5, 195, false, "a.png"},  // fractions of frames interpolate too
-      {20, 200, true, "a.png"},
-      {30, 100, true, "c.png"},     // two keys on one frame: the later one holds
-      {40, 0, true, "c.png"},
-      {90, 0, true, "c.png"},       // after the last key: the last key's value
+      {0, 100, false, "a.png"},  // before the first key: the first key's value
+      {10, 100, false, "a.png"},   {15, 150, false, "a.png"},
+      {19.5, 195, false, "a.png"},                            // fractions of frames interpolate too
+      {20, 200, true, "a.png"},    {30, 100, true, "c.png"},  // two keys on one frame: the later one holds
+      {40, 0, true, "c.png"},      {90, 0, true, "c.png"},    // after the last key: the last key's value
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("frame " + std::to_string(c.frame));

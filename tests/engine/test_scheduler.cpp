@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Actions.h"
 #include "NodeInSceneFixture.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -25,7 +25,6 @@ protected:
   static std::function<void(float)> mark(std::vector<int>* log) {
     return [log](float) { log->push_back(current()); };
   }
-
 };
 
 TEST_F(SchedulerTest, FiringFramesForIntervalRepeatAndDelay) {
@@ -37,7 +36,8 @@ TEST_F(SchedulerTest, FiringFramesForIntervalRepeatAndDelay) {
     std::vector<int> expected;  // frames within the first 60
   };
   const Case cases[] = {
-      {"0.05 s forever", 0.05f, Node::kRepeatForever, 0, {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57, 60}},
+      {"0.05 s forever", 0.05f, Node::kRepeatForever, 0, {3,  6,  9,  12, 15, 18, 21, 24, 27, 30,
+                                                          33, 36, 39, 42, 45, 48, 51, 54, 57, 60}},
       {"0.1 s, 2 more after a 0.5 s delay", 0.1f, 2, 0.5f, {30, 36, 42}},
       {"0.25 s once", 0.25f, 0, 0, {15}},
       {"every frame, 2 more", 0, 2, 0, {1, 2, 3}},
@@ -66,7 +66,8 @@ TEST_F(SchedulerTest, ScheduleOnceAndTheDtPassed) {
   std::vector<int> fired;
   std::vector<float> dts;
   node_->scheduleOnce("once", mark(&fired), 0.25f);
-  node_->schedule("dt", [&](float dt) { dts.push_back(dt); }, 0.05f);
+  node_->schedule(
+      "dt", [&](float dt) { dts.push_back(dt); }, 0.05f);
   frames(30);
   EXPECT_EQ((std::vector<int>{15}), fired);
   ASSERT_FALSE(dts.empty());
@@ -75,12 +76,14 @@ TEST_F(SchedulerTest, ScheduleOnceAndTheDtPassed) {
 
 TEST_F(SchedulerTest, ReschedulingAKeyOnlyChangesItsInterval) {
   int first = 0, second = 0;
-  node_->schedule("tick", [&](float) { ++first; }, 1.0f);
+  node_->schedule(
+      "tick", [&](float) { ++first; }, 1.0f);
   frames(10);
   // New interval 0.1 s; the function, repeat count and delay given here are
   // ignored. 10/60 s already elapsed carry over: calls on frames 11, 12, then
   // every 6 frames up to 66.
-  node_->schedule("tick", [&](float) { ++second; }, 0.1f, 0, 5.0f);
+  node_->schedule(
+      "tick", [&](float) { ++second; }, 0.1f, 0, 5.0f);
   frames(60);
   EXPECT_EQ(11, first);
   EXPECT_EQ(0, second) << "the first function stays";
@@ -90,10 +93,14 @@ TEST_F(SchedulerTest, ReschedulingAKeyOnlyChangesItsInterval) {
 TEST_F(SchedulerTest, ReschedulingFromInsideTheCallbackTakesEffectAtOnce) {
   // A spawner that speeds itself up: 0.5 s, then 0.25 s from then on.
   std::vector<int> fired;
-  node_->schedule("spawn", [&](float) {
-    fired.push_back(current());
-    node_->schedule("spawn", [](float) {}, 0.25f);
-  }, 0.5f);
+  node_->schedule(
+      "spawn",
+      [&](float) {
+        fired.push_back(current());
+        node_->schedule(
+            "spawn", [](float) {}, 0.25f);
+      },
+      0.5f);
   frames(61);
   EXPECT_EQ((std::vector<int>{30, 45, 60}), fired);
 }
@@ -118,12 +125,15 @@ TEST_F(SchedulerTest, CallbackUnschedulesItselfAndAnother) {
 
 TEST_F(SchedulerTest, TimerAddedDuringATickFirstRunsTheNextFrame) {
   std::vector<int> fired;
-  node_->scheduleOnce("starter", [&](float) {
-    node_->schedule("late", mark(&fired));
-    Node* other = Node::create();
-    scene_->addChild(other);
-    other->schedule("late", mark(&fired), 0, 0);
-  }, 0.05f);
+  node_->scheduleOnce(
+      "starter",
+      [&](float) {
+        node_->schedule("late", mark(&fired));
+        Node* other = Node::create();
+        scene_->addChild(other);
+        other->schedule("late", mark(&fired), 0, 0);
+      },
+      0.05f);
   frames(5);
   EXPECT_EQ((std::vector<int>{4, 4, 5}), fired) << "both new timers start on frame 4, not 3";
 }
@@ -205,7 +215,8 @@ TEST_F(SchedulerTest, RemovalWithCleanupCancelsPendingStepsForGood) {
 TEST_F(SchedulerTest, ACrowdTornDownLeavesTheRestFiring) {
   std::vector<int> order;
   std::vector<Node*> crowd = thinnedCrowd(300, [&order](Node* n, int i) {
-    n->schedule("tick", [&order, i](float) { order.push_back(i); }, 0, Node::kRepeatForever, 0);
+    n->schedule(
+        "tick", [&order, i](float) { order.push_back(i); }, 0, Node::kRepeatForever, 0);
   });
   std::vector<int> expected = everyThird(300);
   frames(1);
@@ -235,7 +246,8 @@ TEST_F(SchedulerTest, UpdatesRunBeforeTimersAndActionsAfterThem) {
   r->log = &order;
   scene_->addChild(r);
   r->runAction(CallBack::create([&] { order.push_back("action"); }));
-  r->schedule("timer", [&](float) { order.push_back("timer"); }, 0, 0);
+  r->schedule(
+      "timer", [&](float) { order.push_back("timer"); }, 0, 0);
   r->scheduleUpdate();
   frames(1);
   EXPECT_EQ((std::vector<std::string>{"update", "timer", "action"}), order);
@@ -253,7 +265,8 @@ TEST_F(SchedulerTest, AFrameOfNoRealLengthLogsAndPassesNoTime) {
     Node* n = Node::create();
     scene_->addChild(n);
     int calls = 0;
-    n->schedule("t", [&](float) { ++calls; }, 1.0f, 3);
+    n->schedule(
+        "t", [&](float) { ++calls; }, 1.0f, 3);
     n->runAction(MoveTo::create(1.0, {60, 0}));
     LogCapture log;
     Director::instance().frame(dt);

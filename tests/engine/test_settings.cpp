@@ -66,9 +66,16 @@ TEST_F(SettingsStore, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
     char type;
     int value;
   } values[] = {
-      {"coin", 'i', 250},           {"mapStep1", 'b', 1},     {"mapStep3", 'b', 0},
-      {"lowest", 'i', INT_MIN},     {"highest", 'i', INT_MAX}, {"with space", 'i', -7},
-      {"per%cent\nnewline", 'b', 1}, {"m\xc3\xbc" "de", 'i', 3},
+      {"coin", 'i', 250},
+      {"mapStep1", 'b', 1},
+      {"mapStep3", 'b', 0},
+      {"lowest", 'i', INT_MIN},
+      {"highest", 'i', INT_MAX},
+      {"with space", 'i', -7},
+      {"per%cent\nnewline", 'b', 1},
+      {"m\xc3\xbc"
+       "de",
+       'i', 3},
   };
   Settings writer;
   engine::LogCapture log;
@@ -170,8 +177,8 @@ TEST_F(SettingsStore, DamagedAndLeftOverFilesFallBackWithOneLine) {
          writeFile(m, t);
        },
        Source::Backup, "checksum mismatch"},
-      {"wrong version", [&](auto& m, auto&) { writeFile(m, "settings 2\ni coin 7\ncrc32 78864613\n"); },
-       Source::Backup, "unsupported version 2"},
+      {"wrong version", [&](auto& m, auto&) { writeFile(m, "settings 2\ni coin 7\ncrc32 78864613\n"); }, Source::Backup,
+       "unsupported version 2"},
       {"garbage", [&](auto& m, auto&) { writeFile(m, garbage); }, Source::Backup, "not a settings file"},
       {"empty", [&](auto& m, auto&) { writeFile(m, ""); }, Source::Backup, "empty file"},
       {"deleted", [&](auto& m, auto&) { fs::remove(m); }, Source::Backup, "file not found"},
@@ -196,10 +203,12 @@ TEST_F(SettingsStore, DamagedAndLeftOverFilesFallBackWithOneLine) {
       {"temp file cut short by a crash", [&](auto& m, auto&) { writeFile(m + ".tmp", "settings 1\ni coin 9"); },
        Source::File, "interrupted write"},
       {"crash between the temp write and the rename",
-       [&](auto& m, auto&) { writeFile(m + ".tmp", engine::encodeSettings({{"coin", {'i', 9}}})); }, Source::File,
-       "interrupted write"},
-      {"crash while keeping the backup", [&](auto&, auto& b) { writeFile(b + ".tmp", "settings 1\n"); },
+       [&](auto& m, auto&) {
+         writeFile(m + ".tmp", engine::encodeSettings({{"coin", {'i', 9}}}));
+       },
        Source::File, "interrupted write"},
+      {"crash while keeping the backup", [&](auto&, auto& b) { writeFile(b + ".tmp", "settings 1\n"); }, Source::File,
+       "interrupted write"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,8 +218,9 @@ TEST_F(SettingsStore, DamagedAndLeftOverFilesFallBackWithOneLine) {
     writeFile(main, newerText);
     c.damage(main, backup);
 
-    const SettingsValues& expected = c.from == Source::File ? newer : c.from == Source::Backup ? older
-                                                                                               : SettingsValues{};
+    const SettingsValues& expected = c.from == Source::File     ? newer
+                                     : c.from == Source::Backup ? older
+                                                                : SettingsValues{};
     engine::LogCapture log;
     Settings s;
     s.setFolder(dir);
@@ -369,8 +379,8 @@ struct Installed {
     calls = 0;
     failAt = failAtCall;
     crashAt = crashAtCall;
-    old = engine::durable::setSystemCalls({&faults::open, &faults::write, &faults::fsync, &faults::close,
-                                           &faults::rename});
+    old = engine::durable::setSystemCalls(
+        {&faults::open, &faults::write, &faults::fsync, &faults::close, &faults::rename});
   }
   ~Installed() { engine::durable::setSystemCalls(old); }
   engine::durable::SystemCalls old;
@@ -481,10 +491,10 @@ TEST_F(SettingsStore, AnyFailingStepOfASetIsReportedAndLeavesACompleteFile) {
 // cut half way): the next launch finds every value of the old record or
 // every value of the new one.
 TEST_F(SettingsStore, AKillAtAnyStepOfABatchLeavesTheOldOrTheNewRecordWhole) {
-  const SettingsValues before = {{"coin", {'i', 20}}, {"mapStep1", {'b', 0}}, {"mapStep3", {'b', 0}},
-                                 {"rewardVideoStepNum", {'i', 1}}};
-  const SettingsValues after = {{"coin", {'i', 35}}, {"mapStep1", {'b', 1}}, {"mapStep3", {'b', 1}},
-                                {"rewardVideoStepNum", {'i', 2}}};
+  const SettingsValues before = {
+      {"coin", {'i', 20}}, {"mapStep1", {'b', 0}}, {"mapStep3", {'b', 0}}, {"rewardVideoStepNum", {'i', 1}}};
+  const SettingsValues after = {
+      {"coin", {'i', 35}}, {"mapStep1", {'b', 1}}, {"mapStep3", {'b', 1}}, {"rewardVideoStepNum", {'i', 2}}};
   auto commit = [](Settings& s, const SettingsValues& v) {
     Settings::Batch b = s.batch();
     for (const auto& [key, typed] : v) {
@@ -536,8 +546,8 @@ TEST_F(SettingsStore, AKillAtAnyStepOfABatchLeavesTheOldOrTheNewRecordWhole) {
     for (const auto& [key, typed] : after) {
       seen[key] = {typed.first, typed.first == 'b' ? later.getBool(key) : later.getInt(key, -1)};
     }
-    EXPECT_TRUE(seen == before || seen == after) << "coin " << seen["coin"].second << ", mapStep1 "
-                                                  << seen["mapStep1"].second;
+    EXPECT_TRUE(seen == before || seen == after)
+        << "coin " << seen["coin"].second << ", mapStep1 " << seen["mapStep1"].second;
     sawOld = sawOld || seen == before;
     sawNew = sawNew || seen == after;
   }
@@ -627,15 +637,15 @@ TEST(SettingsFormat, WellFormedButImpossibleValuesAreRejected) {
   // The helper must agree with the store before it can judge anything.
   ASSERT_EQ(withChecksum("settings 1\ni coin 7\n"), engine::encodeSettings({{"coin", {'i', 7}}}));
   const char* bodies[] = {
-      "settings 1\nb flag 2\n",                 // a bool that is neither 0 nor 1
-      "settings 1\ni coin 2147483648\n",        // beyond int
-      "settings 1\ni coin 12x\n",               // not a number
-      "settings 1\nx coin 1\n",                 // unknown type
-      "settings 1\ni  1\n",                     // empty key
-      "settings 1\ni bad%zzkey 1\n",            // broken escape
-      "settings 1\ni two words 1\n",            // unescaped space
-      "settings 1\n\n",                         // empty line
-      "settings one\ni coin 1\n",               // version not a number
+      "settings 1\nb flag 2\n",           // a bool that is neither 0 nor 1
+      "settings 1\ni coin 2147483648\n",  // beyond int
+      "settings 1\ni coin 12x\n",         // not a number
+      "settings 1\nx coin 1\n",           // unknown type
+      "settings 1\ni  1\n",               // empty key
+      "settings 1\ni bad%zzkey 1\n",      // broken escape
+      "settings 1\ni two words 1\n",      // unescaped space
+      "settings 1\n\n",                   // empty line
+      "settings one\ni coin 1\n",         // version not a number
   };
   for (const char* body : bodies) {
     SettingsValues out;

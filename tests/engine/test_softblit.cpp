@@ -18,8 +18,8 @@
 namespace {
 
 using engine::softblit::blendRow;
-using engine::softblit::Modulation;
 using engine::softblit::modulateRow;
+using engine::softblit::Modulation;
 
 struct Surface {
   SDL_Surface* s;
@@ -153,41 +153,41 @@ TEST(SoftwareBlit, TintsAndOpacitiesBlendAsSdlsBlitDoes) {
 TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
   const Modulation kinds[] = {Modulation(), {255, 255, 255, 90, false}, {30, 200, 255, 255, true}};
   for (const Modulation& m : kinds) {
-  uint32_t seed = 7;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<uint8_t>(seed >> 24);
-  };
-  for (int count = 1; count <= 19; ++count) {
-    for (int offset = 0; offset < 4; ++offset) {
-      Surface src(count, 1), dst(count, 1);
-      ASSERT_TRUE(src.s && dst.s);
-      SDL_SetSurfaceBlendMode(src.s, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-      SDL_SetSurfaceColorMod(src.s, m.r, m.g, m.b);
-      SDL_SetSurfaceAlphaMod(src.s, m.a);
-      std::vector<uint8_t> s(static_cast<std::size_t>(count + 4) * 4), d(s.size());
-      for (int i = 0; i < count * 4; ++i) {
-        src.row(0)[i] = next();
-        dst.row(0)[i] = next();
+    uint32_t seed = 7;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<uint8_t>(seed >> 24);
+    };
+    for (int count = 1; count <= 19; ++count) {
+      for (int offset = 0; offset < 4; ++offset) {
+        Surface src(count, 1), dst(count, 1);
+        ASSERT_TRUE(src.s && dst.s);
+        SDL_SetSurfaceBlendMode(src.s, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src.s, m.r, m.g, m.b);
+        SDL_SetSurfaceAlphaMod(src.s, m.a);
+        std::vector<uint8_t> s(static_cast<std::size_t>(count + 4) * 4), d(s.size());
+        for (int i = 0; i < count * 4; ++i) {
+          src.row(0)[i] = next();
+          dst.row(0)[i] = next();
+        }
+        src.row(0)[3] = 0;  // the special alphas among the rest
+        if (count > 1) src.row(0)[7] = 255;
+        std::memcpy(&s[offset * 4], src.row(0), count * 4);
+        std::memcpy(&d[offset * 4], dst.row(0), count * 4);
+        std::vector<uint8_t> guard = d;
+        ASSERT_EQ(0, SDL_BlitSurface(src.s, nullptr, dst.s, nullptr));
+        if (m.plain()) {
+          blendRow(&s[offset * 4], &d[offset * 4], count);
+        } else {
+          modulateRow(&s[offset * 4], &d[offset * 4], count, m);
+        }
+        EXPECT_EQ(0, std::memcmp(&d[offset * 4], dst.row(0), count * 4))
+            << count << " pixels at offset " << offset << ", opacity " << int(m.a);
+        EXPECT_EQ(0, std::memcmp(d.data(), guard.data(), offset * 4)) << "before the row";
+        EXPECT_EQ(0, std::memcmp(&d[(offset + count) * 4], &guard[(offset + count) * 4], (4 - offset) * 4))
+            << "after the row";
       }
-      src.row(0)[3] = 0;  // the special alphas among the rest
-      if (count > 1) src.row(0)[7] = 255;
-      std::memcpy(&s[offset * 4], src.row(0), count * 4);
-      std::memcpy(&d[offset * 4], dst.row(0), count * 4);
-      std::vector<uint8_t> guard = d;
-      ASSERT_EQ(0, SDL_BlitSurface(src.s, nullptr, dst.s, nullptr));
-      if (m.plain()) {
-        blendRow(&s[offset * 4], &d[offset * 4], count);
-      } else {
-        modulateRow(&s[offset * 4], &d[offset * 4], count, m);
-      }
-      EXPECT_EQ(0, std::memcmp(&d[offset * 4], dst.row(0), count * 4))
-          << count << " pixels at offset " << offset << ", opacity " << int(m.a);
-      EXPECT_EQ(0, std::memcmp(d.data(), guard.data(), offset * 4)) << "before the row";
-      EXPECT_EQ(0, std::memcmp(&d[(offset + count) * 4], &guard[(offset + count) * 4], (4 - offset) * 4))
-          << "after the row";
     }
-  }
   }
 }
 
@@ -302,7 +302,8 @@ TEST(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
     }
     Modulation m;
     m.added = round % 4 == 3;
-    if (round % 2) m.r = static_cast<uint8_t>(next()), m.g = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
+    if (round % 2)
+      m.r = static_cast<uint8_t>(next()), m.g = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
     SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_Rect clip{static_cast<int>(next() % 80), static_cast<int>(next() % 60), 60 + static_cast<int>(next() % 140),
                   50 + static_cast<int>(next() % 100)};
@@ -315,8 +316,10 @@ TEST(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
     const float half = 0.5f + static_cast<float>(next() % 6000) / 100.0f;
     const float turn = static_cast<float>(next() % 6283) / 1000.0f;
     const float ax = std::cos(turn) * half, ay = std::sin(turn) * half;
-    const engine::softblit::Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1}, {cx + ax + ay, cy + ay - ax, 1, 1},
-                                           {cx - ax - ay, cy - ay + ax, 0, 0}, {cx + ax - ay, cy + ay + ax, 1, 0}};
+    const engine::softblit::Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1},
+                                           {cx + ax + ay, cy + ay - ax, 1, 1},
+                                           {cx - ax - ay, cy - ay + ax, 0, 0},
+                                           {cx + ax - ay, cy + ay + ax, 1, 0}};
     const int order[6] = {0, 1, 2, 2, 1, 3};
     SDL_Vertex v[6];
     for (int i = 0; i < 6; ++i) {

@@ -99,11 +99,10 @@ TEST_F(TableTest, ReloadShowsTheTopAndOffsetsStayWithinTheirLimits) {
     std::set<std::size_t> shown;
   } cases[] = {
       {{0, -650}, {0, -650}, {0, 1, 2, 3}},  // half of cell 3 peeks in at the bottom
-      {{0, -400}, {0, -400}, {3, 4, 5}},
-      {{0, 0}, {0, 0}, {7, 8, 9}},
-      {{0, 250}, {0, 0}, {7, 8, 9}},        // beyond the maximum: clamped
-      {{0, -5000}, {0, -700}, {0, 1, 2}},   // beyond the minimum: clamped
-      {{35, -400}, {0, -400}, {3, 4, 5}},   // a vertical table never moves sideways
+      {{0, -400}, {0, -400}, {3, 4, 5}},    {{0, 0}, {0, 0}, {7, 8, 9}},
+      {{0, 250}, {0, 0}, {7, 8, 9}},       // beyond the maximum: clamped
+      {{0, -5000}, {0, -700}, {0, 1, 2}},  // beyond the minimum: clamped
+      {{35, -400}, {0, -400}, {3, 4, 5}},  // a vertical table never moves sideways
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "set " << c.set.x << ", " << c.set.y);
@@ -159,12 +158,35 @@ TEST_F(TableTest, TapIsReportedOnlyWhenTheFingerEndsOnTheCellItBeganOnWithoutADr
     std::vector<std::size_t> tapped;
   } cases[] = {
       {"tap", [&] { tap(c0); }, {0}},
-      {"wiggle within the threshold", [&] { drag(c0, {6, -6}, 3); }, {0}},
-      {"drag away and back", [&] { drag(c0, {0, 60}, 6); input().touchMove(c0); input().touchUp(c0); }, {}},
-      {"sideways drag", [&] { drag(c2, {40, 0}, 4); }, {}},
+      {"wiggle within the threshold",
+       [&] {
+         drag(c0, {6, -6}, 3);
+       },
+       {0}},
+      {"drag away and back",
+       [&] {
+         drag(c0, {0, 60}, 6);
+         input().touchMove(c0);
+         input().touchUp(c0);
+       },
+       {}},
+      {"sideways drag",
+       [&] {
+         drag(c2, {40, 0}, 4);
+       },
+       {}},
       {"on a gap without a cell", [&] { tap(c1); }, {}},
-      {"cancelled", [&] { input().touchDown(c0); input().touchCancel(); }, {}},
-      {"outside the view", [&] { tap({20, 100}); }, {}},
+      {"cancelled",
+       [&] {
+         input().touchDown(c0);
+         input().touchCancel();
+       },
+       {}},
+      {"outside the view",
+       [&] {
+         tap({20, 100});
+       },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

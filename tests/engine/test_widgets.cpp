@@ -73,9 +73,11 @@ TEST(BitmapFontParse, BrokenFontsGiveNoFontAndOneLine) {
       {"XML font", "<?xml version=\"1.0\"?>\n<font><info face=\"a\"/></font>\n",
        "XML .fnt is not supported; export the text format"},
       {"XML font without a declaration", "\xEF\xBB\xBF  <font>\n", "XML .fnt is not supported"},
-      {"a thousand pages and more", "common lineHeight=20 pages=5000\n" + page, "line 1: common pages: 5000 is out of range"},
+      {"a thousand pages and more", "common lineHeight=20 pages=5000\n" + page,
+       "line 1: common pages: 5000 is out of range"},
       {"page without file", common + "page id=0\n", "line 2: page file: missing"},
-      {"glyph on a missing page", common + page + "char id=65 page=3\n", "glyph 65 is on page 3, which is not declared"},
+      {"glyph on a missing page", common + page + "char id=65 page=3\n",
+       "glyph 65 is on page 3, which is not declared"},
       {"page gap", common + "page id=1 file=\"b.png\"\n", "page 0 is not declared"},
       {"kerning without amount", common + page + "kerning first=1 second=2\n", "line 3: kerning amount: missing"},
   };
@@ -99,7 +101,7 @@ TEST(BitmapFontParse, WhatExportersWriteIsRead) {
   const struct {
     const char* what;
     std::string text;
-    int glyph;                // a glyph that must be there (0: none)
+    int glyph;  // a glyph that must be there (0: none)
     std::size_t pages;
     const char* firstPage;
   } cases[] = {
@@ -109,11 +111,14 @@ TEST(BitmapFontParse, WhatExportersWriteIsRead) {
       {"a quoted value with blanks", common + "page id=0 file=\"my page.png\" extra=1\n", 0, 1, "my page.png"},
       {"an unknown word", common + page + "char id=65 x=1 flipped width=3\n", 65, 1, "a.png"},
       {"an unknown field", common + page + "char id=66 x=1 outline=\"2\" width=3\n", 66, 1, "a.png"},
-      {"hundreds of pages", [] {
+      {"hundreds of pages",
+       [] {
          std::string t = "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=300\n";
-         for (int i = 0; i < 300; ++i) t += "page id=" + std::to_string(i) + " file=\"p" + std::to_string(i) + ".png\"\n";
+         for (int i = 0; i < 300; ++i)
+           t += "page id=" + std::to_string(i) + " file=\"p" + std::to_string(i) + ".png\"\n";
          return t + "char id=20320 x=0 y=0 width=8 height=8 page=299\n";
-       }(), 20320, 300, "p0.png"},
+       }(),
+       20320, 300, "p0.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,15 +2,15 @@
 // a fresh content folder per test, small files written into it, a running
 // scene stepped with fixed frames.
 #pragma once
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,10 +64,13 @@ inline void writePng(const std::string& path, int w, int h, engine::Color4B fill
 // A font of the digits 0-9: each glyph 10 x 20 on a 100 x 20 page, advance
 // 12, lineHeight 24; kerning "1" followed by "1" is -2.
 inline void writeDigitFont(const std::string& dir, const std::string& name) {
-  std::string fnt = "info face=\"digits\" size=20 bold=0 padding=0,0,0,0 spacing=1,1\n"
-                    "common lineHeight=24 base=20 scaleW=100 scaleH=20 pages=1 packed=0\n"
-                    "page id=0 file=\"" + name + ".png\"\n"
-                    "chars count=10\n";
+  std::string fnt =
+      "info face=\"digits\" size=20 bold=0 padding=0,0,0,0 spacing=1,1\n"
+      "common lineHeight=24 base=20 scaleW=100 scaleH=20 pages=1 packed=0\n"
+      "page id=0 file=\"" +
+      name +
+      ".png\"\n"
+      "chars count=10\n";
   for (int d = 0; d < 10; ++d) {
     fnt += "char id=" + std::to_string('0' + d) + " x=" + std::to_string(d * 10) +
            " y=0 width=10 height=20 xoffset=1 yoffset=2 xadvance=12 page=0 chnl=15\n";

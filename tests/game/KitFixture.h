@@ -26,12 +26,12 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "framework/RuvoBaseView.h"
+#include "framework/RuvoMainLayer.h"
 #include "kit/RuvoDropView.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
@@ -107,8 +107,7 @@ protected:
         {"format", "scene"},
         {"version", 1},
         {"design", {680, 1024}},
-        {"root",
-         {{"type", "node"}, {"name", name}, {"size", {680, 1024}}, {"anchor", {0, 0}}, {"children", children}}},
+        {"root", {{"type", "node"}, {"name", name}, {"size", {680, 1024}}, {"anchor", {0, 0}}, {"children", children}}},
     };
     std::ofstream(kitDir + "/kit/" + name + ".csb") << file.dump(1);
   }

@@ -34,8 +34,8 @@ TEST(RuvoData, FreshLaunchDefaults) {
   EXPECT_EQ(kLaunchLookExceptions.size(), exceptions) << "a pinned look has no row";
   for (int v : {d->getCoinNum(), d->getRewardVideoStepNum()}) EXPECT_EQ(0, v);
   for (bool b : {d->getMapMask(), d->getMapPlay(), d->getMapMomMakeup(), d->getMapBabyMakeup(), d->getMapMakeup(),
-                 d->getMapDress(), d->getMapMaskFirst(), d->getMapPlayFirst(), d->getMapDressFirst(),
-                 d->getFirstHome(), d->getIsCommon(), d->getBannerVisible(), d->getRewardVideoSuccess()})
+                 d->getMapDress(), d->getMapMaskFirst(), d->getMapPlayFirst(), d->getMapDressFirst(), d->getFirstHome(),
+                 d->getIsCommon(), d->getBannerVisible(), d->getRewardVideoSuccess()})
     EXPECT_FALSE(b);
   EXPECT_EQ(nullptr, d->getSaveFace());
   EXPECT_EQ(nullptr, d->getOpenLock());

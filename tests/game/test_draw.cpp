@@ -69,8 +69,7 @@ Pixels pixelsOf(const Image* image) {
 
 // Applies rects to canvas the way the rules are written down. Returns the
 // number of pixel treatments.
-long referencePass(DRAWTYPE type, const std::vector<DrawRect>& rects, int radius, Pixels& canvas,
-                   const Pixels& paint) {
+long referencePass(DRAWTYPE type, const std::vector<DrawRect>& rects, int radius, Pixels& canvas, const Pixels& paint) {
   long treated = 0;
   const long W = canvas.width, H = canvas.height;
   for (const DrawRect& r : rects) {
@@ -122,9 +121,7 @@ Image* makeImage(int w, int h, const std::function<Color4B(int, int)>& at) {
 
 Image* noiseImage(int w, int h, uint32_t seed) {
   std::mt19937 rng(seed);
-  return makeImage(w, h, [&](int, int) {
-    return Color4B(rng() & 255, rng() & 255, rng() & 255, rng() & 255);
-  });
+  return makeImage(w, h, [&](int, int) { return Color4B(rng() & 255, rng() & 255, rng() & 255, rng() & 255); });
 }
 
 // Canvas point (x, y) of an image: buffer row H - y.
@@ -152,9 +149,9 @@ DrawRect rectOf(int left, int right, int bottom, int top, int cx, int cy, bool c
 }
 
 std::string rectText(const DrawRect& r) {
-  return "[" + std::to_string(r.left) + ".." + std::to_string(r.right) + " x " + std::to_string(r.bottom) +
-         ".." + std::to_string(r.top) + " c(" + std::to_string(r.centerX) + "," + std::to_string(r.centerY) +
-         ") " + (r.circle ? "circle" : "strip") + "]";
+  return "[" + std::to_string(r.left) + ".." + std::to_string(r.right) + " x " + std::to_string(r.bottom) + ".." +
+         std::to_string(r.top) + " c(" + std::to_string(r.centerX) + "," + std::to_string(r.centerY) + ") " +
+         (r.circle ? "circle" : "strip") + "]";
 }
 
 // The running game around the singleton: a scene, pictures written to a
@@ -307,9 +304,9 @@ TEST_P(DrawRulesVsReference, EveryPixelMatchesAcrossRandomBatches) {
         const bool circle = pick(0, 1) == 1;
         // Stamps reach the radius around their centre; strips are anything
         // around it, including empty and inside-out rectangles.
-        DrawRect r = circle ? rectOf(cx - rc.radius, cx + rc.radius, cy - rc.radius, cy + rc.radius, cx, cy, true)
-                            : rectOf(cx - pick(-1, 12), cx + pick(-1, 12), cy - pick(-1, 12), cy + pick(-1, 12),
-                                     cx, cy, false);
+        DrawRect r =
+            circle ? rectOf(cx - rc.radius, cx + rc.radius, cy - rc.radius, cy + rc.radius, cx, cy, true)
+                   : rectOf(cx - pick(-1, 12), cx + pick(-1, 12), cy - pick(-1, 12), cy + pick(-1, 12), cx, cy, false);
         rects.push_back(r);
         probe->queue(r);
       }
@@ -320,8 +317,8 @@ TEST_P(DrawRulesVsReference, EveryPixelMatchesAcrossRandomBatches) {
         if (expect.bytes[b] != canvas->pixels()[b]) {
           const int px = static_cast<int>(b / 4) % W, row = static_cast<int>(b / 4) / W;
           FAIL() << "batch " << batch << ": canvas point (" << px << ", " << H - row << ") channel " << b % 4
-                 << " expected " << int(expect.bytes[b]) << ", got " << int(canvas->pixels()[b])
-                 << "; first rect " << rectText(rects[0]);
+                 << " expected " << int(expect.bytes[b]) << ", got " << int(canvas->pixels()[b]) << "; first rect "
+                 << rectText(rects[0]);
         }
       }
     }
@@ -432,8 +429,8 @@ struct MoveCase {
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
-  *os << c.name << ": " << ruleName(c.type) << (c.isAuto ? "" : " without gap filling") << " from (" << c.from.x
-      << "," << c.from.y << ") to (" << c.to.x << "," << c.to.y << "), " << c.strips << " strips";
+  *os << c.name << ": " << ruleName(c.type) << (c.isAuto ? "" : " without gap filling") << " from (" << c.from.x << ","
+      << c.from.y << ") to (" << c.to.x << "," << c.to.y << "), " << c.strips << " strips";
 }
 
 class DrawMoves : public DrawScene, public ::testing::WithParamInterface<MoveCase> {};
@@ -457,14 +454,14 @@ INSTANTIATE_TEST_SUITE_P(
     Gaps, DrawMoves,
     ::testing::Values(
         // 40 pixels sideways: 41 upright strips 11 wide, one per column.
-        MoveCase{"right40", DRAW_COPY, true, Vec2(50, 100), Vec2(90, 100), 41,
-                 rectOf(45, 55, 75, 125, 50, 100, false), rectOf(85, 95, 75, 125, 90, 100, false)},
+        MoveCase{"right40", DRAW_COPY, true, Vec2(50, 100), Vec2(90, 100), 41, rectOf(45, 55, 75, 125, 50, 100, false),
+                 rectOf(85, 95, 75, 125, 90, 100, false)},
         MoveCase{"right40NoAuto", DRAW_COPY, false, Vec2(50, 100), Vec2(90, 100), 0, {}, {}},
-        MoveCase{"left40", DRAW_COPY, true, Vec2(90, 100), Vec2(50, 100), 41,
-                 rectOf(85, 95, 75, 125, 90, 100, false), rectOf(45, 55, 75, 125, 50, 100, false)},
+        MoveCase{"left40", DRAW_COPY, true, Vec2(90, 100), Vec2(50, 100), 41, rectOf(85, 95, 75, 125, 90, 100, false),
+                 rectOf(45, 55, 75, 125, 50, 100, false)},
         // Up 30: lying strips, one per row.
-        MoveCase{"up30", DRAW_COPY, true, Vec2(100, 100), Vec2(100, 130), 31,
-                 rectOf(75, 125, 95, 105, 100, 100, false), rectOf(75, 125, 125, 135, 100, 130, false)},
+        MoveCase{"up30", DRAW_COPY, true, Vec2(100, 100), Vec2(100, 130), 31, rectOf(75, 125, 95, 105, 100, 100, false),
+                 rectOf(75, 125, 125, 135, 100, 130, false)},
         // Shallow slope 10 over 20: rows follow the line, truncated.
         MoveCase{"diagonal", DRAW_COPY, true, Vec2(100, 100), Vec2(120, 110), 21,
                  rectOf(95, 105, 75, 125, 100, 100, false), rectOf(115, 125, 85, 135, 120, 110, false)},
@@ -493,7 +490,9 @@ struct EdgeCase {
   Vec2 centre;
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name << " at (" << c.centre.x << "," << c.centre.y << ")"; }
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.name << " at (" << c.centre.x << "," << c.centre.y << ")";
+}
 
 class DrawEdges : public DrawScene, public ::testing::WithParamInterface<EdgeCase> {};
 
@@ -664,8 +663,7 @@ TEST_F(DrawScene, ClearDrawImageKeepsTheCanvasWhenTheFileWentBad) {
     const char* logged;
   } cases[] = {
       {"gone", [](const std::string& p) { std::filesystem::remove(p); }, "cannot load"},
-      {"resized",
-       [](const std::string& p) { Strong<Image>(Image::create(20, 20, Color4B(1, 2, 3, 4)))->save(p); },
+      {"resized", [](const std::string& p) { Strong<Image>(Image::create(20, 20, Color4B(1, 2, 3, 4)))->save(p); },
        "the file is now 20x20, the canvas is 50x50"},
   };
   for (const Case& c : cases) {

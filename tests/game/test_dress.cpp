@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
-#include "engine/Platform.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "kit/LockRegistry.h"
 #include "screens/dress/DressList.h"
@@ -263,7 +263,7 @@ TEST_F(DressTest, DragToWearOverTheBackground) {
     Strong<Sprite> copy(list()->getDropingView());
     ASSERT_NE(nullptr, copy.get());
     input().touchUp(background);
-    EXPECT_EQ(c.item, c.list == DRESS_LIANYIQUN ? data->getLianYiQun()
+    EXPECT_EQ(c.item, c.list == DRESS_LIANYIQUN  ? data->getLianYiQun()
                       : c.list == DRESS_MOFABANG ? data->getShouChi()
                                                  : data->getBabyDress());
     // A new touch during the flight reuses the engine's touch object.
@@ -471,8 +471,9 @@ TEST_F(DressTest, TrayCategoriesAndTheMotherBabySwitch) {
   EXPECT_EQ(2, tool->getCurrentPage());
   EXPECT_EQ(0u, tool->getPageDots()->childCount());
 
-  for (const Button& b : {Button{"tool3", "babyhair", DRESS_BABY_TOUFA}, Button{"tool3", "babytoushi", DRESS_BABY_TOUSHI},
-                          Button{"tool3", "babydress", DRESS_BABY_DRESS}, Button{"tool3", "babyweiba", DRESS_BABY_WEIBA}}) {
+  for (const Button& b :
+       {Button{"tool3", "babyhair", DRESS_BABY_TOUFA}, Button{"tool3", "babytoushi", DRESS_BABY_TOUSHI},
+        Button{"tool3", "babydress", DRESS_BABY_DRESS}, Button{"tool3", "babyweiba", DRESS_BABY_WEIBA}}) {
     expectOpens(b);
   }
 
@@ -526,6 +527,5 @@ TEST_F(DressTest, TheSwitchesKeepTheirSizeThroughManySwaps) {
   EXPECT_NEAR(momSize, largestOver(mom, 1.2), 1e-3);
   EXPECT_NEAR(babySize, baby->scaleX(), 1e-3);
 }
-
 
 }  // namespace

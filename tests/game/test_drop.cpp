@@ -93,9 +93,7 @@ protected:
     view->onDropEnd(&t);
   }
   // The tool's place in window points (the effect layer's space).
-  Vec2 home(const std::string& source) const {
-    return worldPosition(view->tool(source));
-  }
+  Vec2 home(const std::string& source) const { return worldPosition(view->tool(source)); }
 };
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "framework/RuvoUiLayer.h"
 #include "economy/BuyConfimView.h"
 #include "economy/BuyFailView.h"
 #include "economy/BuyView.h"
@@ -25,6 +24,7 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
 #include "kit/RuvoListIconView.h"
 #include "minigames/SelectGameView.h"
@@ -136,13 +136,12 @@ TEST_F(EconomyTest, TheTableHoldsEachLockedPairOnceAndMatchesTheManifest) {
     bool locked;
   };
   const Case cases[] = {
-      {"meimao1", 2, true},       {"meimao1", 3, false},      {"mianmoshua2", 137, true}, {"mianmoshua2", 139, false},
-      {"baby_yuwei", 8, true},    {"baby_yuwei", 10, false},  {"toushi", 12, true},       {"xianglian", 10, true},
-      {"xianglian", 12, false},   {"lianyiqun", 12, true},    {"shuiguo3", 3, true},      {"shuiguo3", 2, false},
-      {"jiemao3", 773, true},     {"jiemao4", 773, false},
+      {"meimao1", 2, true},     {"meimao1", 3, false},     {"mianmoshua2", 137, true}, {"mianmoshua2", 139, false},
+      {"baby_yuwei", 8, true},  {"baby_yuwei", 10, false}, {"toushi", 12, true},       {"xianglian", 10, true},
+      {"xianglian", 12, false}, {"lianyiqun", 12, true},   {"shuiguo3", 3, true},      {"shuiguo3", 2, false},
+      {"jiemao3", 773, true},   {"jiemao4", 773, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.locked, locks()->getIsLock(c.name, c.number)) << c.name << " " << c.number;
+  for (const Case& c : cases) EXPECT_EQ(c.locked, locks()->getIsLock(c.name, c.number)) << c.name << " " << c.number;
 }
 
 TEST_F(EconomyTest, LockedIconsAndToolsWearABadgeThatIsRegisteredWhileOnScreen) {

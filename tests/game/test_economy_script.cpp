@@ -103,13 +103,19 @@ TEST_F(EconomyScript, CoinsAndAVideoOpenTheBrushesTheyWereSpentOn) {
   const std::string script = settingsDir + "/economy.txt";
   std::ofstream(script) << "# 12 coins from a mini-game; the second brush bought with 10 of them\n"
                            "set data CoinNum 12\n"
-                           "shot " << shots << "/1-locked.png\n"
+                           "shot "
+                        << shots
+                        << "/1-locked.png\n"
                            "tap mianmoshua2\n"
                            "wait 0.1\n"
-                           "shot " << shots << "/2-buy.png\n"
+                           "shot "
+                        << shots
+                        << "/2-buy.png\n"
                            "tap buy/buy\n"
                            "wait 0.1\n"
-                           "shot " << shots << "/3-confirm.png\n"
+                           "shot "
+                        << shots
+                        << "/3-confirm.png\n"
                            "tap yes\n"
                            "wait 0.3\n"
                            "expect data CoinNum 2\n"
@@ -120,7 +126,9 @@ TEST_F(EconomyScript, CoinsAndAVideoOpenTheBrushesTheyWereSpentOn) {
                            "wait 0.5\n"
                            "expect visible video_loading\n"
                            "expect host showRewardVideoJNI 1\n"
-                           "shot " << shots << "/4-video.png\n"
+                           "shot "
+                        << shots
+                        << "/4-video.png\n"
                            "host reward-closed\n"
                            "wait 0.5\n"
                            "expect data OpenLock null\n"
@@ -129,11 +137,14 @@ TEST_F(EconomyScript, CoinsAndAVideoOpenTheBrushesTheyWereSpentOn) {
                            "wait 0.1\n"
                            "tap buy/buy\n"
                            "wait 0.1\n"
-                           "shot " << shots << "/5-fail.png\n"
+                           "shot "
+                        << shots
+                        << "/5-fail.png\n"
                            "tap close\n"
                            "wait 0.1\n"
                            "expect data CoinNum 2\n"
-                           "shot " << shots << "/6-after.png\n";
+                           "shot "
+                        << shots << "/6-after.png\n";
   std::ostringstream out;
   ASSERT_EQ(0, runScript(script, *platform, *host, out)) << out.str();
 

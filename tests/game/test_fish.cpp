@@ -45,7 +45,7 @@ TEST_F(FishTest, FishSwimAwayFromFacesOnEveryWindowShape) {
     CURRENTSCENE screen;
     std::vector<const char*> faces;
     std::vector<const char*> fish;
-    double loop;  // seconds
+    double loop;         // seconds
     const char* figure;  // a figure the fish must swim behind, or null
   };
   const Screen screens[] = {

@@ -53,9 +53,12 @@ protected:
   // Presses the button as a player would.
   void press(const GatedCall& c) {
     const std::string b = c.button;
-    if (b == "more") RuvoButtonLayer::getInstance()->onMore();
-    else if (b == "heart") RuvoButtonLayer::getInstance()->onCommon();
-    else tapNode(homePart(c.button));
+    if (b == "more")
+      RuvoButtonLayer::getInstance()->onMore();
+    else if (b == "heart")
+      RuvoButtonLayer::getInstance()->onCommon();
+    else
+      tapNode(homePart(c.button));
   }
 };
 
@@ -91,19 +94,17 @@ TEST_P(GatedCalls, TheHostIsCalledOnlyAfterTheRightAnswer) {
   (void)first;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWayOut, GatedCalls,
-    ::testing::Values(
-        GatedCall{"the bar's more button", "onMore", SCENE_MAP, "more"},
-        GatedCall{"the bar's heart button", "onCommon", SCENE_MAP, "heart"},
-        GatedCall{"the title's more games", "onMore", SCENE_HOME, "moregame"},
-        GatedCall{"the title's heart", "onCommon", SCENE_HOME, "common"}),
-    [](const ::testing::TestParamInfo<GatedCall>& param) {
-      std::string n = param.param.what;
-      std::string out;
-      for (char ch : n) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return out;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, GatedCalls,
+                         ::testing::Values(GatedCall{"the bar's more button", "onMore", SCENE_MAP, "more"},
+                                           GatedCall{"the bar's heart button", "onCommon", SCENE_MAP, "heart"},
+                                           GatedCall{"the title's more games", "onMore", SCENE_HOME, "moregame"},
+                                           GatedCall{"the title's heart", "onCommon", SCENE_HOME, "common"}),
+                         [](const ::testing::TestParamInfo<GatedCall>& param) {
+                           std::string n = param.param.what;
+                           std::string out;
+                           for (char ch : n) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return out;
+                         });
 
 TEST_F(GateTest, TheQuestionIsWrittenInTheContentsWordsAndTapsBelowItDoNothing) {
   goTo(SCENE_MAP);
@@ -191,7 +192,8 @@ protected:
     for (Node* child : figures->children()) {
       if (child->name() != "Mom" && child->name() != "xiaohai") child->setVisible(false);
     }
-    for (Node* layer : {static_cast<Node*>(RuvoBgLayer::getInstance()), static_cast<Node*>(RuvoButtonLayer::getInstance())}) {
+    for (Node* layer :
+         {static_cast<Node*>(RuvoBgLayer::getInstance()), static_cast<Node*>(RuvoButtonLayer::getInstance())}) {
       layer->setVisible(false);
     }
     for (Node* n : figures->children()) n->stopAllActions();

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "KitFixture.h"
-#include "framework/RuvoUiLayer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/RuvoUiLayer.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoListView.h"
 
@@ -433,7 +433,8 @@ TEST_F(ListTest, TheListTakesATouchOnlyWhileNothingLiesOverItsScreen) {
     EXPECT_EQ(c.listTakes ? std::vector<int>{2} : std::vector<int>{}, TestIcon::clicks);
     EXPECT_EQ(c.listTakes ? 1u : 0u, locks.opened.size()) << "a locked item under a dialog opens no second dialog";
     if (cover) {
-      EXPECT_EQ(c.listTakes ? 0 : 2, cover->touches) << (c.listTakes ? "the list comes first" : "what lies above gets the taps");
+      EXPECT_EQ(c.listTakes ? 0 : 2, cover->touches)
+          << (c.listTakes ? "the list comes first" : "what lies above gets the taps");
     }
     TestIcon::clicks.clear();
     locks.opened.clear();

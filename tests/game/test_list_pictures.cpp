@@ -94,11 +94,13 @@ TEST_F(ListPictures, NoTwoItemsOfAListLookAlike) {
 // back hair, as item 0 and the take-off items have nothing).
 TEST_F(ListPictures, NoTwoDressUpItemsLookAlikeOnTheFigure) {
   const std::pair<DRESS_LIST, WEAR_GROUP> lists[] = {
-      {DRESS_TOUSHI, WEAR_TOUSHI},         {DRESS_ERHUAN, WEAR_ERHUAN},         {DRESS_LIANYIQUN, WEAR_DRESS},
-      {DRESS_TOUFA, WEAR_TOUFA},           {DRESS_MOFABANG, WEAR_MOFABANG},     {DRESS_YUWEI, WEAR_YUWEI},
+      {DRESS_TOUSHI, WEAR_TOUSHI},         {DRESS_ERHUAN, WEAR_ERHUAN},           {DRESS_LIANYIQUN, WEAR_DRESS},
+      {DRESS_TOUFA, WEAR_TOUFA},           {DRESS_MOFABANG, WEAR_MOFABANG},       {DRESS_YUWEI, WEAR_YUWEI},
       {DRESS_BABY_TOUFA, WEAR_BABY_TOUFA}, {DRESS_BABY_TOUSHI, WEAR_BABY_TOUSHI}, {DRESS_BABY_DRESS, WEAR_BABY_DRESS},
       {DRESS_BABY_WEIBA, WEAR_BABY_WEIBA}};
-  auto load = [](const WornPicture& w) { return Strong<Image>(Image::createFromFile(w.picture.empty() ? "touming.png" : w.picture)); };
+  auto load = [](const WornPicture& w) {
+    return Strong<Image>(Image::createFromFile(w.picture.empty() ? "touming.png" : w.picture));
+  };
   for (auto [list, group] : lists) {
     const DressCategory* category = getDressCategory(list);
     ASSERT_NE(nullptr, category);
@@ -111,7 +113,8 @@ TEST_F(ListPictures, NoTwoDressUpItemsLookAlikeOnTheFigure) {
         for (std::size_t k = 0; k < x.size() && !differ; ++k) {
           Strong<Image> p = load(x[k]), q = load(y[k]);
           ASSERT_TRUE(p && q) << x[k].picture << ", " << y[k].picture << " are in the pack";
-          if (p->width() != q->width() || p->height() != q->height()) differ = true;
+          if (p->width() != q->width() || p->height() != q->height())
+            differ = true;
           else {
             Difference d = compare(*p, *q);
             differ = d.changed >= std::max(20, d.drawn / 50);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/map/MapView.h"

@@ -2,12 +2,12 @@
 // the shared frame (clock, pause, result and award, "again", the bar), the
 // whack-a-mole rules (hits, bombs, spawns) and the fruit-catching rules
 // (catches, the basket).
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <functional>
-#include <typeinfo>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "GameFixture.h"
@@ -51,9 +51,7 @@ protected:
     recordSound();
   }
 
-  void showMap() {
-    ASSERT_NE(nullptr, goTo<MapView>(SCENE_MAP));
-  }
+  void showMap() { ASSERT_NE(nullptr, goTo<MapView>(SCENE_MAP)); }
 
   // The first node of that name in the running scene (depth first).
   static Node* find(const std::string& name) { return Director::instance().runningScene()->findDescendant(name); }
@@ -334,8 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
     Games, BothGamesTest,
     ::testing::Values(GameKind{"WhackAMole", [] { return static_cast<MiniGameBaseView*>(DaDiShuView::create()); },
                                "minigame/dishu/guoguan.mp3"},
-                      GameKind{"FruitCatching",
-                               [] { return static_cast<MiniGameBaseView*>(JieShuiGuoView::create()); },
+                      GameKind{"FruitCatching", [] { return static_cast<MiniGameBaseView*>(JieShuiGuoView::create()); },
                                "minigame/jieshuiguo/guoguan.mp3"}),
     [](const ::testing::TestParamInfo<GameKind>& param) { return std::string(param.param.name); });
 

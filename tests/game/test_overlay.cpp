@@ -7,12 +7,12 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "framework/ScreenFit.h"
 #include "overlay/RuvoButtonLayer.h"
@@ -80,14 +80,10 @@ struct BarRow {
 
 TEST_F(OverlayTest, EachScreenShowsItsButtons) {
   const BarRow rows[] = {
-      {SCENE_HOME, false, Unchanged, Unchanged, Shown},
-      {SCENE_MAP, true, Hidden, Hidden, Hidden},
-      {SCENE_MASK, true, Hidden, Hidden, Shown},
-      {SCENE_PLAY, true, Hidden, Hidden, Shown},
-      {SCENE_MAKEUP, true, Shown, Hidden, Shown},
-      {SCENE_BABY_MAKEUP, true, Shown, Hidden, Shown},
-      {SCENE_DRESS, true, Shown, Hidden, Shown},
-      {SCENE_SHOW, true, Hidden, Hidden, Shown},
+      {SCENE_HOME, false, Unchanged, Unchanged, Shown}, {SCENE_MAP, true, Hidden, Hidden, Hidden},
+      {SCENE_MASK, true, Hidden, Hidden, Shown},        {SCENE_PLAY, true, Hidden, Hidden, Shown},
+      {SCENE_MAKEUP, true, Shown, Hidden, Shown},       {SCENE_BABY_MAKEUP, true, Shown, Hidden, Shown},
+      {SCENE_DRESS, true, Shown, Hidden, Shown},        {SCENE_SHOW, true, Hidden, Hidden, Shown},
       {SCENE_LOGO, false, Unchanged, Unchanged, Shown},
   };
   for (const BarRow& row : rows) {
@@ -294,8 +290,10 @@ TEST_F(OverlayTest, NextOnSkinCareLaunchesBalloonsThenTheMap) {
   }
   step(0.5);
   for (std::size_t i = 0; i < 8; ++i) {
-    if (i < 4) EXPECT_GT(balloons[i]->position().y, startY[i]) << "balloon " << i << " rises at once";
-    else EXPECT_EQ(startY[i], balloons[i]->position().y) << "balloon " << i << " waits 0.8 s";
+    if (i < 4)
+      EXPECT_GT(balloons[i]->position().y, startY[i]) << "balloon " << i << " rises at once";
+    else
+      EXPECT_EQ(startY[i], balloons[i]->position().y) << "balloon " << i << " waits 0.8 s";
   }
   step(0.4);
   for (std::size_t i = 4; i < 8; ++i) EXPECT_GT(balloons[i]->position().y, startY[i]) << "balloon " << i;

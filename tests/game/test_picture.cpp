@@ -66,15 +66,12 @@ protected:
       if (std::memcmp(fast->pixels() + i, plain->pixels() + i, 4) == 0) continue;
       if (differing++ == 0) first = static_cast<long>(i / 4);
     }
-    EXPECT_EQ(0, differing) << what << ": first at (" << first % fast->width() << ", " << first / fast->width()
-                            << ")";
+    EXPECT_EQ(0, differing) << what << ": first at (" << first % fast->width() << ", " << first / fast->width() << ")";
   }
 };
 
 TEST_F(PictureTest, TitleAndMapAreTheSameWithAndWithoutTheShortcuts) {
-  const struct {
-    int w, h;
-  } sizes[] = {{540, 816}, {1080, 1920}, {768, 1024}};
+  const struct { int w, h; } sizes[] = {{540, 816}, {1080, 1920}, {768, 1024}};
   for (const auto& size : sizes) {
     std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
     open(size.w, size.h);

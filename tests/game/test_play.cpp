@@ -63,8 +63,10 @@ protected:
       in.touchMove(from + (to - from) * (static_cast<float>(i) / moves));
       frames(1);
     }
-    if (cancel) in.touchCancel();
-    else in.touchUp(to);
+    if (cancel)
+      in.touchCancel();
+    else
+      in.touchUp(to);
     frames(1);
   }
 
@@ -85,7 +87,9 @@ protected:
     ASSERT_NE(nullptr, view->getToolView());
   }
 
-  Node* piece(int tag) const { return view->getToolView()->getUINode()->childByName("tool")->childByName("tool1")->childByTag(tag); }
+  Node* piece(int tag) const {
+    return view->getToolView()->getUINode()->childByName("tool")->childByName("tool1")->childByTag(tag);
+  }
   Node* place(int tag) const { return view->part("xianglian/tishi")->childByTag(tag); }
   void placePiece(int piece_, int place_) {
     drag(centre(piece(piece_)), centre(place(place_)));

@@ -7,12 +7,12 @@
 #include "KitFixture.h"
 #include "engine/Platform.h"
 #include "engine/RenderTexture.h"
-#include "kit/RuvoDrawManager.h"
-#include "overlay/RuvoEffectLayer.h"
-#include "screens/makeup/MakeUpScreen.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "kit/RuvoDrawManager.h"
+#include "overlay/RuvoEffectLayer.h"
 #include "screens/common/SaveFaceView.h"
+#include "screens/makeup/MakeUpScreen.h"
 #include "state/RuvoData.h"
 
 using namespace engine;

@@ -175,8 +175,10 @@ TEST_F(ScreenshotTest, WithoutAPathNothingIsWrittenAndTheHostIsNotAskedToSaveIt)
 TEST_F(ScreenshotTest, TheBannerComesBackOnlyIfItWasShowing) {
   for (bool shown : {true, false}) {
     SCOPED_TRACE(shown ? "banner showing" : "banner hidden");
-    if (shown) RuvoSDKManager::showBanner();
-    else RuvoSDKManager::hideBanner();
+    if (shown)
+      RuvoSDKManager::showBanner();
+    else
+      RuvoSDKManager::hideBanner();
     const int showsBefore = host->callCount("showAdmobJNI");
     PrintScreenView* dialog = open();
     ASSERT_NE(nullptr, dialog);
@@ -192,9 +194,7 @@ TEST_F(ScreenshotTest, TheBannerComesBackOnlyIfItWasShowing) {
 }
 
 TEST_F(ScreenshotTest, ButtonsKeepTheirShapeAndTheCaptureFollowsTheWindowSize) {
-  const struct {
-    int w, h;
-  } windows[] = {{400, 300}, {300, 600}, {340, 512}};
+  const struct { int w, h; } windows[] = {{400, 300}, {300, 600}, {340, 512}};
   for (const auto& win : windows) {
     SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
     start(win.w, win.h);

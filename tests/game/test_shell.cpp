@@ -4,17 +4,17 @@
 
 #include "GameFixture.h"
 #include "app/ScreenRows.h"
-#include "framework/RuvoBgLayer.h"
-#include "framework/RuvoMainLayer.h"
-#include "framework/RuvoUiLayer.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "framework/LoadingView.h"
 #include "framework/RuvoBaseView.h"
+#include "framework/RuvoBgLayer.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/RuvoUiLayer.h"
 #include "framework/ScreenFit.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
@@ -378,14 +378,10 @@ TEST_F(ShellTest, HitTestsRespectVisibilityOpacityAndEdges) {
     bool hit;
   };
   const Case cases[] = {
-      {"inside", true, true, 255, {100, 100}, true},
-      {"right edge", true, true, 255, {125, 100}, true},
-      {"top-left corner", true, true, 255, {75, 120}, true},
-      {"just outside", true, true, 255, {125.5f, 100}, false},
-      {"hidden", false, true, 255, {100, 100}, false},
-      {"transparent", true, true, 0, {100, 100}, false},
-      {"almost transparent", true, true, 1, {100, 100}, true},
-      {"hidden parent", true, false, 255, {100, 100}, false},
+      {"inside", true, true, 255, {100, 100}, true},           {"right edge", true, true, 255, {125, 100}, true},
+      {"top-left corner", true, true, 255, {75, 120}, true},   {"just outside", true, true, 255, {125.5f, 100}, false},
+      {"hidden", false, true, 255, {100, 100}, false},         {"transparent", true, true, 0, {100, 100}, false},
+      {"almost transparent", true, true, 1, {100, 100}, true}, {"hidden parent", true, false, 255, {100, 100}, false},
   };
   for (const Case& c : cases) {
     button->setVisible(c.visible);

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Files.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
-#include "engine/ParticleSystem.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
@@ -34,9 +34,9 @@ struct TrayTool {
   int page;
 };
 // One tool of each kind, in kind order.
-const TrayTool kOnePerKind[] = {{"ximianpu", 1},    {"pentou", 1},      {"maojin", 1},   {"yanshuangshua", 2},
-                                {"bitie", 2},       {"niezi", 2},       {"zhenglianqi", 3}, {"mianmoshua1", 3},
-                                {"shuiguo1", 5},    {"hufumian", 6},    {"haimian", 6}};
+const TrayTool kOnePerKind[] = {{"ximianpu", 1}, {"pentou", 1},   {"maojin", 1},      {"yanshuangshua", 2},
+                                {"bitie", 2},    {"niezi", 2},    {"zhenglianqi", 3}, {"mianmoshua1", 3},
+                                {"shuiguo1", 5}, {"hufumian", 6}, {"haimian", 6}};
 
 // The part of a dragged picture that the child sees act.
 enum class Aim {
@@ -177,7 +177,8 @@ protected:
   }
   static int copies() {
     int n = 0;
-    for (Node* c : RuvoEffectLayer::getInstance()->children()) n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
+    for (Node* c : RuvoEffectLayer::getInstance()->children())
+      n += c->tag() == RuvoDropView::kDropingTag || c->tag() == RuvoDropView::kFlyingTag ? 1 : 0;
     return n;
   }
 };
@@ -486,7 +487,8 @@ TEST_F(SkinCareTest, EachPaintingToolPaintsTheFeatureItIsRubbedAlongAndNeverTheH
       EXPECT_NEAR(want.g, got.g, 8) << "at " << p.x << "," << p.y;
     }
     if (c.overTheFringe) {
-      for (Vec2 p : {fringe(), fringe() - Vec2(60, 0)}) EXPECT_EQ(0, canvasAt(c.layer, c.canvas, p).a) << "paint on the hair";
+      for (Vec2 p : {fringe(), fringe() - Vec2(60, 0)})
+        EXPECT_EQ(0, canvasAt(c.layer, c.canvas, p).a) << "paint on the hair";
     }
     release();
     run(0.6);
@@ -553,9 +555,8 @@ TEST_F(SkinCareTest, WhatIsLaidOnItsSpotStaysThereAndElsewhereFliesBack) {
     bool overTheSpot;
   };
   const Case cases[] = {
-      {"bitie", 2, "bitie", true},           {"shuiguo1", 5, "shuiguoleft", true},
-      {"shuiguo5", 5, "shuiguoright", true}, {"mianmopu", 4, "mianmotie", true},
-      {"bitie", 2, "bitie", false},          {"shuiguo1", 5, "shuiguoleft", false},
+      {"bitie", 2, "bitie", true},         {"shuiguo1", 5, "shuiguoleft", true}, {"shuiguo5", 5, "shuiguoright", true},
+      {"mianmopu", 4, "mianmotie", true},  {"bitie", 2, "bitie", false},         {"shuiguo1", 5, "shuiguoleft", false},
       {"mianmopu", 4, "mianmotie", false},
   };
   for (const Case& c : cases) {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "framework/RuvoMainLayer.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneFile.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/start/HomeView.h"

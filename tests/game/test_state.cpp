@@ -28,7 +28,8 @@ protected:
     // Sound files of our own, so the test does not depend on the pack.
     std::string dir = settingsDir + "/sounds";
     (void)std::system(("mkdir -p '" + dir + "'").c_str());
-    for (const char* name : {"loop.mp3", "other.mp3", "tool1.mp3", "tool2.mp3", "tool3.mp3", "bg.mp3", "map.mp3", "game.mp3"})
+    for (const char* name :
+         {"loop.mp3", "other.mp3", "tool1.mp3", "tool2.mp3", "tool3.mp3", "bg.mp3", "map.mp3", "game.mp3"})
       std::ofstream(dir + "/" + name) << "not decoded by the recording mixer";
     Files::instance().addSearchPath(dir);
     recordSound();
@@ -43,9 +44,9 @@ TEST_F(PersistenceTest, MapProgressCoinsAndTheVideoCounterSurviveARestart) {
   d->setRewardVideoStepNum(4);
   d->setKouHong(7);
   d->setTouFa(3);
-  for (auto set : {&RuvoData::setMapMask, &RuvoData::setMapPlay, &RuvoData::setMapMomMakeup,
-                   &RuvoData::setMapBabyMakeup, &RuvoData::setMapMakeup, &RuvoData::setMapDress,
-                   &RuvoData::setMapMaskFirst, &RuvoData::setMapPlayFirst}) {
+  for (auto set :
+       {&RuvoData::setMapMask, &RuvoData::setMapPlay, &RuvoData::setMapMomMakeup, &RuvoData::setMapBabyMakeup,
+        &RuvoData::setMapMakeup, &RuvoData::setMapDress, &RuvoData::setMapMaskFirst, &RuvoData::setMapPlayFirst}) {
     (d->*set)(true);
   }
   RuvoLocalManager::getInstance()->onWriteLocal();
@@ -66,10 +67,10 @@ TEST_F(PersistenceTest, MapProgressCoinsAndTheVideoCounterSurviveARestart) {
 TEST_F(PersistenceTest, ARecordFromBeforeTheThreeNewKeysReadsAsBefore) {
   std::ofstream(settingsDir + "/settings.dat", std::ios::binary | std::ios::trunc)
       << encodeSettings({{"coin", {'i', 12}},
-                                 {"mapStep1", {'b', 1}},
-                                 {"mapStep2", {'b', 0}},
-                                 {"mapStep3", {'b', 1}},
-                                 {"rewardVideoStepNum", {'i', 2}}});
+                         {"mapStep1", {'b', 1}},
+                         {"mapStep2", {'b', 0}},
+                         {"mapStep3", {'b', 1}},
+                         {"rewardVideoStepNum", {'i', 2}}});
   launch(680, 1024);
   RuvoData* d = RuvoData::getInstance();
   EXPECT_TRUE(d->getMapMask());
@@ -178,8 +179,8 @@ TEST_F(PersistenceTest, FirstLaunchReadsDefaultsAndWritesEveryKey) {
   RuvoLocalManager::getInstance()->onWriteLocal();
   Settings& store = Settings::instance();
   EXPECT_EQ(12, store.getInt("coin", -1));
-  for (const char* key : {"mapStep1", "mapStep2", "mapStep3", "rewardVideoStepNum", "coin", "mapPlay",
-                          "mapMomMakeup", "mapBabyMakeup"})
+  for (const char* key :
+       {"mapStep1", "mapStep2", "mapStep3", "rewardVideoStepNum", "coin", "mapPlay", "mapMomMakeup", "mapBabyMakeup"})
     EXPECT_TRUE(store.has(key)) << key;
 }
 

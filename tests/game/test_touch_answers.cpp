@@ -75,8 +75,8 @@ protected:
 struct FigureCase {
   const char* name;
   CURRENTSCENE screen;
-  const char* body;    // below the UI node
-  const char* open;    // eyes, or null
+  const char* body;  // below the UI node
+  const char* open;  // eyes, or null
   const char* closed;
   const char* sound;
   bool turns;  // a tap also mirrors it (the show screen)
@@ -124,14 +124,13 @@ TEST_P(FigureAnswerTest, ATouchedFigureGigglesBouncesAndBlinks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FigureAnswerTest,
-    ::testing::Values(FigureCase{"TitleMother", SCENE_HOME, "mama", "yanjing1", "biyan1", kMotherGiggle, false},
-                      FigureCase{"TitleBaby", SCENE_HOME, "baobao", "yanjing2", "biyan2", kBabyGiggle, false},
-                      FigureCase{"MotherMakeUp", SCENE_MAKEUP, "face", "face/yanjing", "face/biyan", kMotherGiggle,
-                                 false},
-                      FigureCase{"BabyMakeUp", SCENE_BABY_MAKEUP, "face", "face/yanjing", "face/biyan", kBabyGiggle,
-                                 false},
-                      FigureCase{"ShowMother", SCENE_SHOW, "Mom", nullptr, nullptr, kMotherGiggle, true},
-                      FigureCase{"ShowBaby", SCENE_SHOW, "xiaohai", nullptr, nullptr, kBabyGiggle, true}),
+    ::testing::Values(
+        FigureCase{"TitleMother", SCENE_HOME, "mama", "yanjing1", "biyan1", kMotherGiggle, false},
+        FigureCase{"TitleBaby", SCENE_HOME, "baobao", "yanjing2", "biyan2", kBabyGiggle, false},
+        FigureCase{"MotherMakeUp", SCENE_MAKEUP, "face", "face/yanjing", "face/biyan", kMotherGiggle, false},
+        FigureCase{"BabyMakeUp", SCENE_BABY_MAKEUP, "face", "face/yanjing", "face/biyan", kBabyGiggle, false},
+        FigureCase{"ShowMother", SCENE_SHOW, "Mom", nullptr, nullptr, kMotherGiggle, true},
+        FigureCase{"ShowBaby", SCENE_SHOW, "xiaohai", nullptr, nullptr, kBabyGiggle, true}),
     [](const ::testing::TestParamInfo<FigureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TouchAnswerTest, QuickTapsMirrorExactlyAndNeverLetTheScaleDrift) {
@@ -192,9 +191,10 @@ TEST_F(TouchAnswerTest, TheMapPointsWhereToBeginAndALockedPlaceShakesAndPointsTo
   EXPECT_NE(spaHand, map->getPointHand()) << "a new hand";
   EXPECT_NEAR(centreOf(play).x, worldPosition(map->getPointHand()).x, 1.0f);
   EXPECT_EQ(1u, std::count_if(map->children().begin(), map->children().end(),
-                              [](Node* n) { return dynamic_cast<Sprite*>(n) &&
-                                                   static_cast<Sprite*>(n)->pictureFile().find("head1.png") !=
-                                                       std::string::npos; }))
+                              [](Node* n) {
+                                return dynamic_cast<Sprite*>(n) &&
+                                       static_cast<Sprite*>(n)->pictureFile().find("head1.png") != std::string::npos;
+                              }))
       << "one hand at a time";
 }
 
@@ -275,8 +275,8 @@ TEST_F(TouchAnswerTest, ADraggedFigureStaysMostlyOnTheScreen) {
     const char* figure;
     Vec2 by;
   };
-  const Push pushes[] = {{"Mom", {-2000, 0}}, {"Mom", {2000, 0}}, {"Mom", {0, 2000}},
-                         {"xiaohai", {0, -2000}}, {"xiaohai", {-2000, 2000}}};
+  const Push pushes[] = {
+      {"Mom", {-2000, 0}}, {"Mom", {2000, 0}}, {"Mom", {0, 2000}}, {"xiaohai", {0, -2000}}, {"xiaohai", {-2000, 2000}}};
   for (const Push& p : pushes) {
     SCOPED_TRACE(testing::Message() << p.figure << " by " << p.by.x << "," << p.by.y);
     Node* figure = below(p.figure);

@@ -83,8 +83,8 @@ public:
     return nullptr;
   }
   int count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                          [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
   }
 
   int pages;
@@ -164,8 +164,8 @@ TEST_F(TrayTest, ATapEndsWithinFiftyUnscaledPointsOfItsStart) {
     bool tap;
   };
   const Case cases[] = {
-      {680, 1024, {50, 0}, true},     {680, 1024, {50.9f, 0}, true}, {680, 1024, {51, 0}, false},
-      {680, 1024, {-50, -50}, true},  {680, 1024, {0, -51}, false},  {1020, 1536, {50, 50}, true},
+      {680, 1024, {50, 0}, true},    {680, 1024, {50.9f, 0}, true}, {680, 1024, {51, 0}, false},
+      {680, 1024, {-50, -50}, true}, {680, 1024, {0, -51}, false},  {1020, 1536, {50, 50}, true},
       {1020, 1536, {51, 0}, false},
   };
   for (const Case& c : cases) {
@@ -194,7 +194,7 @@ TEST_F(TrayTest, SidewaysMovesNeverOfferADrag) {
 TEST_F(TrayTest, TouchesHitTheTrayInItsFixedOrder) {
   struct Case {
     const char* what;
-    Vec2 point;  // design points
+    Vec2 point;            // design points
     const char* expected;  // click node, or "" when the touch falls through
     std::function<void(TestTray*)> setup;
   };
@@ -202,17 +202,20 @@ TEST_F(TrayTest, TouchesHitTheTrayInItsFixedOrder) {
       {"next first", {620, 960}, "next", nullptr},
       {"the later of two overlapping tools", {175, 100}, "bi", nullptr},
       {"a tool", {150, 100}, "shua", nullptr},
-      {"a hidden tool is not hit: the background is", {150, 100}, "bg",
+      {"a hidden tool is not hit: the background is",
+       {150, 100},
+       "bg",
        [](TestTray* t) { t->find("tool/tool1/shua")->setVisible(false); }},
       {"noclick is never a tool", {540, 100}, "bg", nullptr},
       {"a shadow is never a tool", {150, 30}, "bg", nullptr},
       {"the plate is never a tool", {600, 150}, "bg", nullptr},
       {"baby at full opacity", {80, 960}, "baby", nullptr},
-      {"baby not fully opaque falls through", {80, 960}, "",
-       [](TestTray* t) { t->find("baby")->setOpacity(254); }},
+      {"baby not fully opaque falls through", {80, 960}, "", [](TestTray* t) { t->find("baby")->setOpacity(254); }},
       {"mom", {180, 960}, "mom", nullptr},
       {"a fixed tool", {620, 400}, "fix1", nullptr},
-      {"a page with a size of its own", {340, 600}, "tool1",
+      {"a page with a size of its own",
+       {340, 600},
+       "tool1",
        [](TestTray* t) { t->find("tool/tool1")->setContentSize(Size(680, 1024)); }},
       {"nothing there", {340, 600}, "", nullptr},
   };
@@ -296,8 +299,8 @@ TEST_F(TrayTest, SwipesPageByASeventhOfTheWindowWithinTheFirstAndLastPage) {
   };
   const float seventh = 680.0f / 7;
   const Case cases[] = {
-      {1, -(seventh + 1), 2, true},  {1, -seventh, 1, false}, {1, 200, 1, false},
-      {4, -200, 4, false},           {3, seventh + 1, 2, true}, {2, -300, 3, true},
+      {1, -(seventh + 1), 2, true}, {1, -seventh, 1, false},   {1, 200, 1, false},
+      {4, -200, 4, false},          {3, seventh + 1, 2, true}, {2, -300, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.startPage << " dx " << c.dx);

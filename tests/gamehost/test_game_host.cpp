@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/RuvoJniExports.h"
 #include "engine/Director.h"
 #include "engine/Host.h"
 #include "engine/JniHost.h"
-#include "app/RuvoJniExports.h"
 #include "host/RuvoSDKManager.h"
 #include "state/RuvoData.h"
 
@@ -116,9 +116,8 @@ TEST_F(GameHostTest, EveryHostCallArrivesByItsExactName) {
   RuvoSDKManager::showCommon();
   RuvoSDKManager::onCommon();
   RuvoSDKManager::onMore();
-  EXPECT_EQ(std::vector<std::string>({"showAdmobJNI", "hideAdmobJNI", "showChartBoostJNI",
-                                      "showAdmobInterstitialAdJNI", "showRewardVideoJNI", "showExit", "showCommon",
-                                      "onCommon", "onMore"}),
+  EXPECT_EQ(std::vector<std::string>({"showAdmobJNI", "hideAdmobJNI", "showChartBoostJNI", "showAdmobInterstitialAdJNI",
+                                      "showRewardVideoJNI", "showExit", "showCommon", "onCommon", "onMore"}),
             takeCalls());
   // The screenshot calls, by the same bridge.
   EXPECT_EQ("/sdcard/Pictures/mombaby-1.png",

@@ -76,11 +76,15 @@ TEST_F(DesktopHostTest, EveryCallIsRecordedInMemoryAndAsLogLines) {
   // Lines are flushed as they happen, so a running game's log can be read.
   EXPECT_EQ(readFile(logPath),
             "call org/example/Helper.showAdmobJNI ()V\n"
-            "call org/example/Helper.getSDPictures ()Ljava/lang/String; -> \"" + first + "\"\n"
-            "call org/example/Helper.getSDPictures ()Ljava/lang/String; -> \"" + second + "\"\n"
-            "call org/example/Helper.onMore ()V (missing)\n"
-            "call org/example/Helper.onMore ()Ljava/lang/String; (missing)\n"
-            "callback rewardVideoClosed\n");
+            "call org/example/Helper.getSDPictures ()Ljava/lang/String; -> \"" +
+                first +
+                "\"\n"
+                "call org/example/Helper.getSDPictures ()Ljava/lang/String; -> \"" +
+                second +
+                "\"\n"
+                "call org/example/Helper.onMore ()V (missing)\n"
+                "call org/example/Helper.onMore ()Ljava/lang/String; (missing)\n"
+                "callback rewardVideoClosed\n");
 
   // A second host appends to the same log rather than wiping it.
   engine::DesktopHost next;
@@ -188,7 +192,8 @@ TEST_F(DesktopHostTest, SimulatedCallbacksRunAtTheStartOfTheNextFrame) {
   std::vector<std::string> order;
   engine::setHostCallback(engine::kRewardVideoReady, [&] { order.push_back("ready"); });
   engine::setHostCallback(engine::kRewardVideoClosed, [&] { order.push_back("closed"); });
-  director.scheduler().schedule(nullptr, "probe", [&](float) { order.push_back("timer"); }, 0, -1, 0);
+  director.scheduler().schedule(
+      nullptr, "probe", [&](float) { order.push_back("timer"); }, 0, -1, 0);
   director.frame(1.0 / 60.0);
   order.clear();
 

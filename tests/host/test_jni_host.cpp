@@ -32,9 +32,7 @@
 #ifdef HOST_TESTS_ASAN
 // The VM takes SIGSEGV for its own null checks and safepoints, and frees
 // little at exit: let its handler run and do not count its memory as leaks.
-extern "C" const char* __asan_default_options() {
-  return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
-}
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"; }
 #endif
 
 namespace {
@@ -150,8 +148,8 @@ protected:
   void TearDown() override {
     engine::setHost(nullptr);
     engine::clearHostCallbacks();
-    EXPECT_EQ(vmOutput().find("WARNING", outputMark), std::string::npos)
-        << "the VM complained about JNI use:\n" << vmOutput().substr(outputMark);
+    EXPECT_EQ(vmOutput().find("WARNING", outputMark), std::string::npos) << "the VM complained about JNI use:\n"
+                                                                         << vmOutput().substr(outputMark);
   }
   size_t outputMark = 0;
 };
@@ -361,8 +359,8 @@ TEST_F(JniHostTest, WithoutTheAppsLoaderTheAppClassesAreMissedUntilInitGivesIt) 
   env->PushLocalFrame(8);
   jclass loaderClass = env->FindClass("java/lang/ClassLoader");
   jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-  auto helper = static_cast<jclass>(
-      env->CallObjectMethod(gAppLoader, loadClass, env->NewStringUTF("org.enginetest.HostHelper")));
+  auto helper =
+      static_cast<jclass>(env->CallObjectMethod(gAppLoader, loadClass, env->NewStringUTF("org.enginetest.HostHelper")));
   ASSERT_FALSE(env->ExceptionCheck());
   EXPECT_TRUE(engine::JniHost::init(gVm, env, helper));
   env->PopLocalFrame(nullptr);

@@ -8,7 +8,8 @@
 #include "engine/Audio.h"
 
 struct MixerLog {
-  std::vector<std::string> calls;  // "music loop <path>", "pause", "effect <channel> loop=<0|1> <path>", "stop <channel>", ...
+  std::vector<std::string>
+      calls;  // "music loop <path>", "pause", "effect <channel> loop=<0|1> <path>", "stop <channel>", ...
   engine::MusicState music = engine::MusicState::Stopped;
   std::string musicPath;  // the music started last
   // Its last path part ("bg.mp3").

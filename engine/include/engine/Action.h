@@ -107,12 +107,12 @@ private:
   void releaseRemoved();
   void compact();
 
-  std::vector<Entry> entries_;  // in the order of adding
+  std::vector<Entry> entries_;                                  // in the order of adding
   std::unordered_map<Node*, std::vector<std::size_t>> byNode_;  // live slots, in order
   std::unordered_map<const Action*, std::size_t> byAction_;     // live slot of each action
-  std::vector<Action*> removed_;  // stopped, not yet released
-  std::size_t holes_ = 0;          // removed slots still in entries_
-  int removing_ = 0;               // removal loops in progress
+  std::vector<Action*> removed_;                                // stopped, not yet released
+  std::size_t holes_ = 0;                                       // removed slots still in entries_
+  int removing_ = 0;                                            // removal loops in progress
   bool ticking_ = false;
 };
 

@@ -132,8 +132,8 @@ public:
   // ---- effects ----
   bool preloadEffect(const std::string& file);
   // Plays the file once or looping. pitch is clamped to [0.25, 4] (0, less
-  // or NaN plays as recorded), pan to [-1, 1], gain to [0, 1] (NaN: 0 and 1). Returns the new id, or 0 when nothing plays
-  // (missing or undecodable file, no device, no free channel).
+  // or NaN plays as recorded), pan to [-1, 1], gain to [0, 1] (NaN: 0 and 1). Returns the new id, or 0 when nothing
+  // plays (missing or undecodable file, no device, no free channel).
   unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                       float gain = 1.0f);
   // Stops that one sound. Ids that ended, were stopped or are unknown are
@@ -181,7 +181,7 @@ private:
   bool openFailed_ = false;
   unsigned nextId_ = 1;
   std::unordered_map<unsigned, Voice> voices_;
-  std::vector<unsigned> channelOwner_;  // id that last started on each channel
+  std::vector<unsigned> channelOwner_;                                   // id that last started on each channel
   std::unordered_map<std::string, std::unique_ptr<AudioClip>> effects_;  // by resolved path
   std::unordered_map<std::string, std::unique_ptr<AudioClip>> music_;    // by resolved path
   std::unordered_map<std::string, bool> reported_;                       // names already logged

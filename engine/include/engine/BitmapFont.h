@@ -29,7 +29,7 @@ namespace engine {
 
 struct FontGlyph {
   int id = 0;
-  Rect rect;  // on its page, in pixels, origin at the top-left (y down)
+  Rect rect;                     // on its page, in pixels, origin at the top-left (y down)
   int xOffset = 0, yOffset = 0;  // from the pen to the glyph's top-left corner, y down
   int xAdvance = 0;
   int page = 0;
@@ -56,7 +56,7 @@ struct FontDesc {
 class BitmapFont : public Ref {
 public:
   static constexpr int kMaxGlyphs = 65536;
-  static constexpr int kMaxPages = 1024;  // large CJK fonts use hundreds
+  static constexpr int kMaxPages = 1024;    // large CJK fonts use hundreds
   static constexpr int kMaxPixels = 16384;  // any size, position or offset
 
   // Parses .fnt text; `fileName` only names the file in the log line.

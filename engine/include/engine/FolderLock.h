@@ -17,9 +17,9 @@ namespace engine {
 class FolderLock {
 public:
   enum class Result {
-    Held,       // this copy holds the folder until release() or destruction
-    InUse,      // another running copy holds it; *holder says which
-    Unavailable // it cannot be held here (*holder says why); writing goes on unguarded
+    Held,        // this copy holds the folder until release() or destruction
+    InUse,       // another running copy holds it; *holder says which
+    Unavailable  // it cannot be held here (*holder says why); writing goes on unguarded
   };
   virtual ~FolderLock() = default;
   // Tries once, without waiting. The folder must exist.

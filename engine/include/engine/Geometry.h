@@ -14,8 +14,16 @@ struct Vec2 {
   Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
   Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
   Vec2 operator*(float s) const { return {x * s, y * s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   bool operator==(Vec2 o) const { return x == o.x && y == o.y; }
   bool operator!=(Vec2 o) const { return !(*this == o); }
   float length() const { return std::sqrt(x * x + y * y); }
@@ -54,9 +62,7 @@ struct Rect {
   // An empty rectangle (zero width or height) contains no point at all.
   bool empty() const { return !(size.width > 0) || !(size.height > 0); }
   // Edges count as inside; an empty rectangle contains nothing.
-  bool contains(Vec2 p) const {
-    return !empty() && p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
-  }
+  bool contains(Vec2 p) const { return !empty() && p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
   bool intersects(const Rect& o) const {
     return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
   }
@@ -126,8 +132,8 @@ struct Affine {
 };
 
 inline Rect Affine::applyToRect(const Rect& r) const {
-  Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
-               apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+  Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
+               apply({r.maxX(), r.maxY()})};
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
   for (auto& q : p) {
     x0 = std::fmin(x0, q.x);

@@ -60,7 +60,8 @@ std::unique_ptr<Host> setHost(std::unique_ptr<Host> host);
 Host* currentHost();
 // Through the current host; skipped ("" for the string call, false for the
 // void call) with none.
-bool hostCallVoid(const std::string& className, const std::string& method, const std::string& signature = kVoidSignature);
+bool hostCallVoid(const std::string& className, const std::string& method,
+                  const std::string& signature = kVoidSignature);
 std::string hostCallString(const std::string& className, const std::string& method,
                            const std::string& signature = kStringSignature);
 

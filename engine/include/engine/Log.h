@@ -34,7 +34,10 @@ public:
   const std::string& text() const { return text_; }
   int lines() const { return lines_; }
   bool contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
-  void clear() { text_.clear(); lines_ = 0; }
+  void clear() {
+    text_.clear();
+    lines_ = 0;
+  }
 
 private:
   LogSink previous_;

@@ -64,8 +64,8 @@ private:
 // Missing pictures log one line each (the sprite's) and show nothing.
 class ImageMenuItem : public MenuItem {
 public:
-  static ImageMenuItem* create(const std::string& normal, const std::string& pressed,
-                               const std::string& disabled, Callback callback);
+  static ImageMenuItem* create(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                               Callback callback);
 
   // Not owned by the caller; never null after create.
   Sprite* normalSprite() const { return normal_; }

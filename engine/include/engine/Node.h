@@ -160,8 +160,8 @@ public:
   // after the first call (kRepeatForever = until stopped), the first call
   // `delay` seconds after scheduling when delay > 0, else after one interval.
   // Scheduling a key that is already scheduled only changes its interval.
-  void schedule(const std::string& key, std::function<void(float)> fn, float interval = 0,
-                int repeat = kRepeatForever, float delay = 0);
+  void schedule(const std::string& key, std::function<void(float)> fn, float interval = 0, int repeat = kRepeatForever,
+                float delay = 0);
   void scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay);
   void unschedule(const std::string& key);
   void unscheduleAll();

@@ -77,17 +77,17 @@ struct ParticleColor {
 
 struct ParticleDef {
   static constexpr int kMaxParticles = 10000;
-  static constexpr float kMaxValue = 1e6f;      // any number, in magnitude
-  static constexpr float kMaxLifespan = 3600;   // seconds
-  static constexpr float kMaxRate = 100000;     // particles per second
+  static constexpr float kMaxValue = 1e6f;     // any number, in magnitude
+  static constexpr float kMaxLifespan = 3600;  // seconds
+  static constexpr float kMaxRate = 100000;    // particles per second
   // Largest embedded picture accepted once inflated: the bytes of the
   // largest decoded picture the engine accepts (its size is then checked
   // from the picture's header as for any picture).
   static constexpr std::size_t kMaxEmbeddedBytes = static_cast<std::size_t>(kMaxImagePixels) * 4;
 
   int maxParticles = 100;
-  float duration = -1;       // seconds; negative = endless
-  float emissionRate = -1;   // per second; negative = derived, see rate()
+  float duration = -1;      // seconds; negative = endless
+  float emissionRate = -1;  // per second; negative = derived, see rate()
   EmitterType emitterType = EmitterType::Gravity;
   float angle = 90, angleVariance = 0;
   float speed = 0, speedVariance = 0;
@@ -109,8 +109,8 @@ struct ParticleDef {
   Vec2 sourcePositionVariance;
   ParticlePositionType positionType = ParticlePositionType::Free;
   int blendSource = 770, blendDestination = 771;  // GL numbers as in the file
-  std::string texture;  // file name; found next to the .plist first
-  std::string textureImageData;  // base64 text as in the file; "" = none
+  std::string texture;                            // file name; found next to the .plist first
+  std::string textureImageData;                   // base64 text as in the file; "" = none
 
   // Particles born per second. Without an emissionRate, maxParticles /
   // lifespan, as the design tools preview it. For a lifespan of 0 the mean
@@ -145,7 +145,7 @@ struct Particle {
   Vec2 velocity;  // gravity emitters
   float radialAccel = 0, tangentialAccel = 0;
   float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;  // radius emitters
-  ParticleColor color, deltaColor;  // delta per second
+  ParticleColor color, deltaColor;                                     // delta per second
   float size = 0, deltaSize = 0;
   float rotation = 0, deltaRotation = 0;
   double life = 0;  // seconds left

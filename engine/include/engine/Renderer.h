@@ -233,8 +233,8 @@ private:
   };
   // `copy`, when given, is drawn in place of the texture's own device
   // texture (a pre-stretched copy of it).
-  void addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
-                    int indexCount, SDL_Texture* copy = nullptr);
+  void addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx, int indexCount,
+                    SDL_Texture* copy = nullptr);
   // The software shortcuts for one upright picture; false when none applies
   // (the caller draws it the plain way).
   bool drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend);
@@ -290,10 +290,10 @@ private:
 
   bool software_ = false;
   bool shortcuts_ = true;
-  bool clearPending_ = false;  // the frame's clear, not yet sent
+  bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_
-  std::vector<uint8_t> stretched_;    // a picture stretched for this draw only
+  std::vector<uint8_t> stretched_;  // a picture stretched for this draw only
   Color4B pendingClear_;
   std::unique_ptr<SoftwareCopies> copies_;
 };

@@ -84,9 +84,9 @@ struct SceneDesc {
 class SceneFile {
 public:
   // Limits beyond which a value is taken for damage, not design.
-  static constexpr float kMaxCoordinate = 1e6f;  // |position|, size
-  static constexpr float kMaxScale = 1e4f;       // |scale|
-  static constexpr int kMaxDepth = 64;           // nested children
+  static constexpr float kMaxCoordinate = 1e6f;    // |position|, size
+  static constexpr float kMaxScale = 1e4f;         // |scale|
+  static constexpr int kMaxDepth = 64;             // nested children
   static constexpr int kMaxFrames = 60 * 60 * 60;  // one hour of timeline
 
   // Validates JSON text; `fileName` only names the file in the log line.

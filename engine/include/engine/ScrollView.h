@@ -45,9 +45,9 @@ class ScrollView : public Node {
 public:
   enum class Direction { Vertical, Horizontal, Both };
 
-  static constexpr float kDragThreshold = 10;     // points, in the view's space
-  static constexpr float kDeceleration = 0.95f;   // speed kept per 1/60 s
-  static constexpr float kStopSpeed = 0.5f;       // points per 1/60 s
+  static constexpr float kDragThreshold = 10;    // points, in the view's space
+  static constexpr float kDeceleration = 0.95f;  // speed kept per 1/60 s
+  static constexpr float kStopSpeed = 0.5f;      // points per 1/60 s
   static constexpr float kBounceSeconds = 0.15f;
 
   // A view of that size with an empty container of the same size. Negative
@@ -133,7 +133,7 @@ private:
   bool dragging_ = false;
   Vec2 touchStart_;  // view space
   Vec2 touchLast_;
-  Vec2 velocity_;    // points per 1/60 s
+  Vec2 velocity_;  // points per 1/60 s
 
   bool decelerating_ = false;
   bool animating_ = false;

@@ -155,7 +155,7 @@ private:
   std::string folder_;
   bool loaded_ = false;
   bool folderChosen_ = false;
-  bool dirty_ = false;      // memory differs from what is on disk
+  bool dirty_ = false;  // memory differs from what is on disk
   Source source_ = Source::Defaults;
   SettingsValues values_;
   std::string lastGood_;    // bytes of the newest good file on disk ("" = none)

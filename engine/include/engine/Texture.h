@@ -12,9 +12,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Image.h"

@@ -11,8 +11,11 @@ namespace {
 // Hands the call to the page, with the picture it concerns.
 void askPage(const std::string& method, const std::string& picture) {
 #ifdef __EMSCRIPTEN__
-  EM_ASM({ if (Module['hostCall']) Module['hostCall'](UTF8ToString($0), UTF8ToString($1)); }, method.c_str(),
-         picture.c_str());
+  EM_ASM(
+      {
+        if (Module['hostCall']) Module['hostCall'](UTF8ToString($0), UTF8ToString($1));
+      },
+      method.c_str(), picture.c_str());
 #else
   (void)method;
   (void)picture;

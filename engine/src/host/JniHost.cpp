@@ -140,8 +140,7 @@ void dropClasses(JNIEnv* env) {
 // Runs fn(env, cls, methodId) for a host method that exists, inside a local
 // frame; does nothing for a missing class or method.
 template <class Fn>
-void withStaticMethod(const std::string& className, const std::string& method, const std::string& signature,
-                      Fn fn) {
+void withStaticMethod(const std::string& className, const std::string& method, const std::string& signature, Fn fn) {
   JNIEnv* env = JniHost::env();
   if (!env) return;
   if (env->PushLocalFrame(16) != 0) {

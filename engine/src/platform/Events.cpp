@@ -82,9 +82,7 @@ bool EventTranslator::handle(const SDL_Event& e) {
       if (e.key.repeat) return true;
       in.keyDown(Platform::keyFromSdl(e.key.keysym.sym));
       return true;
-    case SDL_KEYUP:
-      in.keyUp(Platform::keyFromSdl(e.key.keysym.sym));
-      return true;
+    case SDL_KEYUP: in.keyUp(Platform::keyFromSdl(e.key.keysym.sym)); return true;
     default: return true;
   }
 }

@@ -266,8 +266,8 @@ Image* decodeStream(SDL_RWops* rw, std::string* why, std::string* warning);
 // A surface that borrows the image's bytes (no copy) in SDL's byte-order
 // RGBA format, so the writers see exactly our layout.
 SDL_Surface* borrowSurface(const Image& image) {
-  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels()), image.width(), image.height(),
-                                            32, image.stride(), SDL_PIXELFORMAT_RGBA32);
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels()), image.width(), image.height(), 32,
+                                            image.stride(), SDL_PIXELFORMAT_RGBA32);
 }
 
 }  // namespace

@@ -138,11 +138,11 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
   std::vector<uint8_t> header;
   put32(header, static_cast<uint32_t>(width));
   put32(header, static_cast<uint32_t>(height));
-  header.push_back(8);                       // bits per channel
+  header.push_back(8);                      // bits per channel
   header.push_back(channels == 4 ? 6 : 2);  // RGBA or RGB
-  header.push_back(0);                       // deflate
-  header.push_back(0);                       // adaptive filtering (each row names its filter)
-  header.push_back(0);                       // no interlace
+  header.push_back(0);                      // deflate
+  header.push_back(0);                      // adaptive filtering (each row names its filter)
+  header.push_back(0);                      // no interlace
   chunk(out, "IHDR", header.data(), header.size());
   // One IDAT per band; together they hold one zlib stream: header, the
   // bands' blocks, the checksum of everything filtered.

@@ -62,7 +62,8 @@ bool fadedTrianglesLeaveOutput() {
         if (!same) break;
         SDL_SetTextureBlendMode(t, mode);
         const SDL_Color c{200, 100, 50, 0};
-        const SDL_Vertex v[4] = {{{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
+        const SDL_Vertex v[4] = {
+            {{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
         const int idx[6] = {0, 1, 2, 2, 1, 3};
         same = SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
         SDL_RenderFlush(sw);
@@ -334,13 +335,14 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   if (local.size.width == 0 || local.size.height == 0) return;
   if (probing_) {
     noteTexture(texture);
-    const float f[14] = {source.minX(), source.minY(), source.size.width, source.size.height, world.a, world.b,
-                         world.c, world.d, world.tx, world.ty, local.minX(), local.minY(), local.size.width,
-                         local.size.height};
+    const float f[14] = {source.minX(), source.minY(), source.size.width, source.size.height, world.a,
+                         world.b,       world.c,       world.d,           world.tx,           world.ty,
+                         local.minX(),  local.minY(),  local.size.width,  local.size.height};
     noteBytes(f, sizeof(f));
     note(static_cast<uint64_t>(color.r) | static_cast<uint64_t>(color.g) << 8 | static_cast<uint64_t>(color.b) << 16 |
-         static_cast<uint64_t>(color.a) << 24 | static_cast<uint64_t>(flipX) << 32 | static_cast<uint64_t>(flipY) << 33 |
-         static_cast<uint64_t>(blend.source) << 40 | static_cast<uint64_t>(blend.destination) << 48);
+         static_cast<uint64_t>(color.a) << 24 | static_cast<uint64_t>(flipX) << 32 |
+         static_cast<uint64_t>(flipY) << 33 | static_cast<uint64_t>(blend.source) << 40 |
+         static_cast<uint64_t>(blend.destination) << 48);
     return;
   }
   float tw = static_cast<float>(texture->width());
@@ -372,8 +374,7 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
 // the picture's own pixels, exactly what copying it gives.
 bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend) {
   const bool added = blend == BlendFunc::additive();
-  if ((blend != BlendFunc::normal() && !added) || !targets_.empty() || texture->isRenderTarget() ||
-      !texture->image()) {
+  if ((blend != BlendFunc::normal() && !added) || !targets_.empty() || texture->isRenderTarget() || !texture->image()) {
     return false;
   }
   const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
@@ -382,8 +383,8 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
   if (added && !writable) return false;
   // Upright: the same corner order the batch uses, lower-left first.
-  if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y ||
-      q[0].position.x != q[2].position.x || q[1].position.x != q[3].position.x) {
+  if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y || q[0].position.x != q[2].position.x ||
+      q[1].position.x != q[3].position.x) {
     return false;
   }
   // The values SDL is handed (y flipped as in addTriangles), then its
@@ -402,8 +403,8 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   const bool plainCopy = untinted && !added && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
   // The first thing drawn replaces every pixel of the output.
-  const bool coversOutput = plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width &&
-                            r.y + r.h >= out.height;
+  const bool coversOutput =
+      plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width && r.y + r.h >= out.height;
   SoftwareCopies::Copy* copy = nullptr;
   SDL_Rect part{0, 0, 0, 0};
   if (r.w != texture->width() || r.h != texture->height()) {
@@ -428,11 +429,10 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     return false;
   }
   if (writable) {
-    const bool written =
-        copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
-                                                    plainCopy, coversOutput, mod)
-             : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
-                           coversOutput, mod);
+    const bool written = copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h,
+                                                                     part.x, part.y, plainCopy, coversOutput, mod)
+                              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y,
+                                            plainCopy, coversOutput, mod);
     if (written) return true;
   }
   if (added) return false;
@@ -442,7 +442,8 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   Vertex c[4] = {q[0], q[1], q[2], q[3]};
   if (copy) {
     const float x0 = static_cast<float>(part.x), x1 = static_cast<float>(part.x + part.w);
-    const float yLow = out.height - static_cast<float>(part.y + part.h), yHigh = out.height - static_cast<float>(part.y);
+    const float yLow = out.height - static_cast<float>(part.y + part.h),
+                yHigh = out.height - static_cast<float>(part.y);
     c[0] = {{x0, yLow}, color, {0, 1}};
     c[1] = {{x1, yLow}, color, {1, 1}};
     c[2] = {{x0, yHigh}, color, {0, 0}};

@@ -66,7 +66,8 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
   SDL_Rect bounds{0, 0, to.width, to.height};
   SDL_Rect limit, hit;
   if (!SDL_IntersectRect(&within, &bounds, &limit) || !SDL_IntersectRect(&placed, &limit, &hit)) return false;
-  out->src = from.data + static_cast<std::size_t>(hit.y - at.y) * from.pitch + static_cast<std::size_t>(hit.x - at.x) * 4;
+  out->src =
+      from.data + static_cast<std::size_t>(hit.y - at.y) * from.pitch + static_cast<std::size_t>(hit.x - at.x) * 4;
   out->dst = to.data + static_cast<std::size_t>(hit.y) * to.pitch + static_cast<std::size_t>(hit.x) * 4;
   out->w = hit.w;
   out->h = hit.h;
@@ -168,7 +169,8 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
 bool stretch(const Pixels& from, const Pixels& to) {
   SDL_Surface* src =
       SDL_CreateRGBSurfaceWithFormatFrom(from.data, from.width, from.height, 32, from.pitch, SDL_PIXELFORMAT_RGBA32);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(to.data, to.width, to.height, 32, to.pitch, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* dst =
+      SDL_CreateRGBSurfaceWithFormatFrom(to.data, to.width, to.height, 32, to.pitch, SDL_PIXELFORMAT_RGBA32);
   const bool ok = src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
   if (dst) SDL_FreeSurface(dst);
   if (src) SDL_FreeSurface(src);
@@ -293,8 +295,11 @@ bool blendMatchesSdl() {
 bool modulatedMatchesSdl() {
   static const bool matches = [] {
     // Opacity alone, tint alone, both, and glowing with and without them.
-    const Modulation samples[] = {{255, 255, 255, 128, false}, {200, 90, 17, 255, false}, {250, 3, 128, 61, false},
-                                  {255, 255, 255, 255, true},  {77, 255, 140, 190, true}};
+    const Modulation samples[] = {{255, 255, 255, 128, false},
+                                  {200, 90, 17, 255, false},
+                                  {250, 3, 128, 61, false},
+                                  {255, 255, 255, 255, true},
+                                  {77, 255, 140, 190, true}};
     bool same = true;
     for (const Modulation& m : samples) {
       same = same && sameAsSdl(m, [&m](const uint8_t* s, uint8_t* d, int n) { modulateRow(s, d, n, m); });
@@ -440,9 +445,9 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
       for (int i = 0; i < n; ++i) {
         uint32_t texel = 0;
         if (sx.q >= 0 && sy.q >= 0 && sx.q < picture.width && sy.q < picture.height) {
-          std::memcpy(&texel,
-                      picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4,
-                      4);
+          std::memcpy(
+              &texel,
+              picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4, 4);
         }
         std::memcpy(&gathered[static_cast<std::size_t>(i) * 4], &texel, 4);
         sx.next();
@@ -489,8 +494,10 @@ bool trianglesMatchSdl() {
         const float cx = static_cast<float>(next() % (kW + 40)) - 20, cy = static_cast<float>(next() % (kH + 40)) - 20;
         const float half = 4 + static_cast<float>(next() % 40), turn = static_cast<float>(next() % 628) / 100.0f;
         const float ax = std::cos(turn) * half, ay = std::sin(turn) * half;
-        const Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1}, {cx + ax + ay, cy + ay - ax, 1, 1},
-                             {cx - ax - ay, cy - ay + ax, 0, 0}, {cx + ax - ay, cy + ay + ax, 1, 0}};
+        const Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1},
+                             {cx + ax + ay, cy + ay - ax, 1, 1},
+                             {cx - ax - ay, cy - ay + ax, 0, 0},
+                             {cx + ax - ay, cy + ay + ax, 1, 0}};
         const SDL_Color col{m.r, m.g, m.b, m.a};
         SDL_Vertex v[6];
         const int order[6] = {0, 1, 2, 2, 1, 3};

@@ -38,9 +38,8 @@ std::size_t SoftwareCopies::Copy::bytes() const {
 
 SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown) {
   Source& s = sourceOf(texture);
-  auto it = std::find_if(s.copies.begin(), s.copies.end(), [&](const Copy& c) {
-    return c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown);
-  });
+  auto it = std::find_if(s.copies.begin(), s.copies.end(),
+                         [&](const Copy& c) { return c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown); });
   if (it == s.copies.end()) {
     Copy seen;
     seen.w = w;
@@ -123,7 +122,8 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
     ok = softblit::stretch(from, softblit::Pixels{full.data(), c.w * 4, c.w, c.h});
     for (int y = 0; ok && y < shown.h; ++y) {
       const uint8_t* row = full.data() + (static_cast<std::size_t>(shown.y + y) * c.w + shown.x) * 4;
-      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * shown.w * 4, row, static_cast<std::size_t>(shown.w) * 4);
+      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * shown.w * 4, row,
+                  static_cast<std::size_t>(shown.w) * 4);
     }
   }
   if (ok) {
@@ -142,8 +142,7 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
 }
 
 SDL_Texture* SoftwareCopies::upload(Copy& c) {
-  SDL_Texture* t =
-      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, c.shown.w, c.shown.h);
+  SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, c.shown.w, c.shown.h);
   if (t && SDL_UpdateTexture(t, nullptr, c.pixels.data(), c.shown.w * 4) != 0) {
     SDL_DestroyTexture(t);
     t = nullptr;

@@ -47,7 +47,7 @@ public:
     SDL_Texture* handle = nullptr;  // its device texture, once made
     bool made = false;              // false: only seen so far
     bool failed = false;
-    bool noDevice = false;          // its device texture could not be made
+    bool noDevice = false;  // its device texture could not be made
     uint64_t lastFrame = 0;
     std::size_t bytes() const;
   };
@@ -84,8 +84,8 @@ private:
     uint64_t serial = 0, version = 0;
     uint64_t sinceFrame = 0;  // first frame these pixels were seen
     uint64_t lastFrame = 0;
-    int opaque = -1;          // -1: not looked at yet
-    int makes = 0;            // copies made this period
+    int opaque = -1;  // -1: not looked at yet
+    int makes = 0;    // copies made this period
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);

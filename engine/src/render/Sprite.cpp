@@ -84,8 +84,8 @@ void Sprite::draw(Renderer& renderer, const Affine& world, const Tint& tint) {
   Rect source = textureRect();
   if (source.empty()) return;
   Size s = contentSize();
-  renderer.drawImage(t, source, world, Rect(0, 0, s.width, s.height), Color4B(tint.color, tint.opacity), flipX_,
-                     flipY_, blend_);
+  renderer.drawImage(t, source, world, Rect(0, 0, s.width, s.height), Color4B(tint.color, tint.opacity), flipX_, flipY_,
+                     blend_);
 }
 
 }  // namespace engine

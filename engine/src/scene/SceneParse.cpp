@@ -47,7 +47,8 @@ public:
     long long n = 0;
     if (v.is_number_unsigned()) {
       auto u = v.get<unsigned long long>();
-      if (u > static_cast<unsigned long long>(hi)) return fail(path, std::to_string(u) + " is out of range " + range(lo, hi));
+      if (u > static_cast<unsigned long long>(hi))
+        return fail(path, std::to_string(u) + " is out of range " + range(lo, hi));
       n = static_cast<long long>(u);
     } else if (v.is_number_integer()) {
       n = v.get<long long>();
@@ -124,9 +125,7 @@ private:
     std::snprintf(buf, sizeof buf, "%g", d);
     return buf;
   }
-  static std::string range(long long lo, long long hi) {
-    return std::to_string(lo) + ".." + std::to_string(hi);
-  }
+  static std::string range(long long lo, long long hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
   const std::string& file_;
   bool failed_ = false;
 };
@@ -267,18 +266,14 @@ bool parseKeyValue(Checker& c, const Json& v, const std::string& at, TrackProper
       key->y = p.y;
       return true;
     }
-    case TrackProperty::Scale:
-      return c.scale(v, at, &key->x, &key->y);
-    case TrackProperty::Rotation:
-      return c.number(v, at, SceneFile::kMaxCoordinate, &key->x);
+    case TrackProperty::Scale: return c.scale(v, at, &key->x, &key->y);
+    case TrackProperty::Rotation: return c.number(v, at, SceneFile::kMaxCoordinate, &key->x);
     case TrackProperty::Opacity:
       if (!c.number(v, at, 1e6f, &key->x)) return false;
       if (key->x < 0 || key->x > 255) return c.fail(at, "expected an opacity 0..255");
       return true;
-    case TrackProperty::Visible:
-      return c.boolean(v, at, &key->flag);
-    case TrackProperty::Picture:
-      return c.string(v, at, &key->picture);
+    case TrackProperty::Visible: return c.boolean(v, at, &key->flag);
+    case TrackProperty::Picture: return c.string(v, at, &key->picture);
   }
   return false;
 }
@@ -303,9 +298,8 @@ bool parseTrack(Checker& c, const Json& j, const std::string& path, const SceneN
                                                        "or picture)");
   if (t.property == TrackProperty::Picture && target->type != SceneNodeType::Sprite &&
       target->type != SceneNodeType::Progress)
-    return c.fail(Checker::join(path, "property"),
-                  std::string("picture keys need a sprite or progress node, \"") + t.node + "\" is a " +
-                      sceneNodeTypeName(target->type));
+    return c.fail(Checker::join(path, "property"), std::string("picture keys need a sprite or progress node, \"") +
+                                                       t.node + "\" is a " + sceneNodeTypeName(target->type));
 
   auto keys = j.find("keys");
   const std::string keysAt = Checker::join(path, "keys");

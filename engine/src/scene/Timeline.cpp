@@ -51,8 +51,7 @@ SceneKeyFrame Timeline::valueAt(const SceneTrackDesc& track, double frame) {
   SceneKeyFrame out = a;
   switch (track.property) {
     case TrackProperty::Visible:
-    case TrackProperty::Picture:
-      return out;
+    case TrackProperty::Picture: return out;
     default: {
       double t = (frame - a.frame) / static_cast<double>(b.frame - a.frame);
       out.x = static_cast<float>(a.x + (b.x - a.x) * t);
@@ -63,8 +62,7 @@ SceneKeyFrame Timeline::valueAt(const SceneTrackDesc& track, double frame) {
   }
 }
 
-void Timeline::apply(const SceneTimelineDesc& desc, Node* root, double frame,
-                     std::vector<std::string>* shownPictures) {
+void Timeline::apply(const SceneTimelineDesc& desc, Node* root, double frame, std::vector<std::string>* shownPictures) {
   if (!root) return;
   if (shownPictures && shownPictures->size() != desc.tracks.size()) shownPictures->assign(desc.tracks.size(), "");
   for (std::size_t i = 0; i < desc.tracks.size(); ++i) {

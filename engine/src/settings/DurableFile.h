@@ -50,6 +50,5 @@ bool exists(const std::string& path);
 // Removes a file; true when it is gone (or was never there).
 bool removeFile(const std::string& path);
 
-
 }  // namespace durable
 }  // namespace engine

@@ -82,8 +82,8 @@ bool parseInt(const std::string& text, int* value) {
 std::string crcLine(const std::string& body) {
   char buf[32];
   // Files are at most kMaxFileBytes, well within zlib's uInt length.
-  const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()),
-                            static_cast<uInt>(body.size()));
+  const uLong crc =
+      ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
   std::snprintf(buf, sizeof buf, "crc32 %08lx\n", static_cast<unsigned long>(crc));
   return buf;
 }
@@ -258,10 +258,8 @@ void Settings::load() {
         *missing = true;
         *why = "file not found";
         return false;
-      case durable::ReadResult::Failed:
-        return false;
-      case durable::ReadResult::Ok:
-        break;
+      case durable::ReadResult::Failed: return false;
+      case durable::ReadResult::Ok: break;
     }
     return decodeSettings(*bytes, values, why);
   };
@@ -314,8 +312,7 @@ std::string Settings::hold() {
       right_ = Right::Refused;
       return quoted(folder_) + " is in use by another copy of the game (" + holder +
              "): this copy plays on without saving";
-    case FolderLock::Result::Unavailable:
-      break;
+    case FolderLock::Result::Unavailable: break;
   }
   right_ = Right::Unguarded;
   return "cannot hold " + quoted(folder_) + " (" + (holder.empty() ? "no lock" : holder) +
@@ -333,15 +330,15 @@ bool Settings::holdForWrite() {
     // ended: writing would put back the older values this copy holds.
     std::string bytes, why;
     const std::string mainPath = folder_ + "/" + kFileName;
-    const bool unchanged =
-        durable::readFile(mainPath, kMaxFileBytes, &bytes, &why) == durable::ReadResult::Missing
-            ? mainHeld_.empty()
-            : bytes == mainHeld_ && !bytes.empty();
+    const bool unchanged = durable::readFile(mainPath, kMaxFileBytes, &bytes, &why) == durable::ReadResult::Missing
+                               ? mainHeld_.empty()
+                               : bytes == mainHeld_ && !bytes.empty();
     if (unchanged) return true;
     releaseLock();
     right_ = Right::Refused;
-    logLine("SETTINGS", quoted(mainPath) + " was written by another copy of the game since this one started: "
-                        "this copy plays on without saving");
+    logLine("SETTINGS", quoted(mainPath) +
+                            " was written by another copy of the game since this one started: "
+                            "this copy plays on without saving");
     return false;
   }
   if (!note.empty()) logLine("SETTINGS", note);

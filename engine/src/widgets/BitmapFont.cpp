@@ -183,8 +183,7 @@ bool BitmapFont::parse(const std::string& text, const std::string& fileName, Fon
       if (!r.integer("first", 0, 0x10FFFF, &first, true) || !r.integer("second", 0, 0x10FFFF, &second, true) ||
           !r.integer("amount", -px, px, &amount, true))
         return false;
-      if (desc.kerning.size() >= static_cast<std::size_t>(kMaxGlyphs) * 4)
-        return r.fail("too many kerning pairs");
+      if (desc.kerning.size() >= static_cast<std::size_t>(kMaxGlyphs) * 4) return r.fail("too many kerning pairs");
       desc.kerning[{first, second}] = amount;
     }
   }

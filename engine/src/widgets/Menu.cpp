@@ -46,8 +46,8 @@ bool MenuItem::hit(Vec2 worldPoint) const {
 
 // ---- ImageMenuItem ----
 
-ImageMenuItem* ImageMenuItem::create(const std::string& normal, const std::string& pressed,
-                                     const std::string& disabled, Callback callback) {
+ImageMenuItem* ImageMenuItem::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                                     Callback callback) {
   ImageMenuItem* item = makeObject<ImageMenuItem>();
   if (!item) return nullptr;
   item->setCallback(std::move(callback));

@@ -41,9 +41,15 @@ struct KeySpec {
   Vec2 ParticleDef::*vec;
 };
 
-KeySpec num(const char* name, float ParticleDef::*m) { return {name, Kind::Number, m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}; }
-KeySpec whole(const char* name, int ParticleDef::*m) { return {name, Kind::Integer, nullptr, m, nullptr, nullptr, nullptr, nullptr, nullptr}; }
-KeySpec text(const char* name, std::string ParticleDef::*m) { return {name, Kind::Text, nullptr, nullptr, m, nullptr, nullptr, nullptr, nullptr}; }
+KeySpec num(const char* name, float ParticleDef::*m) {
+  return {name, Kind::Number, m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+KeySpec whole(const char* name, int ParticleDef::*m) {
+  return {name, Kind::Integer, nullptr, m, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+KeySpec text(const char* name, std::string ParticleDef::*m) {
+  return {name, Kind::Text, nullptr, nullptr, m, nullptr, nullptr, nullptr, nullptr};
+}
 KeySpec channel(const char* name, ParticleColor ParticleDef::*c, float ParticleColor::*ch) {
   return {name, Kind::Number, nullptr, nullptr, nullptr, ch, c, nullptr, nullptr};
 }
@@ -140,7 +146,8 @@ float ParticleDef::rate() const {
   if (emissionRate >= 0) return emissionRate;
   // What the design tools preview: enough to replace maxParticles each
   // lifespan, whatever the variance.
-  if (lifespan > 0) return static_cast<float>(std::min(static_cast<double>(kMaxRate), maxParticles / static_cast<double>(lifespan)));
+  if (lifespan > 0)
+    return static_cast<float>(std::min(static_cast<double>(kMaxRate), maxParticles / static_cast<double>(lifespan)));
   // A lifespan of 0 would divide by nothing: the mean life, the mean of
   // max(0, L + V u) for u uniform in [-1, 1], stands in for it.
   const double L = lifespan, V = std::fabs(lifespanVariance);
@@ -196,15 +203,20 @@ bool ParticleDef::validate(const std::string& file) const {
   if (!inRange(lifespanVariance, 0, kMaxLifespan))
     return failLine(file, "particleLifespanVariance", describe(lifespanVariance) + " is out of range");
   if (emissionRate > kMaxRate)
-    return failLine(file, "emissionRate", describe(emissionRate) + " is more than " + describe(kMaxRate) + " per second");
+    return failLine(file, "emissionRate",
+                    describe(emissionRate) + " is more than " + describe(kMaxRate) + " per second");
   if (startSize < 0) return failLine(file, "startParticleSize", "negative size");
-  if (finishSize < 0 && finishSize != -1) return failLine(file, "finishParticleSize", "negative size (only -1 means \"as start\")");
-  if (startSizeVariance < 0 || finishSizeVariance < 0) return failLine(file, "particle size variance", "negative variance");
+  if (finishSize < 0 && finishSize != -1)
+    return failLine(file, "finishParticleSize", "negative size (only -1 means \"as start\")");
+  if (startSizeVariance < 0 || finishSizeVariance < 0)
+    return failLine(file, "particle size variance", "negative variance");
   const struct {
     const char* name;
     const ParticleColor* c;
-  } colors[] = {{"startColor", &startColor}, {"startColorVariance", &startColorVariance},
-                {"finishColor", &finishColor}, {"finishColorVariance", &finishColorVariance}};
+  } colors[] = {{"startColor", &startColor},
+                {"startColorVariance", &startColorVariance},
+                {"finishColor", &finishColor},
+                {"finishColorVariance", &finishColorVariance}};
   for (const auto& c : colors) {
     const float ch[4] = {c.c->r, c.c->g, c.c->b, c.c->a};
     for (float v : ch) {
@@ -260,7 +272,8 @@ bool ParticleDef::parse(const std::string& textIn, const std::string& file, Part
       if (!isNumber || !readNumber(value, &v)) return failLine(file, key, "expected a number");
       int choices = key == "emitterType" ? 1 : 2;
       v = std::round(v);
-      if (v < 0 || v > choices) return failLine(file, key, describe(v) + " is not one of 0.." + std::to_string(choices));
+      if (v < 0 || v > choices)
+        return failLine(file, key, describe(v) + " is not one of 0.." + std::to_string(choices));
       (key == "emitterType" ? emitterType : positionType) = static_cast<int>(v);
       ++particleKeys;
       continue;

@@ -84,8 +84,10 @@ void ParticleSystem::setDef(const ParticleDef& def, const std::string& file) {
   if (!def_.texture.empty()) {
     std::string folder = folderOf(file);
     std::string beside = folder.empty() ? def_.texture : joinPath(folder, def_.texture);
-    if (Files::instance().exists(beside)) named = beside;
-    else if (Files::instance().exists(def_.texture)) named = def_.texture;
+    if (Files::instance().exists(beside))
+      named = beside;
+    else if (Files::instance().exists(def_.texture))
+      named = def_.texture;
   }
   if (!named.empty() || def_.textureImageData.empty()) {
     // A named file that is missing and no embedded picture: the loader says
@@ -146,8 +148,7 @@ void ParticleSystem::emitOne() {
   ParticleColor end = vary(d.finishColor, d.finishColorVariance);
   p.color = start;
   const float inv = static_cast<float>(1.0 / lifeForDelta);
-  p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
-                  (end.a - start.a) * inv};
+  p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv, (end.a - start.a) * inv};
   float startSize = std::max(0.0f, d.startSize + d.startSizeVariance * random11());
   float endSize = d.finishSize == -1 ? startSize : std::max(0.0f, d.finishSize + d.finishSizeVariance * random11());
   p.size = startSize;
@@ -177,9 +178,9 @@ void ParticleSystem::step(double dt) {
     p.life -= dt;
     p.age += dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.life <= kLifeEpsilon; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.life <= kLifeEpsilon; }),
+      particles_.end());
 
   // 2. Move.
   for (auto& p : particles_) {

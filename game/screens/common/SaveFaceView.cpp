@@ -18,8 +18,7 @@ RenderTexture* SaveFaceView::takeSnapshot(Node* node) {
   Vec2 world = node->parent() ? node->parentToWorld(node->position()) : node->position();
   shot->setAnchor(Vec2(world.x / w, world.y / h));
   Size size = node->contentSize();
-  shot->setContentSize(Size(size.width * ScreenFit::nodeScaleX(node),
-                            size.height * ScreenFit::nodeScaleY(node)));
+  shot->setContentSize(Size(size.width * ScreenFit::nodeScaleX(node), size.height * ScreenFit::nodeScaleY(node)));
   return shot;
 }
 

@@ -59,8 +59,8 @@ void DressToolView::pulse(Node* node) {
   toRest(node);
   float sx = node->scaleX();
   float sy = node->scaleY();
-  node->runAction(RepeatForever::create(
-      Sequence::create({ScaleTo::create(kSlide, 0.9f * sy), ScaleTo::create(kSlide, sx)})));
+  node->runAction(
+      RepeatForever::create(Sequence::create({ScaleTo::create(kSlide, 0.9f * sy), ScaleTo::create(kSlide, sx)})));
 }
 
 void DressToolView::onToolClick(Touch*) {
@@ -74,8 +74,10 @@ void DressToolView::onToolClick(Touch*) {
     if (screen) screen->onAddList(category->list);
     return;
   }
-  if (name == "baby" && clicked->opacity() == 255) showBaby();
-  else if (name == "mom" && clicked->opacity() == 255) showMom();
+  if (name == "baby" && clicked->opacity() == 255)
+    showBaby();
+  else if (name == "mom" && clicked->opacity() == 255)
+    showMom();
 }
 
 void DressToolView::swapSwitches(Node* tapped, Node* other) {
@@ -145,8 +147,10 @@ void DressToolView::showMom() {
 
 void DressToolView::onTouchMoved(Touch* touch) {
   // While the baby's buttons are shown the tray does not follow the finger.
-  if (babyShown) ToolView::onTouchMoved(touch);
-  else MoveToolView::onTouchMoved(touch);
+  if (babyShown)
+    ToolView::onTouchMoved(touch);
+  else
+    MoveToolView::onTouchMoved(touch);
 }
 
 void DressToolView::onTouchEnded(Touch* touch) {
@@ -154,11 +158,15 @@ void DressToolView::onTouchEnded(Touch* touch) {
   bool switching = clicked && (clicked->name() == "mom" || clicked->name() == "baby");
   // No paging while the baby is shown or the tray is switching: that would
   // bring "tool" back, or send it to a page before its slide.
-  if (babyShown || switching) ToolView::onTouchEnded(touch);
-  else MoveToolView::onTouchEnded(touch);
+  if (babyShown || switching)
+    ToolView::onTouchEnded(touch);
+  else
+    MoveToolView::onTouchEnded(touch);
 }
 
 void DressToolView::onTouchCancelled(Touch* touch) {
-  if (babyShown) ToolView::onTouchCancelled(touch);
-  else MoveToolView::onTouchCancelled(touch);
+  if (babyShown)
+    ToolView::onTouchCancelled(touch);
+  else
+    MoveToolView::onTouchCancelled(touch);
 }

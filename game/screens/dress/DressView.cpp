@@ -43,8 +43,8 @@ void DressView::onRun() {
 
   // Everything stored, ornaments, earrings and the wand too: a child who
   // comes back sees what she chose.
-  for (WEAR_GROUP group : {WEAR_TOUFA, WEAR_TOUSHI, WEAR_ERHUAN, WEAR_DRESS, WEAR_MOFABANG, WEAR_YUWEI,
-                           WEAR_BABY_TOUFA, WEAR_BABY_TOUSHI, WEAR_BABY_DRESS, WEAR_BABY_WEIBA}) {
+  for (WEAR_GROUP group : {WEAR_TOUFA, WEAR_TOUSHI, WEAR_ERHUAN, WEAR_DRESS, WEAR_MOFABANG, WEAR_YUWEI, WEAR_BABY_TOUFA,
+                           WEAR_BABY_TOUSHI, WEAR_BABY_DRESS, WEAR_BABY_WEIBA}) {
     wearNow(group, wornItem(group));
   }
   addSaveFace();
@@ -92,8 +92,10 @@ void DressView::flyIn(const char* wearer, Node* slot, const std::string& from, c
   flyer->setScale(0);
   figure->addChild(flyer);
   Vec2 finger;
-  if (list && list->getTouchPoint(&finger)) flyer->setPosition(figure->toLocal(finger));
-  else flyer->setPosition(0, 0);
+  if (list && list->getTouchPoint(&finger))
+    flyer->setPosition(figure->toLocal(finger));
+  else
+    flyer->setPosition(0, 0);
   Strong<Node> target(slot);
   // The actions die with the flyer, which lives inside this screen.
   flights[slot] = flyer;

@@ -16,7 +16,7 @@ struct GroupRow {
   WEAR_GROUP group;
   const char* wearer;
   int (RuvoData::*stored)() const;
-  const char* slot;    // the one slot; hair has two (below)
+  const char* slot;  // the one slot; hair has two (below)
   bool holder;
   const char* prefix;  // item picture prefix
 };
@@ -53,8 +53,10 @@ std::vector<WornPicture> wornPictures(WEAR_GROUP group, int n) {
   if (group == WEAR_TOUFA || group == WEAR_BABY_TOUFA) {
     if (n < 0) n = 0;  // the figure's own hair, as item 0
     std::string back;
-    if (group == WEAR_TOUFA) back = n == 11 ? kClear : numberedPicture("5/1/daren/toufa_hou", n);
-    else back = n == 1 || n == 8 ? numberedPicture("5/1/xiaohai/toufa_hou", n) : kClear;
+    if (group == WEAR_TOUFA)
+      back = n == 11 ? kClear : numberedPicture("5/1/daren/toufa_hou", n);
+    else
+      back = n == 1 || n == 8 ? numberedPicture("5/1/xiaohai/toufa_hou", n) : kClear;
     const char* front = group == WEAR_TOUFA ? "5/1/daren/toufa_qian" : "5/1/xiaohai/toufa_qian";
     return {{"toufa_hou", true, back}, {"toufa_qian", true, numberedPicture(front, n)}};
   }

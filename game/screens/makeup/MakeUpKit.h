@@ -21,7 +21,7 @@ struct MakeUpTool {
   // there, wherever the copy is turned, so it paints where the child sees
   // its colour.
   engine::Vec2 swatchPosition;
-  bool turnSwatch;          // the swatch is turned -45 degrees
+  bool turnSwatch;  // the swatch is turned -45 degrees
   const char* paintStem;
   const char* layer;   // child of "face" that shows the canvas
   const char* canvas;  // the layer's picture, painted in place
@@ -58,7 +58,7 @@ struct MakeUpLook {
   std::vector<MakeUpTool> tools;
   std::vector<MakeUpList> lists;
   std::vector<MakeUpTap> taps;
-  std::vector<std::string> boxes;  // a tap on one makes its tool (tag + 1) hop
+  std::vector<std::string> boxes;     // a tap on one makes its tool (tag + 1) hop
   std::vector<std::string> canvases;  // reloaded in this order when the tray leaves
 
   const MakeUpTool* tool(const std::string& name) const;

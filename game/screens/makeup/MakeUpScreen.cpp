@@ -1,15 +1,15 @@
 #include "screens/makeup/MakeUpScreen.h"
 
-#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoBgLayer.h"
 #include "framework/RuvoReaderManager.h"
 #include "kit/LockRegistry.h"
 #include "kit/RuvoDrawManager.h"
-#include "screens/common/FigureTouch.h"
 #include "overlay/RuvoEffectLayer.h"
+#include "screens/common/FigureTouch.h"
 #include "state/RuvoData.h"
 
 using namespace engine;

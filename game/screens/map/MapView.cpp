@@ -106,8 +106,11 @@ void MapView::onLockedPlace(int index) {
     shaken->stopActionsByTag(kWiggleTag);
     shaken->setRotation(0);
     Action* wiggle = Sequence::create({
-        RotateTo::create(0.08, -10), RotateTo::create(0.08, 10), RotateTo::create(0.08, -7),
-        RotateTo::create(0.08, 7),   RotateTo::create(0.08, 0),
+        RotateTo::create(0.08, -10),
+        RotateTo::create(0.08, 10),
+        RotateTo::create(0.08, -7),
+        RotateTo::create(0.08, 7),
+        RotateTo::create(0.08, 0),
     });
     if (!wiggle) continue;
     wiggle->setTag(kWiggleTag);

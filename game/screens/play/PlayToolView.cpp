@@ -95,7 +95,8 @@ void PlayToolView::onToolDropEnded(Touch* touch) {
       ScaleTo::create(0.07, 0.6f, 0.6f),
   }));
   if (Node* necklace = view->part("xianglian_")) {
-    if (auto* small = dynamic_cast<Sprite*>(necklace->childByTag(k))) small->setPicture(piecePicture("2/xianglianxiao", t));
+    if (auto* small = dynamic_cast<Sprite*>(necklace->childByTag(k)))
+      small->setPicture(piecePicture("2/xianglianxiao", t));
   }
   if (ParticleSystem* ps = ParticleSystem::create("dianji.plist")) {
     ps->setPosition(shellPiece->contentSize().width * 0.5f, shellPiece->contentSize().height * 0.5f);

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "framework/RuvoBgLayer.h"
 #include "audio/RuvoSoundManager.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneFile.h"
 #include "engine/Timeline.h"
+#include "framework/RuvoBgLayer.h"
 #include "framework/RuvoReaderManager.h"
 #include "framework/ScreenFit.h"
 #include "overlay/RuvoEffectLayer.h"

@@ -58,11 +58,14 @@ void ShowCameraButton::onRun() {
   addChild(camera);
   button = camera;
   // Back in sight once the dialog has gone.
-  schedule("camera", [this](float) {
-    if (!dialog || dialog->parent()) return;
-    dialog.reset();
-    if (button) button->setVisible(true);
-  }, 0.2f);
+  schedule(
+      "camera",
+      [this](float) {
+        if (!dialog || dialog->parent()) return;
+        dialog.reset();
+        if (button) button->setVisible(true);
+      },
+      0.2f);
 }
 
 bool ShowCameraButton::onTouchBegan(Touch* touch) {

@@ -31,7 +31,7 @@ enum class MaskKind {
 constexpr int kCountedMaskKinds = 11;
 
 struct MaskTool {
-  const char* name;         // node on a tray page
+  const char* name;  // node on a tray page
   MaskKind kind;
   const char* dragPicture;  // the floating copy
   const char* paint;        // what a painting kind lays on its canvas, or null

@@ -59,17 +59,17 @@ enum class Rub { Never, Always, OverCream };
 }  // namespace
 
 struct MaskToolView::Kind {
-  int counts;        // which of the eleven kinds a drag of it ticks
+  int counts;  // which of the eleven kinds a drag of it ticks
   Aim aim;
-  bool stopsHops;    // hopping tools go back before it is lifted
-  bool shrinkCopy;   // its copy is 0.8 of the small scale (the big tools)
+  bool stopsHops;   // hopping tools go back before it is lifted
+  bool shrinkCopy;  // its copy is 0.8 of the small scale (the big tools)
   // Painted from lift to let-go with the tool's paint, or null.
   const char* canvas;
   const char* layer;
   const char* loop;      // a loop sound while it is dragged, or null
   const char* particle;  // on the copy (the spray's at the nozzle's mouth), or null
   int particleZ;
-  bool closesEyes;       // the eyes shut while it moves
+  bool closesEyes;  // the eyes shut while it moves
   Rub rub;
   void (MaskToolView::*moved)(Vec2 at);  // or null
   bool (MaskToolView::*ended)();         // or null
@@ -79,31 +79,33 @@ const MaskToolView::Kind& MaskToolView::kindOf(MaskKind kind) {
   using T = MaskToolView;
   // The puff, the nozzle and the towel may be dragged while a tapped tool
   // is still hopping; every later tool puts the hopping ones back first.
-  static const Kind lotion{0, Aim::Centre, false, false, kMaskCanvas, "lian/mianmo", nullptr, nullptr, 0, false,
-                           Rub::Always, nullptr, nullptr};
-  static const Kind spray{1, Aim::Nozzle, false, true, kMaskCanvas, "lian/mianmo", "pentou.mp3", "pentou.plist", -1,
-                          true, Rub::Never, &T::rinse, &T::rinseFoamAway};
-  static const Kind towel{2, Aim::Centre, false, true, nullptr, nullptr, nullptr, nullptr, 0, true,
-                          Rub::Never, &T::wipe, nullptr};
-  static const Kind eyeCream{3, Aim::Tip, true, false, kCreamCanvas, "lian/yanshuang", nullptr, nullptr, 0, false,
-                             Rub::OverCream, &T::creamUnderEyes, &T::clearDarkCircles};
-  static const Kind noseStrip{4, Aim::Centre, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
-                              Rub::Never, &T::stickStrip, &T::takeBlackheads};
-  static const Kind tweezers{5, Aim::Tip, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
-                             Rub::Never, &T::pluck, nullptr};
-  static const Kind steamer{6, Aim::Centre, true, false, nullptr, nullptr, "zhenglianqi.mp3", "zhenglianqi.plist", 1,
-                            false, Rub::Never, nullptr, nullptr};
-  static const Kind maskBrush{7, Aim::Tip, true, false, kMaskCanvas, "lian/mianmo", nullptr, nullptr, 0, false,
-                              Rub::OverCream, nullptr, nullptr};
-  static const Kind slice{8, Aim::Centre, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
-                          Rub::Never, &T::placeSlice, nullptr};
-  static const Kind lotionPad{9, Aim::Centre, true, false, kMaskCanvas, "lian/mianmo", nullptr, nullptr, 0, false,
-                              Rub::Always, nullptr, &T::washLotion};
-  static const Kind sponge{10, Aim::Centre, true, true, nullptr, nullptr, "xingxing.mp3", "xingguang.plist", -1,
-                           false, Rub::Never, nullptr, nullptr};
+  static const Kind lotion{0,       Aim::Centre, false, false,       kMaskCanvas, "lian/mianmo", nullptr,
+                           nullptr, 0,           false, Rub::Always, nullptr,     nullptr};
+  static const Kind spray{
+      1,  Aim::Nozzle, false,      true,      kMaskCanvas,      "lian/mianmo", "pentou.mp3", "pentou.plist",
+      -1, true,        Rub::Never, &T::rinse, &T::rinseFoamAway};
+  static const Kind towel{2,       Aim::Centre, false, true,       nullptr,  nullptr, nullptr,
+                          nullptr, 0,           true,  Rub::Never, &T::wipe, nullptr};
+  static const Kind eyeCream{3,       Aim::Tip, true,  false,          kCreamCanvas,       "lian/yanshuang",    nullptr,
+                             nullptr, 0,        false, Rub::OverCream, &T::creamUnderEyes, &T::clearDarkCircles};
+  static const Kind noseStrip{4,       Aim::Centre, true,  false,      nullptr,        nullptr,           nullptr,
+                              nullptr, 0,           false, Rub::Never, &T::stickStrip, &T::takeBlackheads};
+  static const Kind tweezers{5,       Aim::Tip, true,  false,      nullptr,   nullptr, nullptr,
+                             nullptr, 0,        false, Rub::Never, &T::pluck, nullptr};
+  static const Kind steamer{
+      6, Aim::Centre, true,       false,   nullptr, nullptr, "zhenglianqi.mp3", "zhenglianqi.plist",
+      1, false,       Rub::Never, nullptr, nullptr};
+  static const Kind maskBrush{7,       Aim::Tip, true,  false,          kMaskCanvas, "lian/mianmo", nullptr,
+                              nullptr, 0,        false, Rub::OverCream, nullptr,     nullptr};
+  static const Kind slice{8,       Aim::Centre, true,  false,      nullptr,        nullptr, nullptr,
+                          nullptr, 0,           false, Rub::Never, &T::placeSlice, nullptr};
+  static const Kind lotionPad{9,       Aim::Centre, true,  false,       kMaskCanvas, "lian/mianmo", nullptr,
+                              nullptr, 0,           false, Rub::Always, nullptr,     &T::washLotion};
+  static const Kind sponge{10, Aim::Centre, true,       true,    nullptr, nullptr, "xingxing.mp3", "xingguang.plist",
+                           -1, false,       Rub::Never, nullptr, nullptr};
   // The sheet out of the packet is a face mask too.
-  static const Kind sheet{7, Aim::Centre, true, false, nullptr, nullptr, nullptr, nullptr, 0, false,
-                          Rub::Never, nullptr, &T::putSheetOn};
+  static const Kind sheet{7,       Aim::Centre, true,  false,      nullptr, nullptr,       nullptr,
+                          nullptr, 0,           false, Rub::Never, nullptr, &T::putSheetOn};
   switch (kind) {
     case MaskKind::Lotion: return lotion;
     case MaskKind::Spray: return spray;

@@ -1,10 +1,10 @@
 #include "screens/skincare/MaskView.h"
 
-#include "framework/RuvoBgLayer.h"
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "framework/RuvoBgLayer.h"
 #include "framework/RuvoReaderManager.h"
 #include "kit/RuvoDrawManager.h"
 #include "screens/skincare/MaskToolView.h"
@@ -17,12 +17,11 @@ const char* const kSliceCheck = "scheduleUpdate";
 
 // The nodes the screen and its tray find in the face's scene file.
 const char* const kRequired[] = {
-    "lian", "biyan", "bitie", "shuiguoleft", "shuiguoright", "shuizhu", "tishi",
-    "lian/mianmo", "lian/yanshuang", "lian/yanshuang1_", "lian/yanshuang2_",
-    "lian/heiyanquan", "lian/zanwu", "lian/heitou", "lian/zamei",
+    "lian",       "biyan",       "bitie",          "shuiguoleft",      "shuiguoright",     "shuizhu",
+    "tishi",      "lian/mianmo", "lian/yanshuang", "lian/yanshuang1_", "lian/yanshuang2_", "lian/heiyanquan",
+    "lian/zanwu", "lian/heitou", "lian/zamei",
 };
 }  // namespace
-
 
 void MaskView::onRun() {
   Node* face = RuvoReaderManager::getNodeFromStudio(kFaceFile, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
@@ -30,7 +29,8 @@ void MaskView::onRun() {
     setUINode(face);
     addChild(face);
     for (const char* path : kRequired) {
-      if (!getFaceNode(path)) logf("SKINCARE", "\"%s\": no node \"%s\"; the screen goes on without it", kFaceFile, path);
+      if (!getFaceNode(path))
+        logf("SKINCARE", "\"%s\": no node \"%s\"; the screen goes on without it", kFaceFile, path);
     }
   }
   if (MaskToolView* tray = MaskToolView::create()) addChild(tray);

@@ -33,7 +33,8 @@ void HomeView::onRun() {
   if (!main) return;  // the loader has said why; nothing to animate
 
   // Report every missing button or eye once, here; later lookups stay quiet.
-  for (const char* name : {"title", "start", "common", "moregame", "biyan1", "biyan2", "mama", "baobao"}) part(name, true);
+  for (const char* name : {"title", "start", "common", "moregame", "biyan1", "biyan2", "mama", "baobao"})
+    part(name, true);
 
   if (Node* start = part("start")) startScale = start->scale();
   if (Node* closed = part("biyan2")) closed->setVisible(false);
@@ -113,9 +114,12 @@ void HomeView::onTouchEnded(Touch*) {
   Node* recorded = getClickNode();
   if (!recorded) return;
   const std::string& name = recorded->name();
-  if (name == "start") onStart();
-  else if (name == "common") GrownUpGate::ask([] { RuvoSDKManager::onCommon(); });
-  else if (name == "moregame") GrownUpGate::ask([] { RuvoSDKManager::onMore(); });
+  if (name == "start")
+    onStart();
+  else if (name == "common")
+    GrownUpGate::ask([] { RuvoSDKManager::onCommon(); });
+  else if (name == "moregame")
+    GrownUpGate::ask([] { RuvoSDKManager::onMore(); });
 }
 
 void HomeView::onTouchCancelled(Touch*) { setClickNode(nullptr); }

@@ -10,10 +10,17 @@ const char* const kMainFile = BATH_FIXTURE_DIR "/bath.csb";
 }
 
 ScreenRow BathView::row() {
-  return {kScreen, &viewOf<BathView>, true, Interstitial::None, "sound/activities.mp3", false,
+  return {kScreen,
+          &viewOf<BathView>,
+          true,
+          Interstitial::None,
+          "sound/activities.mp3",
+          false,
           BarButtons{true, false, false, true},
-          "bath", {"MapBath", "mapBath", Reach::OnEnter, kNoScreen, true},
-          {"Bath", "bath_suo", SCENE_DRESS, BATH_FIXTURE_DIR "/bath_place.csb"}, NextStep::ToMap};
+          "bath",
+          {"MapBath", "mapBath", Reach::OnEnter, kNoScreen, true},
+          {"Bath", "bath_suo", SCENE_DRESS, BATH_FIXTURE_DIR "/bath_place.csb"},
+          NextStep::ToMap};
 }
 
 void BathView::onRun() {
