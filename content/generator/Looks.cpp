@@ -1562,27 +1562,13 @@ const std::map<std::string, Kind>& kinds() {
         250,
         290}},
       {"tail", {[](Canvas& c, Opts& o) { drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
-      {"hairpiece",
-       {[](Canvas& c, Opts& o) {
-          bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own";
-          drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"),
-                        baby, own ? kOwnCut : o.index());
-        },
-        {{"part", "icon"}},
-        120,
-        120}},
-      {"tiara",
-       {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
-        Json::object(), 120, 80}},
-      {"earrings",
-       {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
-        Json::object(), 120, 60}},
-      {"wand",
-       {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
-        Json::object(), 60, 160}},
-      {"necklace",
-       {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); },
-        Json::object(), 120, 70}},
+      // clang-format off
+      {"hairpiece", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own"; drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"), baby, own ? kOwnCut : o.index()); }, {{"part", "icon"}}, 120, 120}},
+      {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 80}},
+      {"earrings", {[](Canvas& c, Opts& o) { drawEarrings(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 60}},
+      {"wand", {[](Canvas& c, Opts& o) { drawWand(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 60, 160}},
+      {"necklace", {[](Canvas& c, Opts& o) { drawNecklace(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 70}},
+      // clang-format on
       {"shell", {[](Canvas& c, Opts& o) { drawShell(c, o.colour("color", hex(0xf8a5c2))); }, Json::object(), 200, 140}},
       {"bead",
        {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70,
@@ -1601,34 +1587,11 @@ const std::map<std::string, Kind>& kinds() {
       {"pricetag",
        {[](Canvas& c, Opts& o) { drawPriceTag(c, o.colour("color", hex(0xff8a80))); }, Json::object(), 200, 90}},
       {"boom", {[](Canvas& c, Opts& o) { drawBoom(c, o.colour("color", hex(0xff5722))); }, Json::object(), 200, 200}},
-      {"facepaint",
-       {[](Canvas& c, Opts& o) {
-          std::string why, part = o.str("part", "lips");
-          if (!drawFacePaint(c, part, o.str("who", "mother") == "baby", o.colour("color", makeUpShade(part, o.index())),
-                             int(o.num("style", float(o.index() % 4 + 1))), &why))
-            o.reject(why);
-        },
-        {{"part", "shadow"}},
-        250,
-        290}},
-      {"makeupicon",
-       {[](Canvas& c, Opts& o) {
-          std::string why, part = o.str("part", "lips");
-          if (!drawMakeUpIcon(c, part, o.str("item", "swatch"), o.colour("color", makeUpShade(part, o.index())),
-                              int(o.num("style", float(o.index() % 4 + 1))), &why))
-            o.reject(why);
-        },
-        {{"part", "shadow"}},
-        80,
-        80}},
-      {"spa",
-       {[](Canvas& c, Opts& o) {
-          std::string why;
-          if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why);
-        },
-        {{"item", "nozzle"}},
-        120,
-        180}},
+      // clang-format off
+      {"facepaint", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawFacePaint(c, part, o.str("who", "mother") == "baby", o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 250, 290}},
+      {"makeupicon", {[](Canvas& c, Opts& o) { std::string why, part = o.str("part", "lips"); if (!drawMakeUpIcon(c, part, o.str("item", "swatch"), o.colour("color", makeUpShade(part, o.index())), int(o.num("style", float(o.index() % 4 + 1))), &why)) o.reject(why); }, {{"part", "shadow"}}, 80, 80}},
+      {"spa", {[](Canvas& c, Opts& o) { std::string why; if (!drawSpa(c, o.look(), o.seed(), &why)) o.reject(why); }, {{"item", "nozzle"}}, 120, 180}},
+      // clang-format on
   };
   return k;
 }

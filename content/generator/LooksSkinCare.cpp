@@ -477,64 +477,37 @@ bool drawSpa(Canvas& c, const Json& j, unsigned seed, std::string* reason) {
   if (!readLook(j, &look, reason)) return false;
   Dice dice(seed);
   const std::string& it = look.item;
-  if (it == "dirt")
-    dirt(c, dice);
-  else if (it == "circles")
-    darkCircles(c);
-  else if (it == "blackheads")
-    blackheads(c, dice);
-  else if (it == "hair")
-    strayHair(c);
-  else if (it == "drop" || it == "trickle")
-    waterDrop(c);
-  else if (it == "foam")
-    foam(c, dice);
-  else if (it == "cream")
-    cream(c);
-  else if (it == "sheen")
-    sheen(c, dice);
-  else if (it == "puff")
-    puff(c);
-  else if (it == "nozzle")
-    nozzle(c);
-  else if (it == "towel")
-    towel(c);
-  else if (it == "tweezers")
-    tweezers(c, look.shut);
-  else if (it == "steamer")
-    steamer(c);
-  else if (it == "slice")
-    slice(c, look.fruit, dice);
-  else if (it == "wand")
-    wand(c, look.hasColor ? look.color : hex(0xfff3c4));
-  else if (it == "strip")
-    strip(c, look.worn);
-  else if (it == "pad")
-    pad(c);
-  else if (it == "sponge")
-    sponge(c, dice);
-  else if (it == "bottle")
-    bottle(c, look.hasColor ? look.color : hex(0x4fc3f7));
-  else if (it == "clock")
-    clock(c);
-  else if (it == "clockhand")
-    clockHand(c);
-  else if (it == "packet")
-    packet(c, look.open);
-  else if (it == "sheet")
-    sheet(c);
-  else if (it == "shelf")
-    shelf(c);
-  else if (it == "shadow")
-    shadow(c);
-  else if (it == "plate")
-    plate(c);
-  else if (it == "dot")
-    dot(c, look.hasColor ? look.color : kWhite);
-  else if (it == "mask")
-    faceMask(c, look.hasColor ? look.color : hex(0xa5d6a7), dice);
-  else if (it == "sheetworn")
-    sheetWorn(c);
+  // clang-format off
+  if (it == "dirt") dirt(c, dice);
+  else if (it == "circles") darkCircles(c);
+  else if (it == "blackheads") blackheads(c, dice);
+  else if (it == "hair") strayHair(c);
+  else if (it == "drop" || it == "trickle") waterDrop(c);
+  else if (it == "foam") foam(c, dice);
+  else if (it == "cream") cream(c);
+  else if (it == "sheen") sheen(c, dice);
+  else if (it == "puff") puff(c);
+  else if (it == "nozzle") nozzle(c);
+  else if (it == "towel") towel(c);
+  else if (it == "tweezers") tweezers(c, look.shut);
+  else if (it == "steamer") steamer(c);
+  else if (it == "slice") slice(c, look.fruit, dice);
+  else if (it == "wand") wand(c, look.hasColor ? look.color : hex(0xfff3c4));
+  else if (it == "strip") strip(c, look.worn);
+  else if (it == "pad") pad(c);
+  else if (it == "sponge") sponge(c, dice);
+  else if (it == "bottle") bottle(c, look.hasColor ? look.color : hex(0x4fc3f7));
+  else if (it == "clock") clock(c);
+  else if (it == "clockhand") clockHand(c);
+  else if (it == "packet") packet(c, look.open);
+  else if (it == "sheet") sheet(c);
+  else if (it == "shelf") shelf(c);
+  else if (it == "shadow") shadow(c);
+  else if (it == "plate") plate(c);
+  else if (it == "dot") dot(c, look.hasColor ? look.color : kWhite);
+  else if (it == "mask") faceMask(c, look.hasColor ? look.color : hex(0xa5d6a7), dice);
+  else if (it == "sheetworn") sheetWorn(c);
+  // clang-format on
   return true;
 }
 

@@ -290,23 +290,11 @@ struct Piece {
 
 // GM programs and drums used below.
 enum Program {
-  kPiano = 0,
-  kClavinet = 7,
-  kCelesta = 8,
-  kGlockenspiel = 9,
-  kMusicBox = 10,
-  kVibraphone = 11,
-  kMarimba = 12,
-  kXylophone = 13,
-  kNylonGuitar = 24,
-  kAcousticBass = 32,
-  kSynthBass = 38,
-  kPizzicato = 45,
-  kTuba = 58,
-  kClarinet = 71,
-  kFlute = 73,
-  kSquareLead = 80,
-  kSteelDrums = 114,
+  // clang-format off
+  kPiano = 0, kClavinet = 7, kCelesta = 8, kGlockenspiel = 9, kMusicBox = 10, kVibraphone = 11, kMarimba = 12,
+  kXylophone = 13, kNylonGuitar = 24, kAcousticBass = 32, kSynthBass = 38, kPizzicato = 45, kTuba = 58,
+  kClarinet = 71, kFlute = 73, kSquareLead = 80, kSteelDrums = 114,
+  // clang-format on
 };
 enum DrumKey {
   kKick = 36,
@@ -326,21 +314,12 @@ enum DrumKey {
 const std::vector<Piece>& pieces() {
   static const std::vector<Piece> all = {
       // The title: a bouncy song in F major.
-      {"title",
-       112,
-       4,
-       {{0, kXylophone, 100, 60},
-        {1, kFlute, 92, 70},
-        {2, kGlockenspiel, 68, 80},
-        {3, kMarimba, 110, 56},
-        {4, kPiano, 66, 72},
-        {5, kAcousticBass, 110, 64},
-        {kDrumChannel, 0, 80, 64}},
-       4,
-       5,
-       "R...F.R.",
-       "R...F.F.",
-       "..C...C.",
+      // clang-format off
+      {"title", 112, 4,
+       {{0, kXylophone, 100, 60}, {1, kFlute, 92, 70}, {2, kGlockenspiel, 68, 80}, {3, kMarimba, 110, 56},
+        {4, kPiano, 66, 72}, {5, kAcousticBass, 110, 64}, {kDrumChannel, 0, 80, 64}},
+       4, 5, "R...F.R.", "R...F.F.", "..C...C.",
+       // clang-format on
        {{kKick, "X...x..."}, {kClap, "..x...x."}, {kMaracas, "xoxoxoxo"}},
        {
            {"F4e G4e A4q C5q A4q | Bb4e A4e G4q E4h | G4e A4e Bb4q D5q Bb4q | A4e G4e F4q A4h | "
@@ -356,21 +335,12 @@ const std::vector<Piece>& pieces() {
        {{0, {{0, 0, 100}}}, {1, {{1, 0, 96}, {2, 1, 70}}}, {2, {{3, 0, 104}}}, {1, {{0, 0, 96}, {1, 0, 84}}}}},
 
       // The activities: a music-box waltz in G major.
-      {"activities",
-       132,
-       3,
-       {{0, kMusicBox, 105, 64},
-        {1, kCelesta, 100, 72},
-        {2, kClarinet, 82, 56},
-        {3, kVibraphone, 88, 80},
-        {4, kPizzicato, 78, 70},
-        {5, kTuba, 84, 58},
-        {kDrumChannel, 0, 66, 64}},
-       4,
-       5,
-       "R.....",
-       "F.....",
-       "..C.C.",
+      // clang-format off
+      {"activities", 132, 3,
+       {{0, kMusicBox, 105, 64}, {1, kCelesta, 100, 72}, {2, kClarinet, 82, 56}, {3, kVibraphone, 88, 80},
+        {4, kPizzicato, 78, 70}, {5, kTuba, 84, 58}, {kDrumChannel, 0, 66, 64}},
+       4, 5, "R.....", "F.....", "..C.C.",
+       // clang-format on
        {{kKick, "x....."}, {kClosedHat, "..o.o."}, {kTambourine, "o....."}},
        {
            {"B4q D5q G5q | F#5q E5q D5q | E5q C5q A4q | D5H | C5q E5q A5q | G5q F#5q E5q | D5q E5q F#5q | G5h rq",
@@ -390,21 +360,12 @@ const std::vector<Piece>& pieces() {
         {1, {{0, 0, 100}, {2, 0, 70}}}}},
 
       // The mini-games: a quick, busy tune in D major.
-      {"minigame",
-       150,
-       4,
-       {{0, kSquareLead, 74, 50},
-        {1, kMarimba, 112, 70},
-        {2, kXylophone, 100, 84},
-        {3, kSteelDrums, 100, 60},
-        {4, kClavinet, 64, 76},
-        {5, kSynthBass, 96, 64},
-        {kDrumChannel, 0, 84, 64}},
-       4,
-       5,
-       "R.O.F.O.",
-       "R.O.R.O.",
-       ".C.C.C.C",
+      // clang-format off
+      {"minigame", 150, 4,
+       {{0, kSquareLead, 74, 50}, {1, kMarimba, 112, 70}, {2, kXylophone, 100, 84}, {3, kSteelDrums, 100, 60},
+        {4, kClavinet, 64, 76}, {5, kSynthBass, 96, 64}, {kDrumChannel, 0, 84, 64}},
+       4, 5, "R.O.F.O.", "R.O.R.O.", ".C.C.C.C",
+       // clang-format on
        {{kKick, "X.x.X.x."}, {kSnare, "..X...X."}, {kClosedHat, "oxoxoxox"}, {kHighWood, "......o."}},
        {
            {"D5e F#5e A5e F#5e D5e F#5e A5q | B5e A5e G5e F#5e E5q C#5q | D5e F#5e A5e F#5e D5e F#5e B5q | "

@@ -657,50 +657,30 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
   }
   bool ok = true;
   std::vector<float>& out = *samples;
-  if (kind == "chirp")
-    sweep(out, freq, freq * 2.2f, seconds);
-  else if (kind == "drop")
-    sweep(out, freq * 2, freq * 0.6f, seconds);
-  else if (kind == "ding")
-    bell(out, freq, seconds);
-  else if (kind == "pop")
-    sweep(out, freq * 0.4f, freq * 1.6f, seconds);
-  else if (kind == "twinkle")
-    notes(out, {freq, freq * 1.25f, freq * 1.5f, freq * 2}, seconds / 4);
-  else if (kind == "swish")
-    swish(out, seconds, seed);
-  else if (kind == "buzz")
-    buzz(out, freq * 0.4f, seconds);
-  else if (kind == "tune")
-    tune(out, seconds, seed);
-  else if (kind == "click")
-    out = bubblePop(look.contains("freq") ? freq : 620, seconds);
-  else if (kind == "bonk")
-    out = bonk(look.contains("freq") ? freq : 220, seconds, seed);
-  else if (kind == "brush")
-    out = brush(seconds, seed, 1500, 4200);
-  else if (kind == "smear")
-    out = smear(seconds, seed);
-  else if (kind == "shutter")
-    out = shutter(seconds, seed);
-  else if (kind == "snip")
-    out = snip(seconds, seed);
-  else if (kind == "dryer")
-    out = dryer(seconds, seed);
-  else if (kind == "shower")
-    out = shower(seconds, seed);
-  else if (kind == "steam")
-    out = steam(seconds, seed);
-  else if (kind == "coin")
-    out = coin(seconds, look.contains("freq") ? freq : 988);
-  else if (kind == "honk")
-    out = honk(seconds);
-  else if (kind == "whack")
-    out = thump(seconds, seed);
-  else if (kind == "boom")
-    out = boom(seconds, seed);
-  else if (kind == "giggle")
-    out = giggle(seconds, look.contains("freq") ? freq : 330, seed);
+  // clang-format off
+  if (kind == "chirp") sweep(out, freq, freq * 2.2f, seconds);
+  else if (kind == "drop") sweep(out, freq * 2, freq * 0.6f, seconds);
+  else if (kind == "ding") bell(out, freq, seconds);
+  else if (kind == "pop") sweep(out, freq * 0.4f, freq * 1.6f, seconds);
+  else if (kind == "twinkle") notes(out, {freq, freq * 1.25f, freq * 1.5f, freq * 2}, seconds / 4);
+  else if (kind == "swish") swish(out, seconds, seed);
+  else if (kind == "buzz") buzz(out, freq * 0.4f, seconds);
+  else if (kind == "tune") tune(out, seconds, seed);
+  else if (kind == "click") out = bubblePop(look.contains("freq") ? freq : 620, seconds);
+  else if (kind == "bonk") out = bonk(look.contains("freq") ? freq : 220, seconds, seed);
+  else if (kind == "brush") out = brush(seconds, seed, 1500, 4200);
+  else if (kind == "smear") out = smear(seconds, seed);
+  else if (kind == "shutter") out = shutter(seconds, seed);
+  else if (kind == "snip") out = snip(seconds, seed);
+  else if (kind == "dryer") out = dryer(seconds, seed);
+  else if (kind == "shower") out = shower(seconds, seed);
+  else if (kind == "steam") out = steam(seconds, seed);
+  else if (kind == "coin") out = coin(seconds, look.contains("freq") ? freq : 988);
+  else if (kind == "honk") out = honk(seconds);
+  else if (kind == "whack") out = thump(seconds, seed);
+  else if (kind == "boom") out = boom(seconds, seed);
+  else if (kind == "giggle") out = giggle(seconds, look.contains("freq") ? freq : 330, seed);
+  // clang-format on
   else if (kind == "kiss") {
     out = kiss(std::min(seconds, 0.3f), seed);
     if (look.value("sparkle", false)) {
@@ -708,22 +688,16 @@ bool synthesise(const Json& look, unsigned seed, std::vector<float>* samples, st
       ok = played({{kMusicBoxGm, "E6s G#6s B6q"}}, 0.06f, seconds - 0.12f, false, 0.5f, 0, &bells, reason);
       mixInto(out, bells, 0.45f, 0.12f);
     }
-  } else if (kind == "chime")
-    ok = chime(seconds, &out, reason);
-  else if (kind == "fanfare")
-    ok = fanfare(seconds, &out, reason);
-  else if (kind == "tada")
-    ok = tada(seconds, look.value("key", 0), &out, reason);
-  else if (kind == "ticktock")
-    ok = tickTock(seconds, &out, reason);
-  else if (kind == "shell")
-    ok = shell(seconds, &out, reason);
-  else if (kind == "heart")
-    ok = heart(seconds, &out, reason);
-  else if (kind == "stars")
-    ok = stars(seconds, seed, &out, reason);
-  else if (kind == "magic")
-    ok = magic(seconds, seed, &out, reason);
+    // clang-format off
+  } else if (kind == "chime") ok = chime(seconds, &out, reason);
+  else if (kind == "fanfare") ok = fanfare(seconds, &out, reason);
+  else if (kind == "tada") ok = tada(seconds, look.value("key", 0), &out, reason);
+  else if (kind == "ticktock") ok = tickTock(seconds, &out, reason);
+  else if (kind == "shell") ok = shell(seconds, &out, reason);
+  else if (kind == "heart") ok = heart(seconds, &out, reason);
+  else if (kind == "stars") ok = stars(seconds, seed, &out, reason);
+  else if (kind == "magic") ok = magic(seconds, seed, &out, reason);
+  // clang-format on
   else if (kind == "notes") {
     if (!look.contains("line") || !look["line"].is_string()) {
       *reason = "notes need a \"line\" of note data";

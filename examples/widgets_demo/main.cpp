@@ -187,48 +187,15 @@ bool drawPictures(const std::string& dir) {
     for (const char* s = segments[d]; *s; ++s) {
       float a0 = 0, b0 = 0, a1 = 0, b1 = 0;
       switch (*s) {
-        case 'a':
-          a0 = 5;
-          b0 = 2;
-          a1 = 19;
-          b1 = 7;
-          break;
-        case 'b':
-          a0 = 17;
-          b0 = 4;
-          a1 = 22;
-          b1 = 20;
-          break;
-        case 'c':
-          a0 = 17;
-          b0 = 20;
-          a1 = 22;
-          b1 = 36;
-          break;
-        case 'd':
-          a0 = 5;
-          b0 = 33;
-          a1 = 19;
-          b1 = 38;
-          break;
-        case 'e':
-          a0 = 2;
-          b0 = 20;
-          a1 = 7;
-          b1 = 36;
-          break;
-        case 'f':
-          a0 = 2;
-          b0 = 4;
-          a1 = 7;
-          b1 = 20;
-          break;
-        case 'g':
-          a0 = 5;
-          b0 = 17.5f;
-          a1 = 19;
-          b1 = 22.5f;
-          break;
+        // clang-format off
+        case 'a': a0 = 5; b0 = 2; a1 = 19; b1 = 7; break;
+        case 'b': a0 = 17; b0 = 4; a1 = 22; b1 = 20; break;
+        case 'c': a0 = 17; b0 = 20; a1 = 22; b1 = 36; break;
+        case 'd': a0 = 5; b0 = 33; a1 = 19; b1 = 38; break;
+        case 'e': a0 = 2; b0 = 20; a1 = 7; b1 = 36; break;
+        case 'f': a0 = 2; b0 = 4; a1 = 7; b1 = 20; break;
+        case 'g': a0 = 5; b0 = 17.5f; a1 = 19; b1 = 22.5f; break;
+          // clang-format on
       }
       paint(digits, Color4B(255, 255, 255, 255), roundRect(x0 + a0, b0, x0 + a1, b1, 2.5f));
     }

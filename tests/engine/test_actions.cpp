@@ -53,137 +53,42 @@ TEST_F(ActionsTest, FormulasAtChosenTimes) {
   auto scale = [](float s) { return [s](Node* n) { n->setScale(s); }; };
   auto none = [](Node*) {};
   const FormulaCase cases[] = {
-      {"move-to quarter way", at(10, 20),
-       [] {
-         return MoveTo::create(1.0, {110, 20});
-       },
-       15, posX, 35},
-      {"move-to end", at(10, 20),
-       [] {
-         return MoveTo::create(1.0, {110, -20});
-       },
-       60, posY, -20},
-      {"move-to stays at end", at(10, 20),
-       [] {
-         return MoveTo::create(1.0, {110, 20});
-       },
-       90, posX, 110},
-      {"move-by half way", at(10, 20),
-       [] {
-         return MoveBy::create(1.0, {0, -200});
-       },
-       30, posY, -80},
-      {"move-by end", at(10, 20),
-       [] {
-         return MoveBy::create(0.5, {0, -200});
-       },
-       45, posY, -180},
-      {"scale-to uniform, x", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30,
-       [](Node* n) { return n->scaleX(); }, 2},
-      {"scale-to uniform, y", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30,
-       [](Node* n) { return n->scaleY(); }, 2},
-      {"scale-to per axis, x", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 60,
-       [](Node* n) { return n->scaleX(); }, 1.1f},
-      {"scale-to per axis, y", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 30,
-       [](Node* n) { return n->scaleY(); }, 0.9f},
-      {"scale-by multiplies the start", scale(1.5f), [] { return ScaleBy::create(1.0, 2.0f); }, 30,
-       [](Node* n) { return n->scaleX(); }, 2.25f},
-      {"rotate-to half way", rotation(0), [] { return RotateTo::create(1.0, 180); }, 30,
-       [](Node* n) { return n->rotation(); }, 90},
-      {"rotate-to does not wrap", rotation(180), [] { return RotateTo::create(1.0, 360); }, 30,
-       [](Node* n) { return n->rotation(); }, 270},
-      {"rotate-to swings back", rotation(10), [] { return RotateTo::create(1.0, -10); }, 45,
-       [](Node* n) { return n->rotation(); }, -5},
-      {"rotate-by from the start", rotation(30), [] { return RotateBy::create(1.0, 360); }, 15,
-       [](Node* n) { return n->rotation(); }, 120},
-      {"rotate-by end", rotation(30), [] { return RotateBy::create(1.0, 360); }, 60,
-       [](Node* n) { return n->rotation(); }, 390},
-      {"fade-to a third", opacity(0), [] { return FadeTo::create(1.0, 255); }, 20,
-       [](Node* n) { return float(n->opacity()); }, 85},
-      {"fade-to ends exactly", opacity(255), [] { return FadeTo::create(0.5, 1); }, 30,
-       [](Node* n) { return float(n->opacity()); }, 1},
-      {"fade-out rounds 191.25 down", opacity(255), [] { return FadeOut::create(1.0); }, 15,
-       [](Node* n) { return float(n->opacity()); }, 191},
-      {"fade-in from current rounds 151.7 up", opacity(100), [] { return FadeIn::create(1.0); }, 20,
-       [](Node* n) { return float(n->opacity()); }, 152},
-      {"tint-to rounds 232.75 up",
-       [](Node* n) {
-         n->setColor({166, 166, 166});
-       },
-       [] {
-         return TintTo::create(1.0, {255, 255, 10});
-       },
-       45, [](Node* n) { return float(n->color().r); }, 233},
-      {"tint-to other channel",
-       [](Node* n) {
-         n->setColor({166, 166, 166});
-       },
-       [] {
-         return TintTo::create(1.0, {255, 255, 10});
-       },
-       45, [](Node* n) { return float(n->color().b); }, 49},
-      {"jump-to peak at mid-hop", at(0, 0),
-       [] {
-         return JumpTo::create(1.0, {100, 0}, 50, 1);
-       },
-       30, posY, 50},
-      {"jump-to straight line below", at(0, 10),
-       [] {
-         return JumpTo::create(1.0, {100, 30}, 50, 1);
-       },
-       15, posY, 15 + 37.5f},
-      {"jump-to x is linear", at(0, 0),
-       [] {
-         return JumpTo::create(1.0, {100, 0}, 50, 1);
-       },
-       15, posX, 25},
-      {"jump-to two hops: first peak", at(0, 0),
-       [] {
-         return JumpTo::create(1.0, {100, 0}, 50, 2);
-       },
-       15, posY, 50},
-      {"jump-to two hops: between hops", at(0, 0),
-       [] {
-         return JumpTo::create(1.0, {100, 0}, 50, 2);
-       },
-       30, posY, 0},
-      {"jump-to lands on the end", at(0, 0),
-       [] {
-         return JumpTo::create(0.5, {100, 7}, 50, 3);
-       },
-       30, posY, 7},
-      {"jump-to of 0 s lands at once", at(0, 0),
-       [] {
-         return JumpTo::create(0, {30, -30}, 50, 1);
-       },
-       1, posX, 30},
-      {"jump-by ends at start + delta", at(5, 5),
-       [] {
-         return JumpBy::create(0.5, {0, 0}, 10, 1);
-       },
-       30, posY, 5},
-      {"jump-by peaks above its start", at(5, 5),
-       [] {
-         return JumpBy::create(0.5, {0, 0}, 10, 1);
-       },
-       15, posY, 15},
-      {"back-out overshoots past the end", at(0, 0),
-       [] {
-         return BackOut::create(MoveTo::create(1.0, {100, 0}));
-       },
-       30, posX, 108.77f},
-      {"back-out settles on the end", at(0, 0),
-       [] {
-         return BackOut::create(MoveTo::create(1.0, {100, 0}));
-       },
-       60, posX, 100},
-      {"back-in pulls back below the start", at(0, 0),
-       [] {
-         return BackIn::create(MoveTo::create(1.0, {100, 0}));
-       },
-       30, posX, -8.77f},
-      {"back-in ends on the end", at(0, 0), [] { return BackIn::create(ScaleTo::create(1.0, 2.0f)); }, 60,
-       [](Node* n) { return n->scaleX(); }, 2},
+      // clang-format off
+      {"move-to quarter way", at(10, 20), [] { return MoveTo::create(1.0, {110, 20}); }, 15, posX, 35},
+      {"move-to end", at(10, 20), [] { return MoveTo::create(1.0, {110, -20}); }, 60, posY, -20},
+      {"move-to stays at end", at(10, 20), [] { return MoveTo::create(1.0, {110, 20}); }, 90, posX, 110},
+      {"move-by half way", at(10, 20), [] { return MoveBy::create(1.0, {0, -200}); }, 30, posY, -80},
+      {"move-by end", at(10, 20), [] { return MoveBy::create(0.5, {0, -200}); }, 45, posY, -180},
+      {"scale-to uniform, x", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30, [](Node* n) { return n->scaleX(); }, 2},
+      {"scale-to uniform, y", scale(1), [] { return ScaleTo::create(1.0, 3.0f); }, 30, [](Node* n) { return n->scaleY(); }, 2},
+      {"scale-to per axis, x", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 60, [](Node* n) { return n->scaleX(); }, 1.1f},
+      {"scale-to per axis, y", scale(1), [] { return ScaleTo::create(1.0, 1.1f, 0.8f); }, 30, [](Node* n) { return n->scaleY(); }, 0.9f},
+      {"scale-by multiplies the start", scale(1.5f), [] { return ScaleBy::create(1.0, 2.0f); }, 30, [](Node* n) { return n->scaleX(); }, 2.25f},
+      {"rotate-to half way", rotation(0), [] { return RotateTo::create(1.0, 180); }, 30, [](Node* n) { return n->rotation(); }, 90},
+      {"rotate-to does not wrap", rotation(180), [] { return RotateTo::create(1.0, 360); }, 30, [](Node* n) { return n->rotation(); }, 270},
+      {"rotate-to swings back", rotation(10), [] { return RotateTo::create(1.0, -10); }, 45, [](Node* n) { return n->rotation(); }, -5},
+      {"rotate-by from the start", rotation(30), [] { return RotateBy::create(1.0, 360); }, 15, [](Node* n) { return n->rotation(); }, 120},
+      {"rotate-by end", rotation(30), [] { return RotateBy::create(1.0, 360); }, 60, [](Node* n) { return n->rotation(); }, 390},
+      {"fade-to a third", opacity(0), [] { return FadeTo::create(1.0, 255); }, 20, [](Node* n) { return float(n->opacity()); }, 85},
+      {"fade-to ends exactly", opacity(255), [] { return FadeTo::create(0.5, 1); }, 30, [](Node* n) { return float(n->opacity()); }, 1},
+      {"fade-out rounds 191.25 down", opacity(255), [] { return FadeOut::create(1.0); }, 15, [](Node* n) { return float(n->opacity()); }, 191},
+      {"fade-in from current rounds 151.7 up", opacity(100), [] { return FadeIn::create(1.0); }, 20, [](Node* n) { return float(n->opacity()); }, 152},
+      {"tint-to rounds 232.75 up", [](Node* n) { n->setColor({166, 166, 166}); }, [] { return TintTo::create(1.0, {255, 255, 10}); }, 45, [](Node* n) { return float(n->color().r); }, 233},
+      {"tint-to other channel", [](Node* n) { n->setColor({166, 166, 166}); }, [] { return TintTo::create(1.0, {255, 255, 10}); }, 45, [](Node* n) { return float(n->color().b); }, 49},
+      {"jump-to peak at mid-hop", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 1); }, 30, posY, 50},
+      {"jump-to straight line below", at(0, 10), [] { return JumpTo::create(1.0, {100, 30}, 50, 1); }, 15, posY, 15 + 37.5f},
+      {"jump-to x is linear", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 1); }, 15, posX, 25},
+      {"jump-to two hops: first peak", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 2); }, 15, posY, 50},
+      {"jump-to two hops: between hops", at(0, 0), [] { return JumpTo::create(1.0, {100, 0}, 50, 2); }, 30, posY, 0},
+      {"jump-to lands on the end", at(0, 0), [] { return JumpTo::create(0.5, {100, 7}, 50, 3); }, 30, posY, 7},
+      {"jump-to of 0 s lands at once", at(0, 0), [] { return JumpTo::create(0, {30, -30}, 50, 1); }, 1, posX, 30},
+      {"jump-by ends at start + delta", at(5, 5), [] { return JumpBy::create(0.5, {0, 0}, 10, 1); }, 30, posY, 5},
+      {"jump-by peaks above its start", at(5, 5), [] { return JumpBy::create(0.5, {0, 0}, 10, 1); }, 15, posY, 15},
+      {"back-out overshoots past the end", at(0, 0), [] { return BackOut::create(MoveTo::create(1.0, {100, 0})); }, 30, posX, 108.77f},
+      {"back-out settles on the end", at(0, 0), [] { return BackOut::create(MoveTo::create(1.0, {100, 0})); }, 60, posX, 100},
+      {"back-in pulls back below the start", at(0, 0), [] { return BackIn::create(MoveTo::create(1.0, {100, 0})); }, 30, posX, -8.77f},
+      {"back-in ends on the end", at(0, 0), [] { return BackIn::create(ScaleTo::create(1.0, 2.0f)); }, 60, [](Node* n) { return n->scaleX(); }, 2},
+      // clang-format on
       {"delay changes nothing", at(3, 4), [] { return Delay::create(0.5); }, 10, posX, 3},
       {"hide is instant", none, [] { return Hide::create(); }, 1, [](Node* n) { return float(n->visible()); }, 0},
   };
@@ -710,17 +615,12 @@ TEST_F(FrameAnimationTest, BadInputLogsOnceAndFallsBack) {
   Texture* a = a_.get();
   const Case cases[] = {
       {"no files", [] { return FrameAnimation::create(std::vector<std::string>{}, 0.2); }, false, 0, "no frame files"},
-      {"no textures", [] { return FrameAnimation::create(std::vector<Texture*>{}, 0.2); }, false, 0,
-       "no frame textures"},
-      {"zero loops",
-       [a] {
-         return FrameAnimation::create(std::vector<Texture*>{a, a}, 0.2, 0);
-       },
-       true, 0.4, "0 loops"},
-      {"loops below forever", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, 0.2, -7); }, true, 0.2,
-       "-7 loops"},
-      {"negative delay", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, -1, 3); }, true, 0,
-       "delay per frame -1"},
+      // clang-format off
+      {"no textures", [] { return FrameAnimation::create(std::vector<Texture*>{}, 0.2); }, false, 0, "no frame textures"},
+      {"zero loops", [a] { return FrameAnimation::create(std::vector<Texture*>{a, a}, 0.2, 0); }, true, 0.4, "0 loops"},
+      {"loops below forever", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, 0.2, -7); }, true, 0.2, "-7 loops"},
+      {"negative delay", [a] { return FrameAnimation::create(std::vector<Texture*>{a}, -1, 3); }, true, 0, "delay per frame -1"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -66,16 +66,11 @@ TEST_F(SettingsStore, EverySetIsOnDiskAtOnceAndSurvivesReopening) {
     char type;
     int value;
   } values[] = {
-      {"coin", 'i', 250},
-      {"mapStep1", 'b', 1},
-      {"mapStep3", 'b', 0},
-      {"lowest", 'i', INT_MIN},
-      {"highest", 'i', INT_MAX},
-      {"with space", 'i', -7},
-      {"per%cent\nnewline", 'b', 1},
-      {"m\xc3\xbc"
-       "de",
-       'i', 3},
+      // clang-format off
+      {"coin", 'i', 250},           {"mapStep1", 'b', 1},     {"mapStep3", 'b', 0},
+      {"lowest", 'i', INT_MIN},     {"highest", 'i', INT_MAX}, {"with space", 'i', -7},
+      {"per%cent\nnewline", 'b', 1}, {"m\xc3\xbc" "de", 'i', 3},
+      // clang-format on
   };
   Settings writer;
   engine::LogCapture log;

@@ -158,23 +158,11 @@ TEST_F(TableTest, TapIsReportedOnlyWhenTheFingerEndsOnTheCellItBeganOnWithoutADr
     std::vector<std::size_t> tapped;
   } cases[] = {
       {"tap", [&] { tap(c0); }, {0}},
-      {"wiggle within the threshold",
-       [&] {
-         drag(c0, {6, -6}, 3);
-       },
-       {0}},
-      {"drag away and back",
-       [&] {
-         drag(c0, {0, 60}, 6);
-         input().touchMove(c0);
-         input().touchUp(c0);
-       },
-       {}},
-      {"sideways drag",
-       [&] {
-         drag(c2, {40, 0}, 4);
-       },
-       {}},
+      // clang-format off
+      {"wiggle within the threshold", [&] { drag(c0, {6, -6}, 3); }, {0}},
+      {"drag away and back", [&] { drag(c0, {0, 60}, 6); input().touchMove(c0); input().touchUp(c0); }, {}},
+      {"sideways drag", [&] { drag(c2, {40, 0}, 4); }, {}},
+      // clang-format on
       {"on a gap without a cell", [&] { tap(c1); }, {}},
       {"cancelled",
        [&] {

@@ -41,15 +41,11 @@ struct KeySpec {
   Vec2 ParticleDef::*vec;
 };
 
-KeySpec num(const char* name, float ParticleDef::*m) {
-  return {name, Kind::Number, m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-}
-KeySpec whole(const char* name, int ParticleDef::*m) {
-  return {name, Kind::Integer, nullptr, m, nullptr, nullptr, nullptr, nullptr, nullptr};
-}
-KeySpec text(const char* name, std::string ParticleDef::*m) {
-  return {name, Kind::Text, nullptr, nullptr, m, nullptr, nullptr, nullptr, nullptr};
-}
+// clang-format off
+KeySpec num(const char* name, float ParticleDef::*m) { return {name, Kind::Number, m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+KeySpec whole(const char* name, int ParticleDef::*m) { return {name, Kind::Integer, nullptr, m, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+KeySpec text(const char* name, std::string ParticleDef::*m) { return {name, Kind::Text, nullptr, nullptr, m, nullptr, nullptr, nullptr, nullptr}; }
+// clang-format on
 KeySpec channel(const char* name, ParticleColor ParticleDef::*c, float ParticleColor::*ch) {
   return {name, Kind::Number, nullptr, nullptr, nullptr, ch, c, nullptr, nullptr};
 }
