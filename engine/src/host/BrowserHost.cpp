@@ -1,3 +1,6 @@
+// The JavaScript in the EM_ASM blocks is not C++: the formatter would split
+// its === into == =, so it leaves this file alone.
+// clang-format off
 #include "engine/BrowserHost.h"
 
 #ifdef __EMSCRIPTEN__
@@ -11,11 +14,8 @@ namespace {
 // Hands the call to the page, with the picture it concerns.
 void askPage(const std::string& method, const std::string& picture) {
 #ifdef __EMSCRIPTEN__
-  EM_ASM(
-      {
-        if (Module['hostCall']) Module['hostCall'](UTF8ToString($0), UTF8ToString($1));
-      },
-      method.c_str(), picture.c_str());
+  EM_ASM({ if (Module['hostCall']) Module['hostCall'](UTF8ToString($0), UTF8ToString($1)); }, method.c_str(),
+         picture.c_str());
 #else
   (void)method;
   (void)picture;
@@ -39,3 +39,4 @@ std::string BrowserHost::invokeString(const std::string& className, const std::s
 }
 
 }  // namespace engine
+// clang-format on

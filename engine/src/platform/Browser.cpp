@@ -1,3 +1,6 @@
+// The JavaScript in the EM_ASM blocks is not C++: the formatter would split
+// its === into == =, so it leaves this file alone.
+// clang-format off
 #include "platform/Browser.h"
 
 #ifdef __EMSCRIPTEN__
@@ -27,10 +30,7 @@ void suspendSound(bool suspend) {
       {
         var sdl = Module['SDL2'];
         if (!sdl || !sdl.audioContext) return;
-        if ($0)
-          sdl.audioContext.suspend();
-        else
-          sdl.audioContext.resume();
+        if ($0) sdl.audioContext.suspend(); else sdl.audioContext.resume();
       },
       suspend ? 1 : 0);
 }
@@ -39,9 +39,7 @@ void frame(void* arg) {
   Loop& loop = *static_cast<Loop*>(arg);
   if ((loop.maxFrames >= 0 && loop.done >= loop.maxFrames) || !loop.platform->pumpEvents()) {
     emscripten_cancel_main_loop();
-    EM_ASM({
-      if (Module['onGameEnd']) Module['onGameEnd']();
-    });
+    EM_ASM({ if (Module['onGameEnd']) Module['onGameEnd'](); });
     return;
   }
   double now = emscripten_get_now();
@@ -53,11 +51,7 @@ void frame(void* arg) {
   double spent = emscripten_get_now() - now;
   ++loop.done;
   // The page keeps the figures the bench and the tests read.
-  EM_ASM(
-      {
-        if (Module['onFrame']) Module['onFrame']($0, $1);
-      },
-      loop.done, spent);
+  EM_ASM({ if (Module['onFrame']) Module['onFrame']($0, $1); }, loop.done, spent);
 }
 
 // No frame runs while the page is hidden, so the events that say so wait
@@ -102,7 +96,7 @@ public:
   Result acquire(const std::string&, std::string* holder) override {
     int held = EM_ASM_INT({
       var held = Module['storageHeld'];
-      return held == = true ? 1 : held == = false ? 0 : -1;
+      return held === true ? 1 : held === false ? 0 : -1;
     });
     if (held == 1) return Result::Held;
     if (held == 0) {
@@ -121,9 +115,7 @@ public:
 std::unique_ptr<FolderLock> makeBrowserFolderLock() { return std::make_unique<BrowserFolderLock>(); }
 
 void flushBrowserStorage() {
-  EM_ASM({
-    if (Module['flushStorage']) Module['flushStorage']();
-  });
+  EM_ASM({ if (Module['flushStorage']) Module['flushStorage'](); });
 }
 
 }  // namespace engine
@@ -140,3 +132,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mbPressBack() {
   }
 }
 #endif
+// clang-format on
