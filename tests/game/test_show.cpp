@@ -111,14 +111,14 @@ TEST_F(ShowTest, TheFiguresWearWhatWasChosenAndOnlyThat) {
   recordSound();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    (data->*c.set)(c.item);
+    (RuvoData::getInstance()->*c.set)(c.item);
     enter();
     Node* figure = c.mom ? view->getMom() : view->getBaby();
     EXPECT_EQ(c.expected, shows(figure, c.slotName));
     if (c.slot2) {
       EXPECT_EQ(c.expected2, shows(figure, c.slot2));
     }
-    (data->*c.set)(0);
+    (RuvoData::getInstance()->*c.set)(0);
   }
   // All at once: no fly-ins, sparkles or dings of the dress-up screen.
   EXPECT_EQ(0, mixer->played("lingling.mp3"));
