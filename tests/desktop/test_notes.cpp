@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/HostCalls.h"
 #include "DesktopNotes.h"
 #include "PhoneActions.h"
 #include "app/RuvoMain.h"
@@ -84,15 +85,7 @@ TEST(DesktopNotesTest, EveryHostCallOfTheGameSaysWhatAPhoneWouldDo) {
   DesktopHost* host = owned.get();
   host->setPhoneActions(phoneActions());
   std::unique_ptr<Host> before = setHost(std::move(owned));
-  RuvoSDKManager::showBanner();
-  RuvoSDKManager::hideBanner();
-  RuvoSDKManager::showCBInterstial();
-  RuvoSDKManager::showAmobInterstial();
-  RuvoSDKManager::showRewardVideo();
-  RuvoSDKManager::showExit();
-  RuvoSDKManager::showCommon();
-  RuvoSDKManager::onCommon();
-  RuvoSDKManager::onMore();
+  makeEveryAdvertAndPageCall();
   RuvoSDKManager::getSDPictures();
   RuvoSDKManager::savePrintScreen();
   RuvoSDKManager::sendEmailPrintScreen();

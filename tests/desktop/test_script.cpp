@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/HeadlessOutput.h"
 #include "Script.h"
 #include "engine/Audio.h"
 #include "engine/ColorLayer.h"
@@ -26,11 +27,7 @@ class ScriptTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Director::instance().reset();
-    PlatformConfig config;
-    config.headless = true;
-    config.width = 64;
-    config.height = 64;
-    platform = Platform::open(config);
+    platform = openHeadlessOutput(64, 64);
     ASSERT_NE(nullptr, platform);
     Scene* scene = Scene::create();
     Node* dot = Node::create();

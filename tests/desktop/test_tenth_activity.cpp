@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/HeadlessOutput.h"
 #include "DesktopNotes.h"
 #include "Monkey.h"
 #include "Script.h"
@@ -36,11 +37,7 @@ class TenthActivityTest : public ::testing::Test {
 protected:
   void SetUp() override {
     RuvoMain::resetForTests();
-    PlatformConfig config;
-    config.headless = true;
-    config.width = 340;
-    config.height = 512;
-    platform = Platform::open(config);
+    platform = openHeadlessOutput(340, 512);
     ASSERT_NE(nullptr, platform);
     char tmpl[] = "/tmp/tenth-test-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));

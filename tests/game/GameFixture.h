@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessOutput.h"
 #include "RecordingMixer.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
@@ -93,13 +94,7 @@ protected:
   // A headless output of w x h pixels, for the tests that draw (snapshots,
   // pictures); null when it cannot open. Only tests that need it open one:
   // drawing every frame is slow.
-  static std::unique_ptr<engine::Platform> openHeadlessOutput(int w, int h) {
-    engine::PlatformConfig cfg;
-    cfg.width = w;
-    cfg.height = h;
-    cfg.headless = true;
-    return engine::Platform::open(cfg);
-  }
+  static std::unique_ptr<engine::Platform> openHeadlessOutput(int w, int h) { return ::openHeadlessOutput(w, h); }
 
   // Particle systems of that file now on the effect layer.
   static int particlesOnEffectLayer(const std::string& file) {

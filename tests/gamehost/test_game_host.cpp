@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/HostCalls.h"
 #include "app/RuvoJniExports.h"
 #include "engine/Director.h"
 #include "engine/Host.h"
@@ -107,15 +108,7 @@ void countClose() { ++closes; }
 
 TEST_F(GameHostTest, EveryHostCallArrivesByItsExactName) {
   ASSERT_NE(nullptr, engine::currentHost()) << "loading the library installs the JNI host";
-  RuvoSDKManager::showBanner();
-  RuvoSDKManager::hideBanner();
-  RuvoSDKManager::showCBInterstial();
-  RuvoSDKManager::showAmobInterstial();
-  RuvoSDKManager::showRewardVideo();
-  RuvoSDKManager::showExit();
-  RuvoSDKManager::showCommon();
-  RuvoSDKManager::onCommon();
-  RuvoSDKManager::onMore();
+  makeEveryAdvertAndPageCall();
   EXPECT_EQ(std::vector<std::string>({"showAdmobJNI", "hideAdmobJNI", "showChartBoostJNI", "showAdmobInterstitialAdJNI",
                                       "showRewardVideoJNI", "showExit", "showCommon", "onCommon", "onMore"}),
             takeCalls());
