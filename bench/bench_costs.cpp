@@ -170,13 +170,34 @@ struct FrameClock {
   // Particles (pairs of triangles) of the frames, and those the software
   // shortcuts wrote.
   double pairs = 0, pairsWritten = 0;
+  // What each frame saw, for the list of the slowest (BENCH_SLOW_FRAMES=N):
+  // the screen, the pictures the cache gained, and how far the script's log
+  // had got (the step under way is the next line it prints).
+  struct Seen {
+    int screen = 0;
+    long pictures = 0;
+    std::size_t logAt = 0;
+  };
+  std::vector<Seen> seen;
+  std::ostringstream* log = nullptr;
+  long lastPictures = 0;
+  std::size_t lastLogAt = 0;
   void start() {
     last = -1;
+    lastPictures = static_cast<long>(TextureCache::instance().size());
     Director::instance().scheduler().schedule(
         nullptr, "bench-frame-clock",
         [this](float) {
           const double now = threadSeconds();
           const auto nowWall = std::chrono::steady_clock::now();
+          const long pictures = static_cast<long>(TextureCache::instance().size());
+          const std::size_t logAt = log ? static_cast<std::size_t>(log->tellp()) : 0;
+          if (last >= 0) {
+            seen.push_back({static_cast<int>(RuvoScreenManager::getInstance()->getCurrentScene()),
+                            pictures - lastPictures, lastLogAt});
+          }
+          lastPictures = pictures;
+          lastLogAt = logAt;
           if (last >= 0) frames.push_back(now - last);
           if (last >= 0) wall.push_back(seconds(nowWall - lastWall));
           lastWall = nowWall;
@@ -189,23 +210,46 @@ struct FrameClock {
         0, -1, 0);
   }
   void stop() { Director::instance().scheduler().unschedule(nullptr, "bench-frame-clock"); }
+
+  // The `count` slowest frames, slowest first: processor and wall time,
+  // the screen, the pictures the cache gained (a screen being built) and
+  // the script step under way.
+  void printSlowest(std::size_t count, const std::string& text) const {
+    std::vector<std::size_t> order(frames.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) { return frames[a] > frames[b]; });
+    order.resize(std::min(count, order.size()));
+    for (std::size_t i : order) {
+      const Seen& s = seen[i];
+      std::string step = s.logAt < text.size() ? text.substr(s.logAt, text.find('\n', s.logAt) - s.logAt) : "";
+      std::printf("slow frame %zu: %.1f ms (wall %.1f), screen %d, %+ld pictures cached, during %s\n", i,
+                  frames[i] * 1e3, wall[i] * 1e3, s.screen, s.pictures, step.c_str());
+    }
+  }
 };
 
 // Script lines played on the game (points written for 540 x 816), failed
 // steps counted, not stopping the run.
-int play(Game& game, const std::string& lines, int* failed) {
+int play(Game& game, const std::string& lines, int* failed, FrameClock* clock = nullptr) {
   const std::string path = game.dataDir + "/steps.txt";
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return 2;
   std::fputs(lines.c_str(), f);
   std::fclose(f);
   std::ostringstream log;
+  if (clock) clock->log = &log;
   ScriptPlay how;
   how.takenOnWidth = 540;
   how.takenOnHeight = 816;
   how.keepGoing = true;
   how.failed = failed;
-  return runScript(path, *game.platform, *game.host, log, how);
+  const int status = runScript(path, *game.platform, *game.host, log, how);
+  if (clock) {
+    clock->log = nullptr;
+    const char* slow = std::getenv("BENCH_SLOW_FRAMES");
+    if (slow && std::atoi(slow) > 0) clock->printSlowest(static_cast<std::size_t>(std::atoi(slow)), log.str());
+  }
+  return status;
 }
 
 // The frames of a player's steps on a screen reached by `setup`.
@@ -281,7 +325,7 @@ void BM_Game(benchmark::State& state) {
     int failed = 0;
     FrameClock clock;
     clock.start();
-    play(game, text.str(), &failed);
+    play(game, text.str(), &failed, &clock);
     clock.stop();
     std::vector<double> f = clock.frames;
     std::sort(f.begin(), f.end());

@@ -13,6 +13,7 @@
 #include "Monkey.h"
 #include "Options.h"
 #include "PhoneActions.h"
+#include "ProcessClock.h"
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
@@ -161,6 +162,11 @@ int main(int argc, char** argv) {
     if (notes && settings.writable()) {
       *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data) << "\n";
     }
+  }
+  // MB_FIRST_FRAME=1: the time from the process's start to the first
+  // picture shown, on stdout (bench/first_frame.sh).
+  if (desktopWindow && std::getenv("MB_FIRST_FRAME")) {
+    platform->setFirstPresentHook([] { std::cout << "game first frame: " << msSinceProcessStart() << " ms" << std::endl; });
   }
   if (desktopWindow) {
     engine::Platform* window = platform.get();

@@ -90,6 +90,9 @@ public:
   // of the scene: render textures, captureOutput() and saveScreenshot() do
   // not see it. Never called headless.
   void setWindowOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
+  // Called once, right after the first picture is shown in a window (the
+  // first-frame measurement). Never called headless.
+  void setFirstPresentHook(std::function<void()> hook) { firstPresent_ = std::move(hook); }
 
   // Real time: pump, Director::frame(elapsed), present, then sleep out what
   // is left of the director's frame interval (with vsync, less 2 ms), so
@@ -130,6 +133,7 @@ private:
   bool quit_ = false;
   std::function<bool(const std::string&)> keyHook_;
   std::function<void(Renderer&)> overlay_;
+  std::function<void()> firstPresent_;
 };
 
 }  // namespace engine

@@ -192,6 +192,11 @@ void Platform::present() {
     renderer_->flush();
   }
   SDL_RenderPresent(impl_->sdl);
+  if (firstPresent_) {
+    std::function<void()> hook = std::move(firstPresent_);
+    firstPresent_ = nullptr;
+    hook();
+  }
 }
 
 void Platform::step(double dt) {
