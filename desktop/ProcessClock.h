@@ -40,6 +40,7 @@ inline double msSinceProcessStart() {
   timespec up{};
   clock_gettime(CLOCK_BOOTTIME, &up);
   const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-  return (static_cast<double>(up.tv_sec) + static_cast<double>(up.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks) *
+  return (static_cast<double>(up.tv_sec) + static_cast<double>(up.tv_nsec) * 1e-9 -
+          static_cast<double>(start) / ticks) *
          1e3;
 }

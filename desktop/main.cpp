@@ -85,27 +85,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  engine::PlatformConfig config;
-  if (!options.demo) config.context = AppDelegate::contextAttributes();
-  config.width = options.width;
-  config.height = options.height;
-  config.headless = options.headless;
-  config.title = "Mother & Baby Care";
-  std::unique_ptr<engine::Platform> platform = engine::Platform::open(config);
-  if (!platform) {
-    std::cerr << "game: cannot open the " << (options.headless ? "headless output" : "window") << "\n";
-    return 1;
-  }
-  if (!options.headless) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    std::string why = noDisplayReason(env, driver ? driver : "");
-    if (!why.empty()) {
-      std::cerr << "game: " << why << "\n";
-      return 1;
-    }
-  }
-  engine::Director& director = engine::Director::instance();
-
   // Notes for the tester: lines on stderr (stdout stays the script's and the
   // frame count's), and in a window a note for host calls.
   std::ostream* notes = options.quiet ? nullptr : &std::cerr;
@@ -117,25 +96,30 @@ int main(int argc, char** argv) {
 #else
   const bool desktopWindow = !options.headless;
 #endif
-  if (desktopWindow) {
-    toast = std::make_unique<DesktopToast>();
-    platform->setWindowOverlay([&toast](engine::Renderer& r) { toast->draw(r); });
-    if (notes) {
-      *notes << "game: close the window to quit; keys: Escape = back, F1 / F2 = the host reports a reward video"
-                " ready / closed, F11 = full screen\n";
-    }
-  }
+  if (desktopWindow) toast = std::make_unique<DesktopToast>();
+  // SDL found no display and fell back to a driver that shows nothing.
+  auto noDisplay = [&env, &options]() -> std::string {
+    if (options.headless) return "";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return noDisplayReason(env, driver ? driver : "");
+  };
+
+  engine::PlatformConfig config;
+  if (!options.demo) config.context = AppDelegate::contextAttributes();
+  config.width = options.width;
+  config.height = options.height;
+  config.headless = options.headless;
+  config.title = "Mother & Baby Care";
 
   engine::DesktopHost* host = nullptr;
-  if (options.demo) {
-    director.runScene(createDemoScene());
-  } else {
-    engine::Settings& settings = engine::Settings::instance();
+  engine::Settings& settings = engine::Settings::instance();
+  std::string data;
+  GameSetup setup;
+  if (!options.demo) {
     settings.setAppIdentity("ruvo", "mombaby");
 #ifdef __EMSCRIPTEN__
     settings.setFolderLock(engine::makeBrowserFolderLock);
 #endif
-    GameSetup setup;
     setup.contentRoot = options.content.empty() ? defaultContentFolder() : options.content;
     setup.settingsFolder = options.dataDir;
 #ifdef __EMSCRIPTEN__
@@ -145,7 +129,7 @@ int main(int argc, char** argv) {
 #endif
     host = desktopHost.get();
     if (!options.hostLog.empty()) host->setLogFile(options.hostLog);
-    std::string data = options.dataDir.empty() ? settings.folder() : options.dataDir;
+    data = options.dataDir.empty() ? settings.folder() : options.dataDir;
     host->setPictureFolder(engine::joinPath(data.empty() ? "." : data, "pictures"));
     host->setPhoneActions(phoneActions());
     host->setEcho(notes);
@@ -157,16 +141,42 @@ int main(int argc, char** argv) {
     }
     setup.host = std::move(desktopHost);
     if (notes) setup.screenWatcher = &screenLine;
-    startGame(std::move(setup));
-    // A folder another copy holds has said so in its own line.
-    if (notes && settings.writable()) {
-      *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data) << "\n";
+    // The launch needs no drawing: it runs while the window's renderer is
+    // made (see PlatformConfig::whileOpening), unless there is no display.
+    config.whileOpening = [&setup, &noDisplay] {
+      if (noDisplay().empty()) startGame(std::move(setup));
+    };
+  }
+  std::unique_ptr<engine::Platform> platform = engine::Platform::open(config);
+  if (!platform) {
+    std::cerr << "game: cannot open the " << (options.headless ? "headless output" : "window") << "\n";
+    return 1;
+  }
+  {
+    std::string why = noDisplay();
+    if (!why.empty()) {
+      std::cerr << "game: " << why << "\n";
+      return 1;
     }
+  }
+  if (desktopWindow) {
+    platform->setWindowOverlay([&toast](engine::Renderer& r) { toast->draw(r); });
+    if (notes) {
+      *notes << "game: close the window to quit; keys: Escape = back, F1 / F2 = the host reports a reward video"
+                " ready / closed, F11 = full screen\n";
+    }
+  }
+  if (options.demo) {
+    engine::Director::instance().runScene(createDemoScene());
+  } else if (notes && settings.writable()) {
+    // A folder another copy holds has said so in its own line.
+    *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data) << "\n";
   }
   // MB_FIRST_FRAME=1: the time from the process's start to the first
   // picture shown, on stdout (bench/first_frame.sh).
   if (desktopWindow && std::getenv("MB_FIRST_FRAME")) {
-    platform->setFirstPresentHook([] { std::cout << "game first frame: " << msSinceProcessStart() << " ms" << std::endl; });
+    platform->setFirstPresentHook(
+        [] { std::cout << "game first frame: " << msSinceProcessStart() << " ms" << std::endl; });
   }
   if (desktopWindow) {
     engine::Platform* window = platform.get();

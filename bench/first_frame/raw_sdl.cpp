@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
+  SDL_SetWindowMinimumSize(window, std::max(1, w / 4), std::max(1, h / 4));
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);

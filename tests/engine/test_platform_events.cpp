@@ -1,5 +1,7 @@
 // The platform layer: its events becoming touches, keys and loop changes,
 // and headless outputs of any size.
+#include <thread>
+
 #include "RenderSupport.h"
 
 using namespace engine;
@@ -128,6 +130,40 @@ TEST(PlatformTest, HeadlessOutputOfAnySizeAndRefusedSizes) {
   EXPECT_EQ(nullptr, Platform::open(bad));
   EXPECT_EQ(1, log.lines());
   EXPECT_TRUE(log.contains("PLATFORM:"));
+}
+
+// Work handed to open() (the game's launch) runs once, before open()
+// returns: in a window on a thread of its own while the renderer is made,
+// the canvas already the director's window size and no renderer attached
+// yet; headless on the calling thread, once the output is whole.
+TEST(PlatformTest, WorkWhileOpeningSeesTheCanvasAndRunsOnceBeforeOpenReturns) {
+  for (bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "window");
+    Director::instance().reset();
+    Director::instance().setWindowSize(Size(1, 1));
+    int runs = 0;
+    Size seen;
+    bool hadRenderer = true;
+    std::thread::id ranOn;
+    PlatformConfig cfg;
+    cfg.width = 200;
+    cfg.height = 300;
+    cfg.headless = headless;
+    cfg.vsync = false;
+    cfg.whileOpening = [&] {
+      ++runs;
+      seen = Director::instance().windowSize();
+      hadRenderer = Director::instance().renderer() != nullptr;
+      ranOn = std::this_thread::get_id();
+    };
+    auto p = Platform::open(cfg);
+    ASSERT_TRUE(p) << "the dummy video driver opens windows";
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(p->outputSize(), seen) << "laid out on the canvas the run keeps";
+    EXPECT_EQ(Size(200, 300), seen);
+    EXPECT_EQ(headless, hadRenderer);
+    EXPECT_EQ(headless, ranOn == std::this_thread::get_id());
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/Geometry.h"
 #include "engine/Image.h"
@@ -47,6 +48,16 @@ struct PlatformConfig {
   bool headless = false;
   bool vsync = true;
   std::string title = "game";
+  // Run while a window's renderer is being made (the slow part of opening:
+  // a GL driver is loaded), on a second thread, once the canvas is known
+  // (the director's window size is set but no renderer is attached): work
+  // that needs no drawing, such as the game's launch, then adds nothing to
+  // the time before the first frame. open() returns only after it has
+  // returned. It must not draw, nor call SDL's video functions. Headless,
+  // in the browser, or where SDL cannot tell a window's size in pixels
+  // before it has a renderer, it runs on the calling thread at the end of
+  // open(), once the output is open.
+  std::function<void()> whileOpening;
 };
 
 class Platform {
@@ -122,6 +133,7 @@ private:
   // step() in a window: leaves out drawing and presenting a frame that
   // would show exactly what the window shows.
   void stepUnlessStill(double dt);
+  bool startWhileOpening(const PlatformConfig& config, std::thread* thread);
   bool audioStarted_ = false;
   Platform() = default;
   void present();

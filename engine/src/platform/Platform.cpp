@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -57,6 +59,15 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
   }
   std::unique_ptr<Platform> p(new Platform());
   p->impl_ = std::make_unique<Impl>();
+  // The work run while the renderer is made; waited for on every way out.
+  std::thread opening;
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{opening};
+  bool earlyCanvas = false;
   Impl& im = *p->impl_;
   p->headless_ = config.headless;
 
@@ -92,6 +103,7 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     }
     // Small enough to tuck away, big enough that a button stays a target.
     SDL_SetWindowMinimumSize(im.window, std::max(1, ww / 4), std::max(1, wh / 4));
+    if (config.whileOpening) earlyCanvas = p->startWhileOpening(config, &opening);
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     im.sdl = SDL_CreateRenderer(im.window, -1, flags);
@@ -104,6 +116,7 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
       if (SDL_GetRendererInfo(im.sdl, &info) == 0) im.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
   }
+  if (opening.joinable()) opening.join();
   if (!im.sdl) {
     logf("PLATFORM", "cannot make a renderer: %s", SDL_GetError());
     return nullptr;  // the destructor closes what was opened
@@ -118,13 +131,52 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     SDL_GetRendererOutputSize(im.sdl, &ow, &oh);
     SDL_GetWindowSize(im.window, &ww, &wh);
     double density = ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
-    im.fixCanvas(std::max(1, static_cast<int>(config.width * density + 0.5)),
-                 std::max(1, static_cast<int>(config.height * density + 0.5)));
+    const int cw = std::max(1, static_cast<int>(config.width * density + 0.5)),
+              ch = std::max(1, static_cast<int>(config.height * density + 0.5));
+    const int early[2] = {static_cast<int>(im.canvas.width), static_cast<int>(im.canvas.height)};
+    if (earlyCanvas && (cw != early[0] || ch != early[1])) {
+      // The game was laid out on the early canvas: it stays.
+      logf("PLATFORM", "the renderer draws %dx%d pixels on a window of %dx%d: the canvas stays %dx%d", ow, oh, ww, wh,
+           early[0], early[1]);
+      im.fixCanvas(early[0], early[1]);
+    } else {
+      im.fixCanvas(cw, ch);
+    }
   } else {
     im.fixCanvas(config.width, config.height);
   }
   Director::instance().setRenderer(p->renderer_.get());
+  if (config.whileOpening && !earlyCanvas) config.whileOpening();
   return p;
+}
+
+// The canvas from the window's size in pixels, which this SDL knows before
+// the window has a renderer, then `whileOpening` started on a thread of its
+// own. False (nothing started) where either cannot be done: the work then
+// runs at the end of open().
+bool Platform::startWhileOpening(const PlatformConfig& config, std::thread* thread) {
+#if !defined(__EMSCRIPTEN__) && SDL_VERSION_ATLEAST(2, 26, 0)
+  Impl& im = *impl_;
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetWindowSizeInPixels(im.window, &pw, &ph);
+  SDL_GetWindowSize(im.window, &ww, &wh);
+  if (pw < 1 || ww < 1) return false;
+  const double density = static_cast<double>(pw) / ww;
+  im.canvas = Size(static_cast<float>(std::max(1, static_cast<int>(config.width * density + 0.5))),
+                   static_cast<float>(std::max(1, static_cast<int>(config.height * density + 0.5))));
+  im.events.setCanvas(im.canvas);
+  Director::instance().setWindowSize(im.canvas);
+  try {
+    *thread = std::thread(config.whileOpening);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+#else
+  (void)config;
+  (void)thread;
+  return false;
+#endif
 }
 
 Platform::~Platform() {
