@@ -177,6 +177,7 @@ struct FrameClock {
     int screen = 0;
     long pictures = 0;
     std::size_t logAt = 0;
+    double began = 0;  // steady clock, seconds (perf report --time)
   };
   std::vector<Seen> seen;
   std::ostringstream* log = nullptr;
@@ -194,7 +195,7 @@ struct FrameClock {
           const std::size_t logAt = log ? static_cast<std::size_t>(log->tellp()) : 0;
           if (last >= 0) {
             seen.push_back({static_cast<int>(RuvoScreenManager::getInstance()->getCurrentScene()),
-                            pictures - lastPictures, lastLogAt});
+                            pictures - lastPictures, lastLogAt, seconds(lastWall.time_since_epoch())});
           }
           lastPictures = pictures;
           lastLogAt = logAt;
@@ -222,8 +223,8 @@ struct FrameClock {
     for (std::size_t i : order) {
       const Seen& s = seen[i];
       std::string step = s.logAt < text.size() ? text.substr(s.logAt, text.find('\n', s.logAt) - s.logAt) : "";
-      std::printf("slow frame %zu: %.1f ms (wall %.1f), screen %d, %+ld pictures cached, during %s\n", i,
-                  frames[i] * 1e3, wall[i] * 1e3, s.screen, s.pictures, step.c_str());
+      std::printf("slow frame %zu: %.1f ms (wall %.1f from %.6f s), screen %d, %+ld pictures cached, during %s\n", i,
+                  frames[i] * 1e3, wall[i] * 1e3, s.began, s.screen, s.pictures, step.c_str());
     }
   }
 };

@@ -33,7 +33,7 @@ void PrintScreenView::onRun() {
   setUINode(ui);
   addChild(ui);
 
-  RenderTexture* shot = RuvoPrintScreenManager::getInstance()->printScreen();
+  Sprite* shot = RuvoPrintScreenManager::getInstance()->printScreen();
   RuvoPrintScreenManager::getInstance()->setResultListener(this, [this](bool written) { showResult(written); });
   Node* holder = ui->childByName("png");
   Node* frame = ui->childByName("core");

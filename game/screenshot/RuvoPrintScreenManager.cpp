@@ -3,7 +3,11 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/RenderTexture.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
 #include "host/RuvoSDKManager.h"
@@ -23,6 +27,8 @@ RuvoPrintScreenManager* RuvoPrintScreenManager::getInstance() {
 
 void RuvoPrintScreenManager::resetForTests() {
   screenTexture.reset();
+  screenPicture.reset();
+  screenSprite.reset();
   fileWritten = false;
   write.reset();
   pendingPath.clear();
@@ -30,25 +36,49 @@ void RuvoPrintScreenManager::resetForTests() {
   setResultListener(nullptr, nullptr);
 }
 
-RenderTexture* RuvoPrintScreenManager::printScreen() {
+Sprite* RuvoPrintScreenManager::printScreen() {
   fileWritten = false;
   write.reset();
   pendingPath.clear();
   writtenPath.clear();
   const Size window = Director::instance().windowSize();
   const int w = static_cast<int>(window.width), h = static_cast<int>(window.height);
-  // A window that changed size since the last capture gets a texture of its
-  // own size: the picture must match what the player sees.
-  if (!screenTexture || screenTexture->pixelWidth() != w || screenTexture->pixelHeight() != h) {
-    screenTexture.reset(RenderTexture::create(w, h));
-    if (!screenTexture) return nullptr;  // the engine has said why
+  Node* const layers[] = {RuvoBgLayer::getInstance(), RuvoMainLayer::getInstance(), RuvoEffectLayer::getInstance()};
+  Strong<Image> picture;
+  Renderer* renderer = Director::instance().renderer();
+  if (renderer && renderer->outputInMemory() && !renderer->inFrame()) {
+    // Drawn as a frame of the output itself, the way every frame is: the
+    // very pixels the window shows of these layers. The output holds that
+    // picture until the next frame draws over it.
+    renderer->beginFrame();
+    for (Node* layer : layers) {
+      const Node* parent = layer->parent();
+      layer->visit(*renderer, parent ? parent->worldTransform() : Affine::identity(), Tint());
+    }
+    renderer->endFrame();
+    picture.reset(renderer->readPixels());
+    renderer->forgetDrawn();
+  } else {
+    // A render texture: a window's output cannot be read back as drawn (it
+    // may be of another size than the canvas). A window-sized one is kept
+    // from capture to capture (made anew when the window size changed: the
+    // picture must match what the player sees), and not cleared: the
+    // screens' full-window backgrounds cover the last capture.
+    if (!screenTexture || screenTexture->pixelWidth() != w || screenTexture->pixelHeight() != h) {
+      screenTexture.reset(RenderTexture::create(w, h));
+      if (!screenTexture) return nullptr;  // the engine has said why
+    }
+    for (Node* layer : layers) screenTexture->drawNode(layer);
+    picture.reset(screenTexture->readPixels());
   }
-  // Not cleared: the screens' full-window backgrounds cover the last capture.
-  for (Node* layer : {static_cast<Node*>(RuvoBgLayer::getInstance()), static_cast<Node*>(RuvoMainLayer::getInstance()),
-                      static_cast<Node*>(RuvoEffectLayer::getInstance())}) {
-    screenTexture->drawNode(layer);
-  }
-  return screenTexture.get();
+  // Read back once: the dialog shows these pixels and the file is made of
+  // them (nothing reads the output again, however often they are shown).
+  Texture* texture = picture ? Texture::createTaking(picture.get()) : nullptr;
+  Sprite* sprite = texture ? Sprite::create(texture) : nullptr;
+  if (!sprite) return nullptr;  // the engine has said why
+  screenPicture = picture;
+  screenSprite.reset(sprite);
+  return sprite;
 }
 
 void RuvoPrintScreenManager::savePrintScreen() { beginSavePrintScreen(Action::Save); }
@@ -56,12 +86,12 @@ void RuvoPrintScreenManager::savePrintScreen() { beginSavePrintScreen(Action::Sa
 void RuvoPrintScreenManager::sendEmailPrintScreen() { beginSavePrintScreen(Action::Email); }
 
 void RuvoPrintScreenManager::beginSavePrintScreen(Action action) {
-  if (!fileWritten && screenTexture) {
+  if (!fileWritten && screenPicture) {
     std::string path = RuvoSDKManager::getSDPictures();
     if (path.empty()) {
       logLine("SCREENSHOT", "the host gave no picture path: nothing is written, saved or sent");
     } else {
-      write = screenTexture->writeFileOffFrame(path, true);
+      write = FileWrite::start(*screenPicture, path, true);
       pendingPath = path;
     }
   }
@@ -77,17 +107,8 @@ void RuvoPrintScreenManager::beginSavePrintScreen(Action action) {
 }
 
 void RuvoPrintScreenManager::finishPress(Action action, std::shared_ptr<FileWrite> mine, std::string path) {
-  if (mine && !mine->started()) {
-    // Its frame has not been drawn yet (a long frame ran the 0.2 s out
-    // before it): asked again next frame.
-    if (Node* scene = Director::instance().runningScene()) {
-      scene->runAction(Sequence::create({
-          Delay::create(1.0 / 60.0),
-          CallBack::create([this, action, mine, path] { finishPress(action, mine, path); }),
-      }));
-      return;
-    }
-  }
+  // The write started with the press: however long a frame ran the 0.2 s
+  // out, this waits for the file.
   const bool written = mine && mine->wait();
   if (written && mine == write) writtenPath = path;
   savePrintScreening(action, written);

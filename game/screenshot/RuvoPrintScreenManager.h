@@ -1,10 +1,11 @@
 // Keeps the player's screenshot: captures the screen without the button bar
-// and the dialogs into one window-sized render texture, writes it to the
+// and the dialogs into one window-sized render texture, read back once into
+// the picture the dialog shows and the file is made of; writes it to the
 // file the host names, and asks the host to save or e-mail that file.
 //
 // One capture is written at most once, at the first press of "photo" or
-// "email" on it: its pixels are read in the next frame and the file is
-// encoded and written off the frame. Every press makes the host call of its
+// "email" on it: the file is encoded and written off the frame from the
+// pixels read at the capture. Every press makes the host call of its
 // own action 0.2 s later, or once the file is written if that takes longer
 // (run on the running scene, so closing the dialog does not cancel it;
 // however long a frame, the call never comes before the file). The host is
@@ -20,7 +21,9 @@
 
 namespace engine {
 class FileWrite;
+class Image;
 class RenderTexture;
+class Sprite;
 }  // namespace engine
 
 class RuvoPrintScreenManager {
@@ -31,9 +34,10 @@ public:
 
   // Draws the background, main and effect layers into the capture texture
   // (made on first use, and anew when the window size changed) over its
-  // previous content, and returns it. The manager keeps it; the caller adds
-  // it to its own tree. Null (logged) when nothing can be drawn.
-  engine::RenderTexture* printScreen();
+  // previous content, reads it back, and returns a new window-sized sprite
+  // showing that picture. The manager keeps it; the caller adds it to its
+  // own tree. Null (logged) when nothing can be drawn.
+  engine::Sprite* printScreen();
   void savePrintScreen();
   void sendEmailPrintScreen();
   // Writes the capture once and schedules the host call for `action`.
@@ -52,7 +56,10 @@ public:
     if (owner == resultOwner) setResultListener(nullptr, nullptr);
   }
 
-  engine::RenderTexture* getScreenTexture() const { return screenTexture.get(); }
+  // The current capture's picture (straight alpha, the window's size) and
+  // the sprite showing it; null before the first capture.
+  const engine::Image* getScreenPicture() const { return screenPicture.get(); }
+  engine::Sprite* getScreenSprite() const { return screenSprite.get(); }
   bool getFileWritten() const { return fileWritten; }
   // Where the current capture was written, "" when it was not (yet).
   const std::string& getWrittenPath() const { return writtenPath; }
@@ -64,8 +71,9 @@ private:
   RuvoPrintScreenManager() = default;
 
   engine::Strong<engine::RenderTexture> screenTexture;
-  // A press's step once its 0.2 s are over: waits (a frame at a time) for
-  // the write to start, then for it to end.
+  engine::Strong<engine::Image> screenPicture;
+  engine::Strong<engine::Sprite> screenSprite;
+  // A press's step once its 0.2 s are over: waits for the write to end.
   void finishPress(Action action, std::shared_ptr<engine::FileWrite> write, std::string path);
 
   // The current capture was handed over for writing.

@@ -18,6 +18,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/RuvoUiLayer.h"
 #include "host/RuvoSDKManager.h"
 #include "overlay/RuvoButtonLayer.h"
 #include "overlay/RuvoEffectLayer.h"
@@ -206,11 +207,52 @@ TEST_F(ScreenshotTest, ButtonsKeepTheirShapeAndTheCaptureFollowsTheWindowSize) {
       // On screen the button is as wide as it is high, times the smaller factor.
       EXPECT_NEAR(b->scaleX() * sx, b->scaleY() * sy, 1e-4) << name;
     }
-    RenderTexture* shot = RuvoPrintScreenManager::getInstance()->getScreenTexture();
+    const Image* shot = RuvoPrintScreenManager::getInstance()->getScreenPicture();
     ASSERT_NE(nullptr, shot);
-    EXPECT_EQ(win.w, shot->pixelWidth());
-    EXPECT_EQ(win.h, shot->pixelHeight());
+    EXPECT_EQ(win.w, shot->width());
+    EXPECT_EQ(win.h, shot->height());
   }
+}
+
+// The picture is the frame the player saw, the bar and the dialogs left
+// out, pixel for pixel; the dialog shows it and the file holds it.
+TEST_F(ScreenshotTest, ThePictureIsTheFrameWithoutTheBarAndTheFileHoldsItPixelForPixel) {
+  step(1.0);  // the map settled
+  // The frame as the window shows it with the bar's and the dialogs' layers
+  // hidden (no time passes).
+  RuvoButtonLayer::getInstance()->setVisible(false);
+  RuvoUiLayer::getInstance()->setVisible(false);
+  Director::instance().frame(0);
+  Strong<Image> frame(platform->captureOutput());
+  RuvoButtonLayer::getInstance()->setVisible(true);
+  RuvoUiLayer::getInstance()->setVisible(true);
+  ASSERT_TRUE(frame);
+
+  PrintScreenView* dialog = open();
+  ASSERT_NE(nullptr, dialog);
+  RuvoPrintScreenManager* shots = RuvoPrintScreenManager::getInstance();
+  const Image* picture = shots->getScreenPicture();
+  ASSERT_NE(nullptr, picture);
+  auto differing = [](const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1L;
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    }
+    return n;
+  };
+  EXPECT_EQ(0, differing(*frame, *picture)) << "pixels unlike the frame's";
+  Sprite* shown = shots->getScreenSprite();
+  ASSERT_NE(nullptr, shown);
+  EXPECT_EQ(dialog->getUINode()->childByName("png"), shown->parent()) << "the dialog shows the picture";
+  ASSERT_NE(nullptr, shown->texture());
+  EXPECT_EQ(picture, shown->texture()->image());
+
+  press(dialog, "photo");
+  step(0.3);
+  Strong<Image> written(Image::createFromFile(this->picture(1)));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(0, differing(*picture, *written)) << "the file's pixels unlike the picture's";
 }
 
 }  // namespace

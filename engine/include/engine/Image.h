@@ -35,6 +35,9 @@ public:
   // A copy of caller-owned RGBA rows (`stride` bytes apart, top row first).
   // Does not take ownership of `rgba`. Returns null (and logs) on bad sizes.
   static Image* createFromPixels(int width, int height, const uint8_t* rgba, int stride);
+  // An image of these very pixels (rows packed, width * 4 bytes each),
+  // taken without a copy. Returns null (and logs) when the sizes do not fit.
+  static Image* createTaking(int width, int height, std::vector<uint8_t>&& rgba);
   // Decodes a PNG or JPEG found through Files. Returns null and logs
   // `IMAGE: cannot load "name": <reason>` when it is missing, not a PNG or
   // JPEG, larger than kMaxImageSide / kMaxImagePixels, or undecodable.

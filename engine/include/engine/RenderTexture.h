@@ -43,12 +43,20 @@ public:
   // Without waiting: the file was written, or it has failed.
   bool finished() const;
 
+  // A picture written off the frame from now on: a PNG is encoded and
+  // written on a thread of its own from a copy of its pixels (the image is
+  // free again at once), any other type at once. Started from the outset.
+  static std::shared_ptr<FileWrite> start(const Image& image, const std::string& path, bool keepAlpha = true);
+
   // Used by RenderTexture.
   void begin();
   void end(bool written);
   ~FileWrite();
 
 private:
+  // Begins, then writes a copy of the pixels as PNG on the worker.
+  void writeOffFrame(const Image& image, const std::string& path, bool keepAlpha);
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool started_ = false, finished_ = false, written_ = false;

@@ -225,6 +225,9 @@ public:
   // made it (not owned; it must outlive the renderer or be unset with null).
   // Pictures are then written into it directly, as described at the top.
   void setOutputSurface(SDL_Surface* surface);
+  // True when the output is such a surface (reading it back gives exactly
+  // the pixels drawn, at the canvas's size).
+  bool outputInMemory() const { return surface_ != nullptr; }
 
 private:
   struct Target {

@@ -30,6 +30,9 @@ public:
   // A texture of a copy of the image. Does not take ownership of `image`.
   // Returns a not-yet-owned texture, or null (and logs) for a null/empty image.
   static Texture* create(const Image* image);
+  // A texture of the image itself, no copy: the image must be nobody
+  // else's to change from then on. Null (and logs) for a null/empty image.
+  static Texture* createTaking(Image* image);
   // The cached texture of that file (TextureCache::instance().get). Not
   // owned by the caller. Returns null and logs when the file cannot be loaded.
   static Texture* createFromFile(const std::string& name);

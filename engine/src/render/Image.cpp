@@ -240,7 +240,8 @@ Image* decodePngStream(SDL_RWops* rw, std::string* why, std::string* warning) {
     *why = src.error;
     return nullptr;
   }
-  Image* image = Image::createFromPixels(w, h, rgba.data(), w * 4);
+  // The decoded rows become the image's own: no second buffer, no copy.
+  Image* image = Image::createTaking(w, h, std::move(rgba));
   if (!image) *why = "picture size not usable";
   return image;
 }
@@ -299,7 +300,22 @@ bool Image::allocate(int width, int height) {
 Image* Image::create(int width, int height, Color4B fill) {
   Image* image = makeObject<Image>();
   if (!image || !image->allocate(width, height)) return nullptr;
-  image->fill(fill);
+  // Allocated as zeros: transparent black needs no second pass.
+  if (!(fill == Color4B(0, 0, 0, 0))) image->fill(fill);
+  return image;
+}
+
+Image* Image::createTaking(int width, int height, std::vector<uint8_t>&& rgba) {
+  if (!sideOk(width) || !sideOk(height) ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    logf("IMAGE", "cannot make a %dx%d image from %zu bytes", width, height, rgba.size());
+    return nullptr;
+  }
+  Image* image = makeObject<Image>();
+  if (!image) return nullptr;
+  image->data_ = std::move(rgba);
+  image->width_ = width;
+  image->height_ = height;
   return image;
 }
 

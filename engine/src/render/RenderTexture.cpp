@@ -65,7 +65,7 @@ void RenderTexture::refreshDisplayCopy() {
   if (displayCopy_) {
     displayCopy_->update(straight.get());
   } else {
-    displayCopy_.reset(Texture::create(straight.get()));
+    displayCopy_.reset(Texture::createTaking(straight.get()));  // read afresh: nobody else's
   }
 }
 
@@ -218,30 +218,43 @@ std::shared_ptr<FileWrite> RenderTexture::writeFileOffFrame(const std::string& p
       job->end(false);
       return;
     }
-    // The pixels go to the worker as plain bytes: the image (counted by this
-    // thread's pool) stays here.
-    auto bytes = std::make_shared<std::vector<uint8_t>>(image->pixels(), image->pixels() + image->byteSize());
-    const int w = image->width(), h = image->height(), stride = image->stride();
-    job->begin();
-    FileWrite* raw = job.get();
-    auto write = [raw, bytes, path, w, h, stride, keepAlpha] {
-      std::string error;
-      const bool ok = writePng(path, bytes->data(), w, h, stride, keepAlpha, &error);
-      if (!ok) logf("RENDERTEXTURE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
-      raw->end(ok);
-    };
-    // Where no thread can be started (one core: a browser), written now.
-    if (std::thread::hardware_concurrency() > 1) {
-      std::lock_guard<std::mutex> lock(raw->mutex_);
-      try {
-        raw->worker_ = std::thread(write);
-        return;
-      } catch (const std::system_error&) {
-      }
-    }
-    write();
+    job->writeOffFrame(*image, path, keepAlpha);
   });
   return job;
+}
+
+std::shared_ptr<FileWrite> FileWrite::start(const Image& image, const std::string& path, bool keepAlpha) {
+  auto job = std::make_shared<FileWrite>();
+  if (fileExtension(path) != "png") {
+    job->end(image.save(path, keepAlpha));
+  } else {
+    job->writeOffFrame(image, path, keepAlpha);
+  }
+  return job;
+}
+
+void FileWrite::writeOffFrame(const Image& image, const std::string& path, bool keepAlpha) {
+  // The pixels go to the worker as plain bytes: the image (counted by this
+  // thread's pool) stays here.
+  auto bytes = std::make_shared<std::vector<uint8_t>>(image.pixels(), image.pixels() + image.byteSize());
+  const int w = image.width(), h = image.height(), stride = image.stride();
+  begin();
+  auto write = [this, bytes, path, w, h, stride, keepAlpha] {
+    std::string error;
+    const bool ok = writePng(path, bytes->data(), w, h, stride, keepAlpha, &error);
+    if (!ok) logf("RENDERTEXTURE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
+    end(ok);
+  };
+  // Where no thread can be started (one core: a browser), written now.
+  if (std::thread::hardware_concurrency() > 1) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    try {
+      worker_ = std::thread(write);
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  write();
 }
 
 }  // namespace engine

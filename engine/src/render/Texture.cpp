@@ -36,12 +36,19 @@ Texture* Texture::create(const Image* image) {
     return nullptr;
   }
   Image* copy = image->clone();
-  if (!copy) return nullptr;
+  return copy ? createTaking(copy) : nullptr;
+}
+
+Texture* Texture::createTaking(Image* image) {
+  if (!image || image->empty()) {
+    logf("TEXTURE", "cannot make a texture from %s", image ? "an empty image" : "no image");
+    return nullptr;
+  }
   Texture* t = makeObject<Texture>();
   if (!t) return nullptr;
-  t->pixels_.reset(copy);
-  t->width_ = copy->width();
-  t->height_ = copy->height();
+  t->pixels_.reset(image);
+  t->width_ = image->width();
+  t->height_ = image->height();
   t->dirtyFirst_ = 0;
   t->dirtyEnd_ = t->height_;
   return t;
