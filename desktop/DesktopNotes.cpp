@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "app/ScreenRows.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/LateLibrary.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "framework/RuvoScreenManager.h"
@@ -17,6 +19,28 @@
 using namespace engine;
 
 namespace {
+
+#ifdef ENGINE_LATE_LIBRARIES
+// SDL2_ttf, loaded when the first note is written (most runs show none).
+LateLibrary& ttfLibrary() {
+  static LateLibrary library("libSDL2_ttf-2.0.so.0");
+  return library;
+}
+#define MB_TTF(f) (*ttfLibrary().late<decltype(&::f)>(#f))
+// Every function the notes call, or why not.
+bool fontLibrary(std::string* why) {
+  for (const char* f : {"TTF_Init", "TTF_OpenFont", "TTF_RenderUTF8_Blended_Wrapped", "TTF_CloseFont", "TTF_Quit"}) {
+    if (!ttfLibrary().find(f)) {
+      *why = ttfLibrary().why();
+      return false;
+    }
+  }
+  return true;
+}
+#else
+#define MB_TTF(f) f
+bool fontLibrary(std::string*) { return true; }
+#endif
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -35,8 +59,8 @@ void ScreenLine::onScreenChangeBegan() {
 DesktopToast::DesktopToast() = default;
 
 DesktopToast::~DesktopToast() {
-  if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
-  if (font_ || fontFailed_) TTF_Quit();
+  if (font_) MB_TTF(TTF_CloseFont)(static_cast<TTF_Font*>(font_));
+  if (font_ || fontInited_) MB_TTF(TTF_Quit)();
 }
 
 void DesktopToast::show(const std::string& text) {
@@ -54,7 +78,14 @@ void DesktopToast::makePicture(float canvasWidth) {
   pictureFor_ = canvasWidth;
   int size = std::max(10, static_cast<int>(canvasWidth / 34));
   if (!font_ && !fontFailed_) {
-    if (TTF_Init() != 0 || !(font_ = TTF_OpenFont(kFontFile, size))) {
+    std::string why;
+    if (!fontLibrary(&why)) {
+      fontFailed_ = true;
+      logf("DESKTOP", "cannot open the note font \"%s\": %s; notes show without text", kFontFile, why.c_str());
+      return;
+    }
+    fontInited_ = MB_TTF(TTF_Init)() == 0;
+    if (!fontInited_ || !(font_ = MB_TTF(TTF_OpenFont)(kFontFile, size))) {
       fontFailed_ = true;
       logf("DESKTOP", "cannot open the note font \"%s\": %s; notes show without text", kFontFile, TTF_GetError());
       return;
@@ -62,8 +93,8 @@ void DesktopToast::makePicture(float canvasWidth) {
   }
   if (!font_) return;
   SDL_Surface* text =
-      TTF_RenderUTF8_Blended_Wrapped(static_cast<TTF_Font*>(font_), text_.c_str(), SDL_Color{255, 255, 255, 255},
-                                     static_cast<Uint32>(canvasWidth * 0.8f));
+      MB_TTF(TTF_RenderUTF8_Blended_Wrapped)(static_cast<TTF_Font*>(font_), text_.c_str(),
+                                             SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(canvasWidth * 0.8f));
   if (!text) return;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(text);

@@ -60,4 +60,5 @@ private:
   float pictureFor_ = 0;  // the canvas width the picture was made for
   void* font_ = nullptr;  // the font, opened on first use
   bool fontFailed_ = false;
+  bool fontInited_ = false;  // the font library started (and stopped with the note)
 };

@@ -7,6 +7,11 @@
 // Mix_PlayChannel takes, the stop of a channel's previous sound is always
 // counted before the channel can be started again, which is the ordering
 // Audio relies on.
+//
+// On the desktop the library is loaded when the mixer is first used (the
+// audio device opens once the first frame is shown), not with the program:
+// it and the decoders it brings take a few milliseconds to load and bind
+// that the first frame would otherwise wait for.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -15,9 +20,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/LateLibrary.h"
 
 #ifdef __linux__
 #include <dlfcn.h>
@@ -25,6 +32,99 @@
 
 namespace engine {
 namespace {
+
+#ifdef ENGINE_LATE_LIBRARIES
+// clang-format off
+#define MB_MIXER_FUNCTIONS(X) \
+  X(Mix_Init) \
+  X(Mix_Quit) \
+  X(Mix_OpenAudio) \
+  X(Mix_CloseAudio) \
+  X(Mix_QuerySpec) \
+  X(Mix_AllocateChannels) \
+  X(Mix_ChannelFinished) \
+  X(Mix_HaltChannel) \
+  X(Mix_HaltMusic) \
+  X(Mix_FreeChunk) \
+  X(Mix_FreeMusic) \
+  X(Mix_LoadMUS_RW) \
+  X(Mix_LoadWAV_RW) \
+  X(Mix_PlayMusic) \
+  X(Mix_PauseMusic) \
+  X(Mix_ResumeMusic) \
+  X(Mix_PlayingMusic) \
+  X(Mix_PausedMusic) \
+  X(Mix_GetMusicPosition) \
+  X(Mix_Volume) \
+  X(Mix_SetPanning) \
+  X(Mix_PlayChannel) \
+  X(Mix_Playing) \
+  X(Mix_QuickLoad_RAW)
+// clang-format on
+
+// The library's functions, found on first use; `ready` false (and `why`
+// said) when one is missing: the backend then opens no device.
+struct MixerLibrary {
+#define MB_MIXER_POINTER(f) decltype(&::f) f = nullptr;
+  MB_MIXER_FUNCTIONS(MB_MIXER_POINTER)
+#undef MB_MIXER_POINTER
+  bool ready = true;
+  std::string why;
+};
+
+const MixerLibrary& mixerLibrary() {
+  static const MixerLibrary library = [] {
+    static LateLibrary mixer("libSDL2_mixer-2.0.so.0");
+    MixerLibrary l;
+#define MB_MIXER_FIND(f)               \
+  l.f = mixer.late<decltype(l.f)>(#f); \
+  if (!l.f && l.ready) {               \
+    l.ready = false;                   \
+    l.why = mixer.why();               \
+  }
+    MB_MIXER_FUNCTIONS(MB_MIXER_FIND)
+#undef MB_MIXER_FIND
+    return l;
+  }();
+  return library;
+}
+
+bool mixerReady(std::string* why) {
+  if (mixerLibrary().ready) return true;
+  *why = mixerLibrary().why;
+  return false;
+}
+
+// Every call below goes through the loaded library.
+#define MB_MIXER_CALL(f) (*mixerLibrary().f)
+#define Mix_Init MB_MIXER_CALL(Mix_Init)
+#define Mix_Quit MB_MIXER_CALL(Mix_Quit)
+#define Mix_OpenAudio MB_MIXER_CALL(Mix_OpenAudio)
+#define Mix_CloseAudio MB_MIXER_CALL(Mix_CloseAudio)
+#define Mix_QuerySpec MB_MIXER_CALL(Mix_QuerySpec)
+#define Mix_AllocateChannels MB_MIXER_CALL(Mix_AllocateChannels)
+#define Mix_ChannelFinished MB_MIXER_CALL(Mix_ChannelFinished)
+#define Mix_HaltChannel MB_MIXER_CALL(Mix_HaltChannel)
+#define Mix_HaltMusic MB_MIXER_CALL(Mix_HaltMusic)
+#define Mix_FreeChunk MB_MIXER_CALL(Mix_FreeChunk)
+#define Mix_FreeMusic MB_MIXER_CALL(Mix_FreeMusic)
+#define Mix_LoadMUS_RW MB_MIXER_CALL(Mix_LoadMUS_RW)
+#define Mix_LoadWAV_RW MB_MIXER_CALL(Mix_LoadWAV_RW)
+#define Mix_PlayMusic MB_MIXER_CALL(Mix_PlayMusic)
+#define Mix_PauseMusic MB_MIXER_CALL(Mix_PauseMusic)
+#define Mix_ResumeMusic MB_MIXER_CALL(Mix_ResumeMusic)
+#define Mix_PlayingMusic MB_MIXER_CALL(Mix_PlayingMusic)
+#define Mix_PausedMusic MB_MIXER_CALL(Mix_PausedMusic)
+#define Mix_GetMusicPosition MB_MIXER_CALL(Mix_GetMusicPosition)
+#define Mix_Volume MB_MIXER_CALL(Mix_Volume)
+#define Mix_SetPanning MB_MIXER_CALL(Mix_SetPanning)
+#define Mix_PlayChannel MB_MIXER_CALL(Mix_PlayChannel)
+#define Mix_Playing MB_MIXER_CALL(Mix_Playing)
+#define Mix_QuickLoad_RAW MB_MIXER_CALL(Mix_QuickLoad_RAW)
+#else
+// Linked with the program.
+bool mixerReady(std::string*) { return true; }
+#endif
 
 #ifdef __linux__
 // The system's sound library (which SDL loads for its ALSA driver) prints
@@ -101,6 +201,7 @@ public:
 
   bool open(ChannelEvents* events, std::string* error) override {
     if (open_) return true;
+    if (!mixerReady(error)) return false;
     silenceSoundLibrary();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -142,6 +243,7 @@ public:
   }
 
   std::unique_ptr<AudioClip> loadMusic(const std::string& path, std::string* error) override {
+    if (!mixerReady(error)) return nullptr;
     SDL_RWops* rw = openFile(path, error);
     if (!rw) return nullptr;
     Mix_Music* m = Mix_LoadMUS_RW(rw, 0);
@@ -158,6 +260,7 @@ public:
   }
 
   std::unique_ptr<AudioClip> loadEffect(const std::string& path, std::string* error) override {
+    if (!mixerReady(error)) return nullptr;
     SDL_RWops* rw = openFile(path, error);
     if (!rw) return nullptr;
     Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);  // decoded whole: the stream is done with
