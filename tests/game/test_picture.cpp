@@ -129,8 +129,8 @@ TEST_F(PictureTest, MiniGamesAreTheSameWithAndWithoutTheShortcuts) {
   const struct { int w, h; } sizes[] = {{540, 816}, {1080, 1920}};
   for (const auto& size : sizes) {
     for (int kind = 0; kind < 2; ++kind) {
-      const std::string what = std::string(kind ? "fruit" : "moles") + " at " + std::to_string(size.w) + "x" +
-                               std::to_string(size.h);
+      const std::string what =
+          std::string(kind ? "fruit" : "moles") + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
       open(size.w, size.h);
       settle(4.0);
       RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
