@@ -260,27 +260,11 @@ void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, 
 
 namespace {
 
-// Six vertices of a whole picture drawn as two triangles, lower-left,
+// Six vertices of a part of a picture drawn as two triangles, lower-left,
 // lower-right, upper-left, then upper-left, lower-right, upper-right (how
-// particles are drawn), in one colour: its four corners in drawQuad's order.
-bool wholePicture(const Vertex* v, Vertex q[4]) {
-  auto same = [](const Vertex& a, const Vertex& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y && a.color == b.color && a.uv.x == b.uv.x &&
-           a.uv.y == b.uv.y;
-  };
-  if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
-  if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[5].color)) return false;
-  if (v[0].uv.x != 0 || v[0].uv.y != 1 || v[1].uv.x != 1 || v[1].uv.y != 1 || v[2].uv.x != 0 || v[2].uv.y != 0 ||
-      v[5].uv.x != 1 || v[5].uv.y != 0) {
-    return false;
-  }
-  q[0] = v[0], q[1] = v[1], q[2] = v[2], q[3] = v[5];
-  return true;
-}
-
-// Six vertices laid out as wholePicture's, in one colour, whose texture
-// coordinates name one rectangle of the picture (a font's glyph): its four
-// corners in drawQuad's order.
+// particles and a label's glyphs are drawn), in one colour, their texture
+// coordinates naming one rectangle of the picture: its four corners in
+// drawQuad's order.
 bool picturePart(const Vertex* v, Vertex q[4]) {
   auto same = [](const Vertex& a, const Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y && a.color == b.color && a.uv.x == b.uv.x &&
@@ -288,11 +272,15 @@ bool picturePart(const Vertex* v, Vertex q[4]) {
   };
   if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
   if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[5].color)) return false;
-  if (v[0].uv.x != v[2].uv.x || v[1].uv.x != v[5].uv.x || v[0].uv.y != v[1].uv.y || v[2].uv.y != v[5].uv.y)
+  if (v[0].uv.x != v[2].uv.x || v[1].uv.x != v[5].uv.x || v[0].uv.y != v[1].uv.y || v[2].uv.y != v[5].uv.y) {
     return false;
+  }
   q[0] = v[0], q[1] = v[1], q[2] = v[2], q[3] = v[5];
   return true;
 }
+
+// The part is the whole picture.
+bool wholePicture(const Vertex q[4]) { return q[0].uv.x == 0 && q[0].uv.y == 1 && q[1].uv.x == 1 && q[2].uv.y == 0; }
 
 // The integer rectangle (y down) SDL's software renderer draws an upright
 // quad into (corners in drawQuad's order, on an output `out` high): its
@@ -337,8 +325,8 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
   int pending = 0;  // vertices before i not yet handed on
   for (int i = 0; i < count; i += 6) {
     Vertex q[4];
-    const bool whole = wholePicture(vertices + i, q);
-    if (!whole && !picturePart(vertices + i, q)) continue;
+    if (!picturePart(vertices + i, q)) continue;
+    const bool whole = wholePicture(q);
     if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
     pending = i;
     const bool written = (whole && drawShortcut(texture, q, q[0].color, blend)) ||
