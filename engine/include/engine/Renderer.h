@@ -26,14 +26,13 @@
 // (headless), a picture drawn at its own size (or from its copy), tinted,
 // faded or glowing or not, is written into that surface here, several pixels
 // at a time, with the very arithmetic of SDL's blit; it counts as one
-// geometry call. Triangles given to drawTriangles in pairs that make such a
-// picture (upright particles) take the same way; turned pictures and
-// particles are rasterised here as SDL's software renderer rasterises
-// them (checked against it at start), and so are pairs over a part of a
-// picture (a label's glyphs: SDL takes two triangles for a picture only
-// when they share corners by index, which drawTriangles' never do); a part
-// drawn with drawImage (a sub-rectangle) is copied or stretched here as
-// SDL copies it; SDL draws the rest. The frame's walk of the scene leaves
+// geometry call. Turned pictures, and every pair of triangles given to
+// drawTriangles over a picture or a part of it (particles, upright or not,
+// and a label's glyphs: SDL takes two triangles for a picture only when
+// they share corners by index, which drawTriangles' never do), are
+// rasterised here as SDL's software renderer rasterises them (checked
+// against it at start); a part drawn with drawImage (a sub-rectangle) is
+// copied or stretched here as SDL copies it; SDL draws the rest. The frame's walk of the scene leaves
 // out whatever a picture covering the whole output opaquely hides
 // (pictureCoversOutput).
 #pragma once

@@ -279,9 +279,6 @@ bool picturePart(const Vertex* v, Vertex q[4]) {
   return true;
 }
 
-// The part is the whole picture.
-bool wholePicture(const Vertex q[4]) { return q[0].uv.x == 0 && q[0].uv.y == 1 && q[1].uv.x == 1 && q[2].uv.y == 0; }
-
 // The integer rectangle (y down) SDL's software renderer draws an upright
 // quad into (corners in drawQuad's order, on an output `out` high): its
 // truncated position and size. False when the quad is not upright or
@@ -312,9 +309,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
-  // SDL's software renderer draws each pair of triangles that makes an
-  // upright rectangle as a picture, so such pairs can take the picture's
-  // shortcuts; the rest go to SDL in runs, in their order.
+  // SDL's software renderer takes two triangles for a picture only when
+  // they share two corners by index, which these (each its own three
+  // indices) never do: it rasterises every one, upright or not, and so do
+  // the shortcuts, a picture's pair at a time (particles, a label's
+  // glyphs); the rest go to SDL in runs, in their order.
   const bool shortcuts = texture && vertices && count % 6 == 0 && softwareShortcuts() &&
                          (blend == BlendFunc::normal() || blend == BlendFunc::additive());
   frameQuads_ += count / 6;
@@ -326,12 +325,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
   for (int i = 0; i < count; i += 6) {
     Vertex q[4];
     if (!picturePart(vertices + i, q)) continue;
-    const bool whole = wholePicture(q);
     if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
     pending = i;
-    const bool written = (whole && drawShortcut(texture, q, q[0].color, blend)) ||
-                         writeTriangles(texture, vertices + i, nullptr, 6, blend);
-    if (written) {
+    if (writeTriangles(texture, vertices + i, nullptr, 6, blend)) {
       pending = i + 6;
       ++frameQuadsShortcut_;
     }
