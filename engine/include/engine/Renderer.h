@@ -225,8 +225,9 @@ public:
   // of the frame's output with opaque ones: a whole, opaque picture drawn
   // upright, unflipped and untinted over a rectangle that covers the output,
   // with no clip and no render target, on the software output with its
-  // shortcuts. Nothing drawn before such a picture can show, and the frame's
-  // walk of the scene leaves it out (Scene::visit).
+  // shortcuts, mapped one to one onto the output's pixels. Nothing drawn
+  // before such a picture can show, and the frame's walk of the scene
+  // leaves it out (Scene::visit).
   bool pictureCoversOutput(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
                            bool flipX, bool flipY, BlendFunc blend);
   // Leaving out what such a picture hides (on by default; off draws all of
@@ -271,6 +272,9 @@ private:
   // The texture stretched over the rectangle `r` now, then written.
   bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
                       const softblit::Modulation& mod);
+  // True while SDL maps what is drawn one to one onto w x h output pixels
+  // (no logical size, scale or viewport in between).
+  bool oneToOne(int w, int h) const;
   void clearNow();
   void applyClip();
   float outputHeight() const;

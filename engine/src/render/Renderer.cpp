@@ -119,6 +119,16 @@ Size Renderer::outputSize() const {
 
 float Renderer::outputHeight() const { return outputSize().height; }
 
+bool Renderer::oneToOne(int w, int h) const {
+  SDL_Rect view;
+  float sx = 0, sy = 0;
+  int lw = 0, lh = 0;
+  SDL_RenderGetViewport(sdl_, &view);
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  SDL_RenderGetLogicalSize(sdl_, &lw, &lh);
+  return view.x == 0 && view.y == 0 && view.w == w && view.h == h && sx == 1 && sy == 1 && lw == 0 && lh == 0;
+}
+
 void Renderer::beginFrame() {
   frameCalls_ = 0;
   frameTriangles_ = 0;
@@ -136,17 +146,8 @@ void Renderer::beginFrame() {
   SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   if (softwareShortcuts()) {
     // Written directly only while SDL maps the output one to one onto the
-    // surface (no logical size, scale or viewport in between).
-    if (surface_) {
-      SDL_Rect view;
-      float sx = 0, sy = 0;
-      int lw = 0, lh = 0;
-      SDL_RenderGetViewport(sdl_, &view);
-      SDL_RenderGetScale(sdl_, &sx, &sy);
-      SDL_RenderGetLogicalSize(sdl_, &lw, &lh);
-      direct_ = view.x == 0 && view.y == 0 && view.w == surface_->w && view.h == surface_->h && sx == 1 && sy == 1 &&
-                lw == 0 && lh == 0;
-    }
+    // surface.
+    if (surface_) direct_ = oneToOne(surface_->w, surface_->h);
     // Sent just before the first drawing, unless that drawing covers it.
     copies_->beginFrame();
     clearPending_ = true;
@@ -408,7 +409,10 @@ bool Renderer::pictureCoversOutput(Texture* texture, const Rect& source, const A
                        {world.apply({local.maxX(), local.maxY()}), color, {1, 0}}};
   const Size out = outputSize();
   SDL_Rect r;
-  return uprightRect(q, out, &r) && coversWhole(r, out) && copies_->opaque(*texture);
+  // Scaled onto the output (a logical size), the rectangle could fall a
+  // pixel short of its edge.
+  return uprightRect(q, out, &r) && coversWhole(r, out) &&
+         oneToOne(static_cast<int>(out.width), static_cast<int>(out.height)) && copies_->opaque(*texture);
 }
 
 // What follows mirrors how SDL's software renderer draws a textured quad:
