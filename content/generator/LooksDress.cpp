@@ -26,13 +26,13 @@ void sparkle(Canvas& c, Pt at, float r) { c.fill(star(at, r, r * 0.3f, 4, 0), wi
 }  // namespace
 
 Rgba hairShade(int index) {
-  // Twelve shades: every hair item differs from every other and from her
-  // own darker brown. The first, the one she wears at the start, is a
-  // lighter brown, so the dress-up screen does not change her look much
-  // before the child does.
-  static const Rgba shades[] = {hex(0xa0642e), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7),
+  // Twelve shades: every hair item differs from every other and from both
+  // figures' own browns. The first, the one both wear at the start, is a
+  // golden blonde: the first look of the dress-up screen is plainly a new
+  // hair, not a second brown beside the bob of the other screens.
+  static const Rgba shades[] = {hex(0xf2c14e), hex(0xd81b60), hex(0xc0512f), hex(0xff8fc7),
                                 hex(0x9575cd), hex(0x4fc3f7), hex(0x2b2233), hex(0xf3e5c0),
-                                hex(0x4db6ac), hex(0xee8a3a), hex(0x8e3b6e), hex(0xa1887f)};
+                                hex(0x4db6ac), hex(0xf57c00), hex(0x8e3b6e), hex(0xa1887f)};
   return shades[((index % 12) + 12) % 12];
 }
 

@@ -4,12 +4,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
 
 #include "Formats.h"
 #include "Looks.h"
+#include "LooksDress.h"
 #include "Manifest.h"
 #include "Music.h"
 #include "PackFixture.h"
@@ -110,6 +112,39 @@ TEST_F(Looks, FamilyMembersDiffer) {
     ASSERT_TRUE(gen::drawLook(look, 1, 7, one, &why)) << why;
     ASSERT_TRUE(gen::drawLook(look, 2, 7, two, &why)) << why;
     EXPECT_FALSE(one.pixels() == two.pixels());
+  }
+}
+
+// How far apart two colours look (CIE 1976 Lab distance; about 2 is the
+// least an eye tells apart, 25 and more reads as another colour).
+double colourDistance(gen::Rgba x, gen::Rgba y) {
+  auto lab = [](gen::Rgba c) {
+    auto linear = [](uint8_t v) {
+      double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+    double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, Y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+           Z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return std::array<double, 3>{116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+  };
+  auto p = lab(x), q = lab(y);
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+// A child tells the hair items apart by their colour: every item's shade is
+// plainly another colour than every other item's and than the figures' own
+// hair (item 0), not a second brown beside the first.
+TEST(HairShades, EveryItemIsAnotherColourThanTheOthersAndTheFiguresOwn) {
+  std::vector<std::pair<std::string, gen::Rgba>> shades = {{"the mother's own", gen::ownHairShade(false)},
+                                                           {"the baby's own", gen::ownHairShade(true)}};
+  for (int i = 0; i < 12; ++i) shades.push_back({"item " + std::to_string(i + 1), gen::hairShade(i)});
+  for (std::size_t i = 0; i < shades.size(); ++i) {
+    for (std::size_t j = std::max<std::size_t>(i + 1, 2); j < shades.size(); ++j) {
+      EXPECT_GE(colourDistance(shades[i].second, shades[j].second), 25)
+          << shades[i].first << " and " << shades[j].first << " are nearly one colour";
+    }
   }
 }
 
