@@ -23,23 +23,6 @@ Rect windowBox(const Node* n) {
   return n->worldTransform().applyToRect(Rect(0, 0, n->contentSize().width, n->contentSize().height));
 }
 
-// Every node under `n` in the order they are drawn: children below zero
-// first, then the node, then the rest.
-void drawOrder(const Node* n, std::vector<const Node*>* out) {
-  std::size_t i = 0;
-  const auto& kids = n->children();
-  for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) drawOrder(kids[i], out);
-  out->push_back(n);
-  for (; i < kids.size(); ++i) drawOrder(kids[i], out);
-}
-
-int indexIn(const std::vector<const Node*>& order, const Node* n) {
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i] == n) return int(i);
-  }
-  return -1;
-}
-
 // Which way a fish picture looks: -1 left, +1 right, 0 when no eye is
 // found. A fish's eye is at its front: the mean column of its pupil's
 // pixels (the one dark blue-grey of every fish picture) tells the side.
@@ -166,11 +149,9 @@ TEST_F(FishTest, FishSwimAwayFromFacesOnEveryWindowShape) {
         // Behind: drawn before every part of the figure.
         Node* figure = findNodeByPath(s.figure);
         ASSERT_NE(nullptr, figure);
-        std::vector<const Node*> order, parts;
+        std::vector<const Node*> order;
         drawOrder(Director::instance().runningScene(), &order);
-        drawOrder(figure, &parts);
-        int firstPart = int(order.size());
-        for (const Node* part : parts) firstPart = std::min(firstPart, indexIn(order, part));
+        const int firstPart = firstDrawn(figure);
         for (Node* f : fish) EXPECT_LT(indexIn(order, f), firstPart) << f->name() << " swims behind the figures";
       }
       // A fish drawn before a face passes behind it, unseen; one drawn after
