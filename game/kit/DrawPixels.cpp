@@ -78,16 +78,17 @@ void clearSse2(uint8_t* c, const uint8_t* p, std::size_t bytes) { clearSse2Body(
 #endif
 
 #if defined(DRAW_PIXELS_HAVE_AVX2)
+// With canvas and paint bytes interleaved, one multiply-add of unsigned
+// bytes by the signed pairs (6, 4) gives q = 6c + 4p per 16-bit lane
+// (at most 2550, so it never saturates): half the work of widening each
+// side, multiplying and adding.
 __attribute__((target("avx2"), always_inline)) inline __m256i clear32(__m256i cv, __m256i pv) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i six = _mm256_set1_epi16(6);
+  const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(6 | (4 << 8)));
   const __m256i magic = _mm256_set1_epi16(kTenthMagic);
   // Unpacking and packing both work inside each 128-bit lane, so the bytes
   // come back in their own places.
-  __m256i qlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), six),
-                                 _mm256_slli_epi16(_mm256_unpacklo_epi8(pv, zero), 2));
-  __m256i qhi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), six),
-                                 _mm256_slli_epi16(_mm256_unpackhi_epi8(pv, zero), 2));
+  const __m256i qlo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(cv, pv), weights);
+  const __m256i qhi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(cv, pv), weights);
   return _mm256_packus_epi16(_mm256_mulhi_epu16(qlo, magic), _mm256_mulhi_epu16(qhi, magic));
 }
 
