@@ -191,6 +191,8 @@ void clearSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
   currentPath().clear(canvas, paint, pixels * 4);
 }
 
+ClearKernel clearKernel() { return currentPath().clear; }
+
 const char* pathName() { return currentPath().name; }
 
 bool usePath(const std::string& name) {

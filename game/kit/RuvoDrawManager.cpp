@@ -98,6 +98,22 @@ bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas
       rowFrom = std::max(rowFrom, height - rect.centerY - radiusAbs + 1);
       rowTo = std::min(rowTo, height - rect.centerY + radiusAbs - 1);
     }
+    if (rect.circle && reach && rowFrom <= rowTo) {
+      // The circle's widest row inside the rectangle and every row inside
+      // the paint (the usual stamp): no row needs clipping.
+      const int64_t widest = reach[0];
+      const int64_t cx = rect.centerX;
+      if (xLow <= cx - widest && xHigh >= cx + widest && rowTo * width + cx + widest < paintPixels) {
+        for (int64_t row = rowFrom; row <= rowTo; ++row) {
+          const int64_t dy = (height - row) - rect.centerY;
+          const int64_t half = reach[dy < 0 ? -dy : dy];
+          span(static_cast<int>(row), static_cast<int>(cx - half), static_cast<int>(cx + half), rect);
+        }
+        firstRow = std::min(firstRow, rowFrom);
+        lastRow = std::max(lastRow, rowTo);
+        continue;
+      }
+    }
     int64_t near = -1;  // the previous row's reach; rows change it by little
     for (int64_t row = rowFrom; row <= rowTo; ++row) {
       int64_t x0 = xLow;
@@ -297,11 +313,11 @@ void RuvoDrawManager::drawClearData() {
   uint8_t* canvas = InitImage->pixels();
   const uint8_t* paint = DrawImage->pixels();
   const std::size_t stride = static_cast<std::size_t>(InitImage->stride());
+  const DrawPixels::ClearKernel clear = DrawPixels::clearKernel();
   const bool any = forEachRowSpan(batchRects, InitImage, DrawImage, Radius, circleReach(Radius), &first, &end,
                                   [&](int row, int x0, int x1, const DrawRect&) {
                                     const std::size_t at = byteAt(stride, row, x0);
-                                    DrawPixels::clearSpan(canvas + at, paint + at,
-                                                          static_cast<std::size_t>(x1 - x0 + 1));
+                                    clear(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1) * 4);
                                   });
   if (any) {
     textureDirty = true;
