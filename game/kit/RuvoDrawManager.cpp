@@ -402,30 +402,55 @@ void RuvoDrawManager::drawCopyData() {
       run.end = std::max(run.end, x1);
     }
   };
-  // The strips of a move share their rows with their neighbours more often
-  // than not (all of them on a level move), and neighbouring strips overlap:
-  // such strips join into one rectangle before any row sees them.
-  struct Block {
-    int rowTop, rowBottom, x0, x1;
-  } held{0, -1, 0, -1};
-  auto gatherBlock = [&](const Block& b) {
-    for (int row = b.rowTop; row <= b.rowBottom; ++row) gather(row, b.x0, b.x1);
+  // The strips of one move come one pixel column (or row) after another:
+  // each touches the one before, and their edges and rows move one way
+  // only. For such a chain the strips covering a row are consecutive ones,
+  // so their union on that row is one run from the chain's ends, found
+  // with two pointers walking down the rows: one run per row however many
+  // strips the move has. A strip that does not continue the chain starts
+  // the next one.
+  std::vector<CopyBlock>& chain = copyChain;
+  chain.clear();
+  int rowWay = 0, leftWay = 0, rightWay = 0;  // -1, +1, or 0 while all equal
+  auto keepsWay = [](int* way, int64_t step) {
+    if (step == 0) return true;
+    const int sign = step > 0 ? 1 : -1;
+    if (*way == 0) *way = sign;
+    return *way == sign;
+  };
+  auto gatherChain = [&]() {
+    const std::size_t n = chain.size();
+    if (n == 0) return;
+    if (rowWay < 0) std::reverse(chain.begin(), chain.end());
+    // Now the tops and bottoms go down the buffer (or stay).
+    std::size_t lo = 0, hi = 0;
+    for (int row = chain.front().rowTop; row <= chain.back().rowBottom; ++row) {
+      while (chain[lo].rowBottom < row) ++lo;
+      while (hi + 1 < n && chain[hi + 1].rowTop <= row) ++hi;
+      if (lo > hi) continue;  // between two strips that do not share a row
+      gather(row, std::min(chain[lo].x0, chain[hi].x0), std::max(chain[lo].x1, chain[hi].x1));
+    }
+    chain.clear();
+    rowWay = leftWay = rightWay = 0;
   };
   int first = 0, end = 0;
   const bool any = forEachSpan(
       batchRects, canvas, paint, Radius, circleReach(Radius), &first, &end,
       [&](int row, int x0, int x1, const DrawRect&) { gather(row, x0, x1); },
       [&](int rowTop, int rowBottom, int x0, int x1, const DrawRect&) {
-        if (rowTop == held.rowTop && rowBottom == held.rowBottom && x0 <= held.x1 + 1 && x1 + 1 >= held.x0) {
-          held.x0 = std::min(held.x0, x0);
-          held.x1 = std::max(held.x1, x1);
-          return;
+        if (!chain.empty()) {
+          const CopyBlock& last = chain.back();
+          const bool continues = x0 <= last.x1 + 1 && x1 + 1 >= last.x0 &&
+                                 keepsWay(&leftWay, int64_t(x0) - last.x0) &&
+                                 keepsWay(&rightWay, int64_t(x1) - last.x1) &&
+                                 keepsWay(&rowWay, int64_t(rowTop) - last.rowTop) &&
+                                 keepsWay(&rowWay, int64_t(rowBottom) - last.rowBottom);
+          if (!continues) gatherChain();
         }
-        gatherBlock(held);
-        held = Block{rowTop, rowBottom, x0, x1};
+        chain.push_back(CopyBlock{rowTop, rowBottom, x0, x1});
       });
   if (!any) return;
-  gatherBlock(held);
+  gatherChain();
   // Every row's last run; a run that ends where the next row's begins in
   // memory (whole rows) joins it in one copy.
   std::size_t pendingAt = 0, pendingBytes = 0;

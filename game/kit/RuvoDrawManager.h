@@ -216,6 +216,12 @@ private:
     int end = INT_MIN;
   };
   std::vector<CopyRun> copyRuns;
+  // A chain of a move's strips (buffer rows and x, inclusive), waiting to
+  // be turned into runs.
+  struct CopyBlock {
+    int rowTop, rowBottom, x0, x1;
+  };
+  std::vector<CopyBlock> copyChain;
 
   // Half widths of a circle's rows at that radius, by |dy| (see the pass
   // loop in the .cpp), or null for radii beyond any picture's side. Made
