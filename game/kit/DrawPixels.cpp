@@ -61,16 +61,21 @@ inline __attribute__((always_inline)) void store16(uint8_t* at, __m128i v) {
 
 // Every byte's result depends on its own two bytes only. So a run that does
 // not divide into whole vectors ends with one more vector over its last 16
-// bytes, computed from the original values before the loop overwrites any of
-// them: where it overlaps the loop's last vector it stores the same bytes.
+// bytes, which overlaps the vector before it: both are computed from the
+// original values before either is stored, so the overlap gets the same
+// bytes twice. The run's end is read only once the rest of the run is done:
+// reading it first would wait on the previous row's last writes, which sit
+// at the same offsets in their 4 KiB page for a canvas 1024 pixels wide.
 inline __attribute__((always_inline)) void clearSse2Body(uint8_t* c, const uint8_t* p, std::size_t bytes) {
   if (bytes < 16) {
     clearScalar(c, p, bytes);
     return;
   }
   const std::size_t lastAt = bytes - 16;
+  std::size_t i = 0;
+  for (; i + 16 <= lastAt; i += 16) store16(c + i, clear16(load16(c + i), load16(p + i)));
   const __m128i last = clear16(load16(c + lastAt), load16(p + lastAt));
-  for (std::size_t i = 0; i + 16 <= bytes; i += 16) store16(c + i, clear16(load16(c + i), load16(p + i)));
+  if (i < lastAt) store16(c + i, clear16(load16(c + i), load16(p + i)));
   store16(c + lastAt, last);
 }
 
@@ -92,20 +97,26 @@ __attribute__((target("avx2"), always_inline)) inline __m256i clear32(__m256i cv
   return _mm256_packus_epi16(_mm256_mulhi_epu16(qlo, magic), _mm256_mulhi_epu16(qhi, magic));
 }
 
+__attribute__((target("avx2"), always_inline)) inline __m256i load32(const uint8_t* q) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void store32(uint8_t* q, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v);
+}
+
 __attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
   if (bytes < 32) {
     clearSse2Body(c, p, bytes);
     return;
   }
+  // The run's end as in clearSse2Body.
   const std::size_t lastAt = bytes - 32;
-  const __m256i last = clear32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + lastAt)),
-                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lastAt)));
-  for (std::size_t i = 0; i + 32 <= bytes; i += 32) {
-    const __m256i r = clear32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)),
-                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + i), r);
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + lastAt), last);
+  std::size_t i = 0;
+  for (; i + 32 <= lastAt; i += 32) store32(c + i, clear32(load32(c + i), load32(p + i)));
+  const __m256i last = clear32(load32(c + lastAt), load32(p + lastAt));
+  if (i < lastAt) store32(c + i, clear32(load32(c + i), load32(p + i)));
+  store32(c + lastAt, last);
 }
 #endif
 
