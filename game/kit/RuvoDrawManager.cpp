@@ -58,7 +58,7 @@ int64_t floorSqrt(int64_t n) { return floorSqrtNear(n, static_cast<int64_t>(std:
 // and the rectangle's centre, so going row by row gives the same bytes as
 // going column by column. `reach`, when given, holds for every |dy| below
 // |radius| the half width floor(sqrt(radius^2 - dy^2 - 1)) of a circle's row
-// (see CircleReach). Returns whether any pixel was treated; the buffer rows
+// (see circleReach). Returns whether any pixel was treated; the buffer rows
 // reached go to [*rowFirst, *rowEnd).
 template <class Span, class Block>
 bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas, const engine::Image* paint,
@@ -338,13 +338,13 @@ void RuvoDrawManager::drawCoverData() {
   const std::size_t stride = static_cast<std::size_t>(InitImage->stride());
   const int height = InitImage->height();
   const int radius = Radius;
-  const bool any = forEachRowSpan(batchRects, InitImage, DrawImage, radius, circleReach(radius), &first, &end,
-                                  [&](int row, int x0, int x1, const DrawRect& rect) {
-                                    const std::size_t at = byteAt(stride, row, x0);
-                                    DrawPixels::coverSpan(canvas + at, paint + at,
-                                                          static_cast<std::size_t>(x1 - x0 + 1), x0, height - row,
-                                                          rect.centerX, rect.centerY, radius);
-                                  });
+  const bool any =
+      forEachRowSpan(batchRects, InitImage, DrawImage, radius, circleReach(radius), &first, &end,
+                     [&](int row, int x0, int x1, const DrawRect& rect) {
+                       const std::size_t at = byteAt(stride, row, x0);
+                       DrawPixels::coverSpan(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1), x0,
+                                             height - row, rect.centerX, rect.centerY, radius);
+                     });
   if (any) {
     textureDirty = true;
     noteRowsWritten(first, end);
@@ -440,12 +440,18 @@ void RuvoDrawManager::drawCopyData() {
       [&](int rowTop, int rowBottom, int x0, int x1, const DrawRect&) {
         if (!chain.empty()) {
           const CopyBlock& last = chain.back();
-          const bool continues = x0 <= last.x1 + 1 && x1 + 1 >= last.x0 &&
-                                 keepsWay(&leftWay, int64_t(x0) - last.x0) &&
-                                 keepsWay(&rightWay, int64_t(x1) - last.x1) &&
-                                 keepsWay(&rowWay, int64_t(rowTop) - last.rowTop) &&
-                                 keepsWay(&rowWay, int64_t(rowBottom) - last.rowBottom);
-          if (!continues) gatherChain();
+          int rows = rowWay, left = leftWay, right = rightWay;
+          const bool continues = x0 <= last.x1 + 1 && x1 + 1 >= last.x0 && keepsWay(&left, int64_t(x0) - last.x0) &&
+                                 keepsWay(&right, int64_t(x1) - last.x1) &&
+                                 keepsWay(&rows, int64_t(rowTop) - last.rowTop) &&
+                                 keepsWay(&rows, int64_t(rowBottom) - last.rowBottom);
+          if (continues) {
+            rowWay = rows;
+            leftWay = left;
+            rightWay = right;
+          } else {
+            gatherChain();
+          }
         }
         chain.push_back(CopyBlock{rowTop, rowBottom, x0, x1});
       });

@@ -209,7 +209,7 @@ private:
 
   // Copying gives the same bytes whatever the order and however often a
   // pixel is copied, so a pass gathers the runs of each buffer row into one
-  // while they touch and copies every pixel once. [start, end] per row,
+  // while they touch and copies most pixels once. [start, end] per row,
   // empty (start INT_MAX, end INT_MIN) between passes.
   struct CopyRun {
     int start = INT_MAX;

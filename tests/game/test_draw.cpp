@@ -546,8 +546,8 @@ class DrawCopyStrokes : public DrawScene, public ::testing::WithParamInterface<S
 // runs, strips and whole rows however it likes; the bytes must not show it.
 TEST_P(DrawCopyStrokes, EveryBatchMatchesTheReference) {
   const StrokeCase sc = GetParam();
-  engine::Sprite* sprite = stroke(sc.width, sc.height, DRAW_COPY, sc.radius, true,
-                                  noiseImage(sc.width, sc.height, 3), noiseImage(sc.width, sc.paintHeight, 4));
+  engine::Sprite* sprite = stroke(sc.width, sc.height, DRAW_COPY, sc.radius, true, noiseImage(sc.width, sc.height, 3),
+                                  noiseImage(sc.width, sc.paintHeight, 4));
   const Pixels original = pixelsOf(draw_->getInitImage());
   Pixels expect = original;
   std::mt19937 rng(99u + static_cast<uint32_t>(sc.width * 7 + sc.radius));
@@ -622,16 +622,17 @@ TEST_P(DrawCopyStrokes, EveryBatchMatchesTheReference) {
   EXPECT_GT(changed, sc.width * sc.paintHeight / 4) << "the strokes reach a good part of the canvas";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Copy, DrawCopyStrokes,
-    ::testing::Values(
-        // The brush wider than the canvas: most covered rows run end to end.
-        StrokeCase{"narrow", 23, 41, 41, 14},
-        // The makeup screens' radius on a canvas a few brushes wide.
-        StrokeCase{"wide", 150, 90, 90, 25},
-        // A paint shorter than the canvas cuts runs at its last byte.
-        StrokeCase{"shortPaint", 40, 36, 25, 9}),
-    [](const ::testing::TestParamInfo<StrokeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Copy, DrawCopyStrokes,
+                         ::testing::Values(
+                             // The brush wider than the canvas: most covered rows run end to end.
+                             StrokeCase{"narrow", 23, 41, 41, 14},
+                             // The makeup screens' radius on a canvas a few brushes wide.
+                             StrokeCase{"wide", 150, 90, 90, 25},
+                             // A paint shorter than the canvas cuts runs at its last byte.
+                             StrokeCase{"shortPaint", 40, 36, 25, 9}),
+                         [](const ::testing::TestParamInfo<StrokeCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(DrawScene, StripsAPixelApartInOneBatchLeaveTheColumnBetween) {
   // Two level strokes of one batch on the same rows: strips 5 .. 25 and
