@@ -8,10 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Lifetime.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
 #include "engine/Settings.h"
-#include "framework/LoadingView.h"
 #include "framework/RuvoBgLayer.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
@@ -26,46 +23,13 @@
 
 using namespace engine;
 
-namespace {
-
-// The game's one scene. In the drawing that follows a screen's building
-// under the loading picture, what that picture hides (every layer drawn
-// before the one that holds it) is left out: the same pixels, and the new
-// screen's first drawing (each picture stretched, then copied for later
-// frames) comes in the next frames, still under the picture, not on top of
-// the building.
-class GameScene : public Scene {
-public:
-  static GameScene* create() { return makeObject<GameScene>(); }
-
-  void visit(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) override {
-    Strong<LoadingView> cover = RuvoScreenManager::getInstance()->takeCoverOfBuiltScreen();
-    const Node* holder = cover ? cover->parent() : nullptr;
-    if (!holder || holder->parent() != this || !cover->coversWindow()) {
-      Scene::visit(renderer, parentWorld, parentTint);
-      return;
-    }
-    std::vector<Node*> hidden;
-    for (Node* child : children()) {
-      if (child == holder) break;  // drawn in this order: the rest come after it
-      if (!child->visible()) continue;
-      child->setVisible(false);
-      hidden.push_back(child);
-    }
-    Scene::visit(renderer, parentWorld, parentTint);
-    for (Node* child : hidden) child->setVisible(true);
-  }
-};
-
-}  // namespace
-
 void RuvoMain::onRun() {
   Files& files = Files::instance();
   files.addSearchPath("common");
   files.addSearchPath("sound");
   files.addSearchPath("particle");
 
-  Scene* scene = GameScene::create();
+  Scene* scene = Scene::create();
   Director::instance().runScene(scene);
 
   RuvoLocalManager::getInstance()->onReadLocal();

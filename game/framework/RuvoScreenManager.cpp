@@ -53,19 +53,10 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
       Delay::create(0.3),
       CallBack::create([] { Director::instance().purgeCaches(); }),
       Delay::create(0.5),
-      CallBack::create([this, loading] {
-        loadingCallBack();
-        builtUnder.reset(loading);
-      }),
+      CallBack::create([this] { loadingCallBack(); }),
       Delay::create(0.1),
       CallBack::create([loading] { loading->removeFromParent(); }),
   }));
-}
-
-Strong<LoadingView> RuvoScreenManager::takeCoverOfBuiltScreen() {
-  Strong<LoadingView> cover;
-  cover.swap(builtUnder);
-  return cover;
 }
 
 Action* RuvoScreenManager::changeSceneAction(CURRENTSCENE scene) {

@@ -5,8 +5,6 @@
 #pragma once
 #include <vector>
 
-#include "engine/Ref.h"
-#include "framework/LoadingView.h"
 #include "framework/ScreenChangeListener.h"
 #include "framework/ScreenTable.h"
 
@@ -33,7 +31,6 @@ public:
   void resetForTests() {
     currentScene = static_cast<CURRENTSCENE>(0);
     changeCount = 0;
-    builtUnder.reset();
   }
 
   // Start-up wiring, replaced at every launch: the layers told about every
@@ -42,12 +39,6 @@ public:
   void setChangeListeners(std::vector<ScreenChangeListener*> listeners) { changeListeners = std::move(listeners); }
   void setLoadingLayer(engine::Node* layer) { loadingLayer = layer; }
 
-  // The loading picture a screen was just built under, once: the first
-  // drawing after the build asks (and the next one hears null). The scene
-  // then leaves out what that picture hides (see LoadingView::coversWindow),
-  // so the new screen's first drawing comes a frame after its building.
-  engine::Strong<LoadingView> takeCoverOfBuiltScreen();
-
 private:
   RuvoScreenManager() = default;
   CURRENTSCENE currentScene = static_cast<CURRENTSCENE>(0);
@@ -55,5 +46,4 @@ private:
   unsigned changeCount = 0;
   std::vector<ScreenChangeListener*> changeListeners;
   engine::Node* loadingLayer = nullptr;
-  engine::Strong<LoadingView> builtUnder;
 };

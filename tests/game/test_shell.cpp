@@ -7,8 +7,6 @@
 #include "engine/Actions.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "framework/LoadingView.h"
 #include "framework/RuvoBaseView.h"
@@ -539,56 +537,4 @@ TEST_F(ShellTest, ClickHintReplacesARunningMoveHint) {
   EXPECT_EQ(1u, hand->runningActionCount()) << "only the tapping animation runs";
   run(5.0);
   EXPECT_EQ(1u, hand->runningActionCount()) << "it taps forever";
-}
-
-// The drawing right after a screen is built under the loading picture
-// leaves out what the picture hides, and only that: the same pixels as a
-// full drawing of that moment, with fewer pictures drawn; a picture that
-// does not hide everything (faded here) leaves nothing out.
-TEST_F(ShellTest, TheDrawingAfterABuildUnderTheLoadingPictureLeavesOutOnlyWhatItHides) {
-  struct Case {
-    int w, h;
-    bool faded;
-  };
-  // Fitting both sides exactly; past the left and right edges; faded.
-  for (const Case& c : {Case{340, 512, false}, Case{300, 600, false}, Case{340, 512, true}}) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.faded ? " faded" : ""));
-    launch(static_cast<float>(c.w), static_cast<float>(c.h));
-    std::unique_ptr<Platform> platform = openHeadlessOutput(c.w, c.h);
-    ASSERT_TRUE(platform);
-    step(0.6);
-    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
-    auto* loading = dynamic_cast<LoadingView*>(RuvoEffectLayer::getInstance()->children().at(0));
-    ASSERT_NE(nullptr, loading);
-    if (c.faded) {
-      ASSERT_EQ(1u, loading->childCount());
-      loading->children()[0]->setOpacity(250);
-    }
-    frames(59);
-    ASSERT_EQ(nullptr, RuvoMainLayer::getInstance()->getUINode()) << "not built yet";
-    frames(1);
-    ASSERT_NE(nullptr, RuvoMainLayer::getInstance()->getUINode()) << "built in this frame";
-    EXPECT_EQ(!c.faded, loading->coversWindow());
-    Renderer& renderer = platform->renderer();
-    const int drawnThen = renderer.trianglesDrawn();
-    Strong<Image> then(platform->captureOutput());
-    // The same moment drawn whole.
-    renderer.beginFrame();
-    Director::instance().runningScene()->visit(renderer, Affine::identity(), Tint());
-    renderer.endFrame();
-    const int drawnWhole = renderer.trianglesDrawn();
-    Strong<Image> whole(platform->captureOutput());
-    ASSERT_TRUE(then && whole);
-    long differing = 0;
-    for (int y = 0; y < c.h; ++y) {
-      for (int x = 0; x < c.w; ++x) differing += then->pixel(x, y) == whole->pixel(x, y) ? 0 : 1;
-    }
-    EXPECT_EQ(0, differing);
-    if (c.faded) {
-      EXPECT_EQ(drawnWhole, drawnThen);
-    } else {
-      EXPECT_LT(drawnThen, drawnWhole / 4) << "the map is left out";
-    }
-    platform.reset();
-  }
 }
