@@ -13,7 +13,9 @@
 #include "Monkey.h"
 #include "Options.h"
 #include "PhoneActions.h"
+#ifndef __EMSCRIPTEN__
 #include "ProcessClock.h"
+#endif
 #include "Script.h"
 #include "app/RuvoMain.h"
 #include "engine/Audio.h"
@@ -172,12 +174,14 @@ int main(int argc, char** argv) {
     // A folder another copy holds has said so in its own line.
     *notes << "game: progress is saved in " << (data.empty() ? "memory only (no usable data folder)" : data) << "\n";
   }
+#ifndef __EMSCRIPTEN__
   // MB_FIRST_FRAME=1: the time from the process's start to the first
   // picture shown, on stdout (bench/first_frame.sh).
   if (desktopWindow && std::getenv("MB_FIRST_FRAME")) {
     platform->setFirstPresentHook(
         [] { std::cout << "game first frame: " << msSinceProcessStart() << " ms" << std::endl; });
   }
+#endif
   if (desktopWindow) {
     engine::Platform* window = platform.get();
     platform->setKeyHook([host, window](const std::string& key) {
