@@ -31,9 +31,13 @@ export DISPLAY=:$display SDL_AUDIODRIVER=dummy
 "$raw" >/dev/null 2>&1 || true
 MB_FIRST_FRAME=1 "$game" --quiet --frames 1 --data-dir "$tmp/data" >/dev/null 2>&1 || true
 
+# Each run starts on an idle display: a program started while the display
+# still tears down the last one's window waits for it.
 n=0
 while [ $n -lt "$runs" ]; do
+  sleep 0.3
   FIRST_FRAME_T0=$(date +%s%N) "$raw" | sed -n 's/^raw SDL first frame: \([0-9.]*\) ms$/\1/p' >>"$tmp/raw"
+  sleep 0.3
   FIRST_FRAME_T0=$(date +%s%N) MB_FIRST_FRAME=1 "$game" --quiet --frames 1 --data-dir "$tmp/data" 2>/dev/null |
     sed -n 's/^game first frame: \([0-9.]*\) ms$/\1/p' >>"$tmp/game"
   n=$((n + 1))
