@@ -1465,10 +1465,10 @@ void drawBomb(Canvas& c, Opts& o) {
 
 MermaidBody mermaidOptions(Opts& o, float w, float h) {
   MermaidBody m;
-  m.baby = o.str("who", "mother") == "baby";
+  if (o.str("who", "mother") != "mother") o.reject("\"who\": the mermaid is the mother (the baby is a \"figure\")");
   m.skin = o.colour("skin", kSkin);
-  m.top = o.colour("top", m.baby ? hex(0x81d4fa) : hex(0xb388ff));
-  m.tail = o.colour("tail", m.baby ? hex(0x4dd0e1) : hex(0x26a69a));
+  m.top = o.colour("top", hex(0xb388ff));
+  m.tail = o.colour("tail", hex(0x26a69a));
   std::string arms = o.str("arms", "both");
   m.leftArm = arms == "both" || arms == "left";
   m.rightArm = arms == "both" || arms == "right";

@@ -252,7 +252,7 @@ void drawLittleTop(Canvas& c, Rgba col, int style, float w, float h, Pt at) {
   LittleMermaidLayout m = shifted(littleMermaidLayout(w, h), at.x - box.x, at.y - box.y);
   style = ((style % 4) + 4) % 4;
   float lw = std::max(1.f, w * 0.014f);
-  Rgba line = tone(col, -0.5f), light = tone(col, 0.55f);
+  Rgba line = tone(col, -0.5f), light = tone(col, 0.7f);
   Shape body = littleBody(m);
   // The body a little past its hips, cut at a hem that curves down in the
   // middle over the top of the tail (a round hem, as on the vest).
