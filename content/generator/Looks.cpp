@@ -1605,7 +1605,14 @@ const std::map<std::string, Kind>& kinds() {
         {{"part", "back"}},
         250,
         290}},
-      {"tail", {[](Canvas& c, Opts& o) { if (o.str("who", "mother") == "baby") drawLittleTail(c, o.paletteColour("color")); else drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
+      {"tail",
+       {[](Canvas& c, Opts& o) {
+          if (o.str("who", "mother") == "baby")
+            drawLittleTail(c, o.paletteColour("color"));
+          else
+            drawTail(c, o.paletteColour("color"));
+        },
+        Json::object(), 140, 200}},
       // clang-format off
       {"hairpiece", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own"; drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"), baby, own ? kOwnCut : o.index()); }, {{"part", "icon"}}, 120, 120}},
       {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 80}},

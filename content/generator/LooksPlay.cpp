@@ -287,8 +287,10 @@ void drawLittleTop(Canvas& c, Rgba col, int style, float w, float h, Pt at) {
       // The skirt flares a little from the waist to a scalloped hem (no
       // wider than the hips where the hands rest beside it).
       float skirtHem = hem + w * 0.01f, flare = m.hip * 1.08f;
-      Shape skirt = polygon({{m.cx - m.belly * 0.99f, m.bellyY}, {m.cx + m.belly * 0.99f, m.bellyY},
-                             {m.cx + flare, skirtHem}, {m.cx - flare, skirtHem}});
+      Shape skirt = polygon({{m.cx - m.belly * 0.99f, m.bellyY},
+                             {m.cx + m.belly * 0.99f, m.bellyY},
+                             {m.cx + flare, skirtHem},
+                             {m.cx - flare, skirtHem}});
       for (int i = -3; i <= 3; ++i) skirt = unite(skirt, circle({m.cx + i * flare / 3.2f, skirtHem}, flare / 6.4f));
       skirt = unite(skirt, intersect(top, band(m.bellyY, hem + w)));
       c.fillOutlined(skirt, col, line, lw);
@@ -297,9 +299,11 @@ void drawLittleTop(Canvas& c, Rgba col, int style, float w, float h, Pt at) {
       c.fill(grow(sleeves, -lw), tone(col, 0.25f));
       Pt bow{m.cx, m.bellyY - w * 0.015f};
       Rgba bowCol = hex(0xfff59d);
-      c.fillOutlined(unite(grow(polygon({bow, {bow.x - w * 0.07f, bow.y - w * 0.04f}, {bow.x - w * 0.07f, bow.y + w * 0.04f}}), lw),
-                           grow(polygon({bow, {bow.x + w * 0.07f, bow.y - w * 0.04f}, {bow.x + w * 0.07f, bow.y + w * 0.04f}}), lw)),
-                     bowCol, tone(bowCol, -0.5f), lw * 0.8f);
+      c.fillOutlined(
+          unite(
+              grow(polygon({bow, {bow.x - w * 0.07f, bow.y - w * 0.04f}, {bow.x - w * 0.07f, bow.y + w * 0.04f}}), lw),
+              grow(polygon({bow, {bow.x + w * 0.07f, bow.y - w * 0.04f}, {bow.x + w * 0.07f, bow.y + w * 0.04f}}), lw)),
+          bowCol, tone(bowCol, -0.5f), lw * 0.8f);
       c.fillOutlined(circle(bow, w * 0.018f), bowCol, tone(bowCol, -0.5f), lw * 0.8f);
       break;
     }
@@ -309,15 +313,19 @@ void drawLittleTop(Canvas& c, Rgba col, int style, float w, float h, Pt at) {
       Shape collar = intersect(grow(body, w * 0.012f), ellipse({m.cx, m.shoulderY + w * 0.01f}, w * 0.16f, w * 0.075f));
       c.fillOutlined(collar, kWhite, line, lw * 0.8f);
       Pt bow{m.cx, m.chin + w * 0.01f};
-      c.fillOutlined(unite(grow(polygon({bow, {bow.x - w * 0.06f, bow.y - w * 0.035f}, {bow.x - w * 0.06f, bow.y + w * 0.035f}}), lw),
-                           grow(polygon({bow, {bow.x + w * 0.06f, bow.y - w * 0.035f}, {bow.x + w * 0.06f, bow.y + w * 0.035f}}), lw)),
-                     tone(col, -0.2f), line, lw * 0.8f);
+      c.fillOutlined(
+          unite(grow(polygon({bow, {bow.x - w * 0.06f, bow.y - w * 0.035f}, {bow.x - w * 0.06f, bow.y + w * 0.035f}}),
+                     lw),
+                grow(polygon({bow, {bow.x + w * 0.06f, bow.y - w * 0.035f}, {bow.x + w * 0.06f, bow.y + w * 0.035f}}),
+                     lw)),
+          tone(col, -0.2f), line, lw * 0.8f);
       c.fill(circle(bow, w * 0.016f), tone(col, -0.35f));
       break;
     }
     default: {  // dungarees over a light shirt: a bib on straps, two buttons, a heart on the pocket
       Shape pants = subtract(top, roundHem(m.bellyY + w * 0.075f, m.belly * 1.2f));
-      Shape bib = intersect(top, roundRect(m.cx - w * 0.12f, m.chin + w * 0.01f, w * 0.24f, m.bellyY - m.chin, w * 0.02f));
+      Shape bib =
+          intersect(top, roundRect(m.cx - w * 0.12f, m.chin + w * 0.01f, w * 0.24f, m.bellyY - m.chin, w * 0.02f));
       auto strap = [&](int side) {
         return intersect(top, capsule({m.cx + side * w * 0.1f, m.chin + w * 0.03f},
                                       {m.cx + side * w * 0.13f, m.shoulderY - w * 0.01f}, w * 0.022f));

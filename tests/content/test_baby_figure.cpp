@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Looks.h"
@@ -16,6 +17,22 @@
 namespace {
 
 using json = content::Json;
+
+const std::string kBaby = "5/1/xiaohai/";
+
+// How many pixels of a piece are drawn (at least half opaque), and how
+// many of those lie over what is drawn of another picture of its size.
+std::pair<int, int> overlap(const gen::Canvas& piece, const gen::Canvas& under) {
+  int drawn = 0, over = 0;
+  for (int y = 0; y < piece.height(); ++y) {
+    for (int x = 0; x < piece.width(); ++x) {
+      if (piece.at(x, y).a < 128) continue;
+      ++drawn;
+      over += under.at(x, y).a >= 128;
+    }
+  }
+  return {drawn, over};
+}
 
 class BabyFigure : public ::testing::Test {
 protected:
@@ -80,7 +97,7 @@ protected:
   // The baby wearing item n of every list (0: its own hair, nothing else).
   gen::Canvas dressed(int n) {
     gen::Canvas c(width, height);
-    std::string x = "5/1/xiaohai/";
+    const std::string& x = kBaby;
     if (n == 1 || n == 8) put(c, "toufa_hou", picture(x + "toufa_hou" + std::to_string(n) + ".png"));
     put(c, "weiba", picture(x + "weiba.png"));
     if (n > 0) put(c, "yuwei", picture(x + "yuwei" + std::to_string(n) + ".png"));
@@ -95,8 +112,6 @@ protected:
   static content::Manifest* manifest;
 };
 content::Manifest* BabyFigure::manifest = nullptr;
-
-const std::string kBaby = "5/1/xiaohai/";
 
 // The show screen shows the very baby the dress-up screen dresses.
 TEST_F(BabyFigure, TheShowScreenLaysItOutAsTheDressUpScreenDoes) {
@@ -204,14 +219,7 @@ TEST_F(BabyFigure, EveryHairSitsOnTheHead) {
   for (int n : {1, 8}) {
     SCOPED_TRACE("back hair " + std::to_string(n));
     gen::Canvas hair = alone("toufa_hou", picture(kBaby + "toufa_hou" + std::to_string(n) + ".png"));
-    int drawn = 0, behind = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        if (hair.at(x, y).a < 128) continue;
-        ++drawn;
-        behind += face.at(x, y).a >= 128;
-      }
-    }
+    auto [drawn, behind] = overlap(hair, face);
     EXPECT_GT(behind, drawn / 4) << "the hair hangs off the head";
     EXPECT_GT(drawn - behind, drawn / 5) << "hidden behind the head";
   }
@@ -231,14 +239,7 @@ TEST_F(BabyFigure, DressedInAnyItemsTheBabyIsOnePiece) {
   for (int n = 1; n <= 7; ++n) {
     SCOPED_TRACE("crown " + std::to_string(n));
     gen::Canvas crown = alone("toushi", picture(kBaby + "toushi" + std::to_string(n) + ".png"));
-    int drawn = 0, on = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        if (crown.at(x, y).a < 128) continue;
-        ++drawn;
-        on += head.at(x, y).a >= 128;
-      }
-    }
+    auto [drawn, on] = overlap(crown, head);
     EXPECT_GT(on, drawn / 10) << "the crown sits above the head, not on it";
   }
 }
