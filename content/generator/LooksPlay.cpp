@@ -187,6 +187,10 @@ void littleTail(Canvas& c, float w, PictureBox box, Rgba colour) {
   }
 }
 
+// The tail's box starts a little above the hips: the body's outline lies
+// over the top of the tail.
+float tailBoxTop(const LittleMermaidLayout& m) { return m.hipY - m.w * 0.06f; }
+
 void dotsIn(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
   for (float y = clip.y0 + step * 0.5f; y < clip.y1; y += step)
     for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
@@ -199,7 +203,7 @@ int littleMermaidFaceHeight(int width, int height) { return std::min(height, int
 
 PictureBox littleTailBox(float w, float h) {
   LittleMermaidLayout m = littleMermaidLayout(w, h);
-  float y = std::round(m.hipY - w * 0.06f);
+  float y = std::round(tailBoxTop(m));
   return {0, y, w, h - y};
 }
 
@@ -222,10 +226,8 @@ void drawLittleMermaid(Canvas& c, const LittleMermaid& lm) {
   float w = float(c.width()), h = float(c.height());
   LittleMermaidLayout m = littleMermaidLayout(w, h);
   float lw = std::max(1.f, w * 0.014f);
-  if (lm.tail) {
-    PictureBox box = littleTailBox(w, h);
-    littleTail(c, w, box, lm.tailColour);
-  }
+  // Drawn in place, the tail need not start on a whole pixel.
+  if (lm.tail) littleTail(c, w, {0, tailBoxTop(m), w, h - tailBoxTop(m)}, lm.tailColour);
   // The arms under the body's outline, the hands resting at the hips.
   for (int side = -1; side <= 1; side += 2) {
     if ((side < 0 && !lm.leftArm) || (side > 0 && !lm.rightArm)) continue;
