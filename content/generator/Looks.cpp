@@ -1264,17 +1264,29 @@ void drawDress(Canvas& c, Opts& o) {
   c.fillOutlined(circle(f(50, 60), f(4)), bow, inkFor(bow), f(1.5f));
 }
 
-// A baby's T-shirt as wide as the baby's chest, with short sleeves.
+// A baby's top. With "figure": [w, h] it is the picture worn over the body
+// of a little mermaid of that size (the picture its top box); without, the
+// top of a little mermaid fitted in the middle of the canvas (a list
+// picture). The style (four) goes with the number, as the colour does.
 void drawShirt(Canvas& c, Opts& o) {
-  Frame f(c, 100, 100);
   Rgba col = o.paletteColour("color");
-  Shape shirt = grow(polygon({f(30, 12), f(40, 17), f(60, 17), f(70, 12), f(97, 28), f(89, 48), f(84, 45), f(86, 90),
-                              f(14, 90), f(16, 45), f(11, 48), f(3, 28)}),
-                     f(2));
-  c.fillOutlined(shirt, col, inkFor(col), f(2.5f));
-  c.fill(arc(f(50, 12), f(10), 20, 160, f(2.5f)), tone(col, -0.3f));
-  c.fillOutlined(grow(star(f(50, 56), f(16), f(7), 5), f(1.5f)), hex(0xfff176), hex(0xf9a825), f(1.5f));
-  c.fill(intersect(shirt, roundRect(0, f.oy + f(82), float(c.width()), f(4), 0)), tone(col, 0.35f));
+  int style = int(o.num("style", float(o.index() % 4)));
+  float cw = float(c.width()), ch = float(c.height());
+  const Json& look = o.look();
+  if (look.contains("figure")) {
+    const Json& f = look["figure"];
+    if (!f.is_array() || f.size() != 2 || !f[0].is_number() || !f[1].is_number() || f[0].get<float>() <= 0 ||
+        f[1].get<float>() <= 0) {
+      o.reject("\"figure\": expected the little mermaid's [width, height] in pixels");
+      return;
+    }
+    drawLittleTop(c, col, style, f[0].get<float>(), f[1].get<float>(), {0, 0});
+    return;
+  }
+  // The top spans about 0.64 of its figure's width and half as much down.
+  float fw = std::min(cw * 0.92f / 0.64f, ch * 0.9f / 0.36f);
+  PictureBox box = littleTopBox(fw, fw * 2);
+  drawLittleTop(c, col, style, fw, fw * 2, {(cw - box.w) * 0.5f, (ch - box.h) * 0.5f});
 }
 
 void drawHair(Canvas& c, Opts& o) {
@@ -1453,10 +1465,10 @@ void drawBomb(Canvas& c, Opts& o) {
 
 MermaidBody mermaidOptions(Opts& o, float w, float h) {
   MermaidBody m;
-  m.baby = o.str("who", "mother") == "baby";
+  if (o.str("who", "mother") != "mother") o.reject("\"who\": the mermaid is the mother (the baby is a \"figure\")");
   m.skin = o.colour("skin", kSkin);
-  m.top = o.colour("top", m.baby ? hex(0x81d4fa) : hex(0xb388ff));
-  m.tail = o.colour("tail", m.baby ? hex(0x4dd0e1) : hex(0x26a69a));
+  m.top = o.colour("top", hex(0xb388ff));
+  m.tail = o.colour("tail", hex(0x26a69a));
   std::string arms = o.str("arms", "both");
   m.leftArm = arms == "both" || arms == "left";
   m.rightArm = arms == "both" || arms == "right";
@@ -1481,15 +1493,20 @@ void drawMermaidLook(Canvas& c, Opts& o) { drawMermaid(c, mermaidOptions(o, floa
 
 // A whole little mermaid in one picture (the play screen's baby, which
 // moves as one piece): the body from drawLittleMermaid, its face on top.
+// "tail" is the tail's colour, or false where the tail is a picture of its
+// own under the body (a baby's "tail" look in the body's littleTailBox);
+// "face": false where the face is a picture of its own laid over it.
 void drawFigure(Canvas& c, Opts& o) {
   LittleMermaid m;
   m.skin = o.colour("skin", kSkin);
   m.top = o.colour("top", hex(0x81d4fa));
-  m.tail = o.colour("tail", hex(0x4dd0e1));
+  m.tail = !(o.look().contains("tail") && o.look()["tail"].is_boolean()) || o.flag("tail", true);
+  if (m.tail) m.tailColour = o.colour("tail", hex(0x4dd0e1));
   std::string arms = o.str("arms", "both");
   m.leftArm = arms == "both" || arms == "left";
   m.rightArm = arms == "both" || arms == "right";
   drawLittleMermaid(c, m);
+  if (!o.flag("face", true)) return;
   Canvas face(c.width(), littleMermaidFaceHeight(c.width(), c.height()));
   Json faceLook = {{"kind", "face"}, {"who", "baby"}, {"cheeks", o.flag("cheeks", true)}};
   if (o.look().contains("skin")) faceLook["skin"] = o.look()["skin"];
@@ -1588,7 +1605,14 @@ const std::map<std::string, Kind>& kinds() {
         {{"part", "back"}},
         250,
         290}},
-      {"tail", {[](Canvas& c, Opts& o) { drawTail(c, o.paletteColour("color")); }, Json::object(), 140, 200}},
+      {"tail",
+       {[](Canvas& c, Opts& o) {
+          if (o.str("who", "mother") == "baby")
+            drawLittleTail(c, o.paletteColour("color"));
+          else
+            drawTail(c, o.paletteColour("color"));
+        },
+        Json::object(), 140, 200}},
       // clang-format off
       {"hairpiece", {[](Canvas& c, Opts& o) { bool baby = o.str("who", "mother") == "baby", own = o.str("cut", "") == "own"; drawHairPiece(c, o.colour("color", own ? ownHairShade(baby) : hairShade(o.index())), o.str("part", "front"), baby, own ? kOwnCut : o.index()); }, {{"part", "icon"}}, 120, 120}},
       {"tiara", {[](Canvas& c, Opts& o) { drawTiara(c, o.paletteColour("color"), int(o.num("style", float(o.index())))); }, Json::object(), 120, 80}},

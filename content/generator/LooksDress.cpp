@@ -43,9 +43,7 @@ namespace {
 struct BodyFrame {
   float cx, shoulderY, shoulder, arm;
 };
-BodyFrame bodyFrame(float w, bool baby) {
-  return {w * 0.5f, w * (baby ? 0.25f : 0.24f), w * (baby ? 0.31f : 0.27f), w * (baby ? 0.075f : 0.06f)};
-}
+BodyFrame bodyFrame(float w) { return {w * 0.5f, w * 0.24f, w * 0.27f, w * 0.06f}; }
 
 void curve(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10) {
   for (int i = 0; i <= steps; ++i) {
@@ -96,7 +94,7 @@ ArmPose turned(ArmPose a, float degrees) {
 }
 
 ArmPose mermaidArm(const MermaidBody& m, float w, float h, int side) {
-  BodyFrame f = bodyFrame(w, m.baby);
+  BodyFrame f = bodyFrame(w);
   float length = std::max(1.f, tailPlace(m, w, h).hipY - f.shoulderY);
   ArmPose a;
   a.joint = {f.cx + side * f.shoulder * 0.92f, f.shoulderY + f.arm};
@@ -114,13 +112,13 @@ void drawMermaid(Canvas& c, const MermaidBody& m) {
   float w = float(c.width()), h = float(c.height());
   Rgba line = kSkinLine;
   float lw = std::max(1.f, w * 0.012f);
-  BodyFrame f = bodyFrame(w, m.baby);
+  BodyFrame f = bodyFrame(w);
   TailPlace t = tailPlace(m, w, h);
   float hipY = t.hipY;
   float hip = t.w * 0.34f;
   float length = std::max(1.f, hipY - f.shoulderY);
   float S = f.shoulder;
-  float waist = m.baby ? S * 0.86f : S * 0.64f;
+  float waist = S * 0.64f;
 
   // The tail first: the torso's hips lie over its top.
   Canvas tail(std::max(1, int(t.w)), std::max(1, int(t.h)));
@@ -148,36 +146,28 @@ void drawMermaid(Canvas& c, const MermaidBody& m) {
   c.fillOutlined(unite(neck, torso), m.skin, line, lw);
   c.fill(intersect(torso, arc({f.cx, f.shoulderY - w * 0.02f}, w * 0.09f, 30, 150, lw * 0.7f)), withAlpha(line, 90));
 
-  // Dressed even with nothing chosen: a shell top, or a little vest.
+  // Dressed even with nothing chosen: a shell top.
   Rgba topInk = tone(m.top, -0.5f);
-  if (m.baby) {
-    Shape vest = intersect(torso, roundRect(0, f.shoulderY + length * 0.08f, w, length * 0.6f, 0));
-    c.fillOutlined(vest, m.top, topInk, lw);
-    c.fill(intersect(vest, roundRect(0, f.shoulderY + length * 0.6f, w, length * 0.08f, 0)), tone(m.top, -0.2f));
-    c.fillOutlined(grow(star({f.cx, f.shoulderY + length * 0.36f}, S * 0.28f, S * 0.12f, 5), lw * 0.5f), hex(0xfff176),
-                   hex(0xf9a825), lw * 0.8f);
-  } else {
-    float cupY = f.shoulderY + length * 0.3f, cupR = S * 0.4f;
-    c.fill(intersect(torso, capsule({f.cx - S, cupY}, {f.cx + S, cupY}, lw * 1.6f)), topInk);
-    for (int side = -1; side <= 1; side += 2) {
-      Pt at{f.cx + side * S * 0.42f, cupY};
-      std::vector<Pt> fan;
-      for (int i = 0; i <= 24; ++i) {
-        float a = kPi * (1 + i / 24.f);
-        float bump = 1 + 0.07f * std::fabs(std::sin(i / 24.f * 5 * kPi));
-        fan.push_back({at.x + std::cos(a) * cupR * bump, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f * bump});
-      }
-      Shape cup = polygon(fan);
-      c.fillOutlined(cup, m.top, topInk, lw);
-      for (int i = 1; i < 5; ++i) {
-        float a = kPi * (1 + i / 5.f);
-        c.fill(intersect(cup, capsule({at.x, at.y + cupR * 0.25f},
-                                      {at.x + std::cos(a) * cupR, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f},
-                                      lw * 0.5f)),
-               withAlpha(topInk, 140));
-      }
-      sparkle(c, {at.x - cupR * 0.3f, at.y - cupR * 0.25f}, cupR * 0.22f);
+  float cupY = f.shoulderY + length * 0.3f, cupR = S * 0.4f;
+  c.fill(intersect(torso, capsule({f.cx - S, cupY}, {f.cx + S, cupY}, lw * 1.6f)), topInk);
+  for (int side = -1; side <= 1; side += 2) {
+    Pt at{f.cx + side * S * 0.42f, cupY};
+    std::vector<Pt> fan;
+    for (int i = 0; i <= 24; ++i) {
+      float a = kPi * (1 + i / 24.f);
+      float bump = 1 + 0.07f * std::fabs(std::sin(i / 24.f * 5 * kPi));
+      fan.push_back({at.x + std::cos(a) * cupR * bump, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f * bump});
     }
+    Shape cup = polygon(fan);
+    c.fillOutlined(cup, m.top, topInk, lw);
+    for (int i = 1; i < 5; ++i) {
+      float a = kPi * (1 + i / 5.f);
+      c.fill(intersect(cup, capsule({at.x, at.y + cupR * 0.25f},
+                                    {at.x + std::cos(a) * cupR, at.y + cupR * 0.25f + std::sin(a) * cupR * 0.85f},
+                                    lw * 0.5f)),
+             withAlpha(topInk, 140));
+    }
+    sparkle(c, {at.x - cupR * 0.3f, at.y - cupR * 0.25f}, cupR * 0.22f);
   }
 }
 

@@ -8,14 +8,14 @@
 
 namespace gen {
 
-// A whole mermaid below the head: neck at the top edge, shoulders, arms
-// down the sides with the hands at the hips, a curvy waist in a mermaid's
-// top, and her own tail in `tailBox` (x, y, width, height; the same shape
-// drawTail draws there, so a tail worn over it covers it exactly).
+// The mother, a whole mermaid below the head: neck at the top edge,
+// shoulders, arms down the sides with the hands at the hips, a curvy waist
+// in a shell top, and her own tail in `tailBox` (x, y, width, height; the
+// same shape drawTail draws there, so a tail worn over it covers it
+// exactly). The baby is the little mermaid of LooksPlay.h.
 struct MermaidBody {
-  bool baby = false;
   Rgba skin;
-  Rgba top;   // the shell top (mother) or little vest (baby)
+  Rgba top;   // the shell top
   Rgba tail;  // her own tail
   float tailX = 0, tailY = 0, tailW = 0, tailH = 0;
   bool leftArm = true, rightArm = true;  // an arm drawn apart (one that waves) is left out
@@ -40,7 +40,8 @@ ArmPose turned(ArmPose arm, float degrees);
 // The left (side -1) or right (+1) arm of a mermaid body drawn w x h: the
 // joint lies under the torso's outline, the hand at the hip.
 ArmPose mermaidArm(const MermaidBody& body, float w, float h, int side);
-// A fish tail: hip band at the top, tapering to a fin at the bottom.
+// The mother's fish tail: hip band at the top, tapering to a fin at the
+// bottom.
 void drawTail(Canvas& c, Rgba colour);
 // Hair around a head. part "back": long hair falling behind the head;
 // "front": the cap and fringe over the top of the head; "icon": both

@@ -122,6 +122,33 @@ inline void writePicture(const std::string& path, int w, int h) {
   ASSERT_TRUE(gen::savePng(c, path));
 }
 
+// How many separate pieces a picture shows: groups of pixels at least half
+// opaque, touching at an edge or a corner.
+inline int pieces(const gen::Canvas& c) {
+  std::vector<int> seen(std::size_t(c.width()) * c.height(), 0);
+  int count = 0;
+  for (int start = 0; start < c.width() * c.height(); ++start) {
+    if (seen[start] || c.at(start % c.width(), start / c.width()).a < 128) continue;
+    ++count;
+    std::vector<int> todo{start};
+    seen[start] = 1;
+    while (!todo.empty()) {
+      int i = todo.back();
+      todo.pop_back();
+      int x = i % c.width(), y = i / c.width();
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= c.width() || ny >= c.height()) continue;
+          int j = ny * c.width() + nx;
+          if (!seen[j] && c.at(nx, ny).a >= 128) seen[j] = 1, todo.push_back(j);
+        }
+      }
+    }
+  }
+  return count;
+}
+
 // Runs the generator executable; returns its exit status.
 inline int runGenerator(const std::string& manifest, const std::string& out, const std::string& extra = "") {
   std::string cmd = std::string("\"") + CONTENT_GENERATOR + "\" --manifest \"" + manifest + "\" --out \"" + out +

@@ -165,6 +165,8 @@ TEST_F(Looks, BadLooksAreRefusedWithAReasonAndDrawNothing) {
       {{{"kind", "facepaint"}, {"part", "nose"}}, "\"nose\" is not one of"},
       {{{"kind", "facepaint"}, {"part", "brows"}, {"style", 5}}, "\"style\": expected 1 to 4"},
       {{{"kind", "makeupicon"}, {"part", "lips"}, {"item", "box"}}, "\"box\" is not one of swatch, tip"},
+      {{{"kind", "mermaid"}, {"who", "baby"}}, "the mermaid is the mother"},
+      {{{"kind", "shirt"}, {"figure", {150}}}, "\"figure\": expected the little mermaid's [width, height]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.look.dump());
@@ -268,30 +270,6 @@ TEST_F(Looks, AnArmDrawnApartIsTheArmOfItsBody) {
 TEST_F(Looks, TheLittleMermaidIsOnePieceWithItsArmRestingOrRaised) {
   const ArmedBody baby = armedBodies()[1];
   int w = baby.look["size"][0], h = baby.look["size"][1];
-  auto pieces = [](const gen::Canvas& c) {
-    std::vector<int> seen(std::size_t(c.width()) * c.height(), 0);
-    int count = 0;
-    for (int start = 0; start < c.width() * c.height(); ++start) {
-      if (seen[start] || c.at(start % c.width(), start / c.width()).a < 128) continue;
-      ++count;
-      std::vector<int> todo{start};
-      seen[start] = 1;
-      while (!todo.empty()) {
-        int i = todo.back();
-        todo.pop_back();
-        int x = i % c.width(), y = i / c.width();
-        for (int dy = -1; dy <= 1; ++dy) {
-          for (int dx = -1; dx <= 1; ++dx) {
-            int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= c.width() || ny >= c.height()) continue;
-            int j = ny * c.width() + nx;
-            if (!seen[j] && c.at(nx, ny).a >= 128) seen[j] = 1, todo.push_back(j);
-          }
-        }
-      }
-    }
-    return count;
-  };
   json whole = baby.look;
   EXPECT_EQ(1, pieces(drawn(whole, w, h))) << "with both arms";
   for (float turn : {0.f, 105.f}) {
@@ -338,7 +316,6 @@ TEST(PlayScene, EveryArmDrawnApartHangsAtItsBodysShoulder) {
     gen::Pt joint;
     if (of["kind"] == "mermaid") {
       gen::MermaidBody m;
-      m.baby = of.value("who", "mother") == "baby";
       const json& t = of["tailBox"];
       m.tailX = t[0], m.tailY = t[1], m.tailW = t[2], m.tailH = t[3];
       joint = gen::mermaidArm(m, w, h, -1).joint;
