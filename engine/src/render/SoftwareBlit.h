@@ -63,7 +63,6 @@ public:
   std::vector<int> rows;  // row y's runs: runs[rows[y]] up to runs[rows[y + 1]]
   // True when every pixel is opaque (and there is at least one).
   bool opaque() const { return opaque_; }
-  std::size_t bytes() const { return runs.capacity() * sizeof(Run) + rows.capacity() * sizeof(int); }
 
 private:
   bool opaque_ = false;

@@ -12,6 +12,7 @@ namespace engine {
 
 void SoftwareCopies::beginFrame() {
   ++frame_;
+  coverageLeft_ = kCoveragePixelsPerFrame;
   if (frame_ % kKeepFrames == 0) sweep();
 }
 
@@ -81,26 +82,27 @@ SDL_Texture* SoftwareCopies::deviceTexture(Copy& c) {
   return c.handle;
 }
 
-bool SoftwareCopies::opaque(const Texture& texture) {
+const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
   Source& s = sourceOf(texture);
-  if (s.opaque < 0) {
+  if (!s.looked) {
     // Pixels that change every frame are not worth a look each time.
-    if (s.sinceFrame >= frame_) return false;
+    if (s.sinceFrame >= frame_) return nullptr;
     const Image* image = texture.image();
-    bool all = image && !image->empty();
-    if (all) {
-      const uint8_t* p = image->pixels();
-      const uint8_t* end = p + image->byteSize();
-      for (p += 3; p < end; p += 4) {
-        if (*p != 255) {
-          all = false;
-          break;
-        }
-      }
-    }
-    s.opaque = all ? 1 : 0;
+    if (!image || image->empty()) return nullptr;
+    const int64_t pixels = static_cast<int64_t>(image->width()) * image->height();
+    // Always one a frame, however large; more while there is room.
+    if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return nullptr;
+    coverageLeft_ -= pixels;
+    s.coverage = softblit::Coverage::of(softblit::Pixels{const_cast<uint8_t*>(image->pixels()), image->stride(),
+                                                         image->width(), image->height()});
+    s.looked = true;
   }
-  return s.opaque == 1;
+  return &s.coverage;
+}
+
+bool SoftwareCopies::opaque(const Texture& texture) {
+  const softblit::Coverage* c = coverage(texture);
+  return c && c->opaque();
 }
 
 // Stretched with SDL's own filter into pixels of our own; a copy not kept
@@ -128,6 +130,7 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   }
   if (ok) {
     c.pixels = std::move(pixels);
+    if (keepPixels_) c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), shown.w * 4, shown.w, shown.h});
     if (!keepPixels_) {
       c.handle = upload(c);
       ok = c.handle != nullptr;
@@ -155,6 +158,7 @@ void SoftwareCopies::drop(Copy& c) {
   if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
   c.pixels = std::vector<uint8_t>();
+  c.coverage = softblit::Coverage();
   c.made = false;
   c.noDevice = false;
 }
