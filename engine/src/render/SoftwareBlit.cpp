@@ -646,18 +646,14 @@ inline void floorDiv(long long x, long long d, long long* q, long long* r) {
   if (*r < 0) *r += d, --*q;
 }
 
-// Steps n / d along a line: n grows by `step` at each pixel.
+// Steps n / d along a line, n growing by `step` at each pixel: the
+// quotient and remainder at the start, and those of the step (the row's
+// loop adds them, carrying a remainder of d or more into the quotient).
 struct Stepper {
-  long long q = 0, r = 0, dq = 0, dr = 0, d = 1;
+  long long q = 0, r = 0, dq = 0, dr = 0;
   void start(long long n, long long step, long long den) {
-    d = den;
-    floorDiv(n, d, &q, &r);
-    floorDiv(step, d, &dq, &dr);
-  }
-  void next() {
-    q += dq;
-    r += dr;
-    if (r >= d) r -= d, ++q;
+    floorDiv(n, den, &q, &r);
+    floorDiv(step, den, &dq, &dr);
   }
 };
 
@@ -726,7 +722,7 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   // Along a row the picture's coordinates (w0 * s20 + w1 * s21 + s2 * area)
   // / area grow by a constant: stepped exactly, no division a pixel.
   const long long stepX = d2d1_y * s20x + d0d2_y * s21x, stepY = d2d1_y * s20y + d0d2_y * s21y;
-  thread_local std::vector<uint8_t> gathered;
+  thread_local std::vector<uint32_t> gathered;
   // The pixels x of a row where an edge's w + x * step + bias >= 0: a
   // range worked out exactly, so only the triangle's own pixels are visited.
   auto limit = [](long long w, long long step, long long bias, long long* lo, long long* hi) {
@@ -755,19 +751,28 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
       // The span's picture pixels gathered, then blended several at a time
       // by the same arithmetic (a pixel the picture does not reach stays).
       const int n = static_cast<int>(hi - lo + 1);
-      gathered.resize(static_cast<std::size_t>(n) * 4);
+      gathered.resize(static_cast<std::size_t>(n));
+      // The steppers' parts in locals of this loop (the compiler keeps them
+      // in registers: nothing written here can alias them).
+      const uint8_t* texels = picture.data;
+      const unsigned long long pw = static_cast<unsigned long long>(picture.width);
+      const unsigned long long ph = static_cast<unsigned long long>(picture.height);
+      const std::size_t pitch = static_cast<std::size_t>(picture.pitch);
+      long long qx = sx.q, rx = sx.r, qy = sy.q, ry = sy.r;
+      const long long dqx = sx.dq, drx = sx.dr, dqy = sy.dq, dry = sy.dr, den = area;
+      uint32_t* out = gathered.data();
       for (int i = 0; i < n; ++i) {
         uint32_t texel = 0;
-        if (sx.q >= 0 && sy.q >= 0 && sx.q < picture.width && sy.q < picture.height) {
-          std::memcpy(
-              &texel,
-              picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4, 4);
+        if (static_cast<unsigned long long>(qx) < pw && static_cast<unsigned long long>(qy) < ph) {
+          std::memcpy(&texel, texels + static_cast<std::size_t>(qy) * pitch + static_cast<std::size_t>(qx) * 4, 4);
         }
-        std::memcpy(&gathered[static_cast<std::size_t>(i) * 4], &texel, 4);
-        sx.next();
-        sy.next();
+        out[i] = texel;
+        qx += dqx, rx += drx;
+        if (rx >= den) rx -= den, ++qx;
+        qy += dqy, ry += dry;
+        if (ry >= den) ry -= den, ++qy;
       }
-      modulateRow(gathered.data(), row + static_cast<std::size_t>(lo) * 4, n, m);
+      modulateRow(reinterpret_cast<const uint8_t*>(gathered.data()), row + static_cast<std::size_t>(lo) * 4, n, m);
       tallied.modulated += static_cast<uint64_t>(n);
     }
     w0Row += d1d2_x, w1Row += d2d0_x, w2Row += d0d1_x;
