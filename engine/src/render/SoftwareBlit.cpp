@@ -767,10 +767,14 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
           std::memcpy(&texel, texels + static_cast<std::size_t>(qy) * pitch + static_cast<std::size_t>(qx) * 4, 4);
         }
         out[i] = texel;
+        // A remainder of den or more carried without a branch (which way
+        // it goes changes from pixel to pixel): all ones when it carries.
         qx += dqx, rx += drx;
-        if (rx >= den) rx -= den, ++qx;
+        const long long carryX = ~((rx - den) >> 63);
+        rx -= den & carryX, qx -= carryX;
         qy += dqy, ry += dry;
-        if (ry >= den) ry -= den, ++qy;
+        const long long carryY = ~((ry - den) >> 63);
+        ry -= den & carryY, qy -= carryY;
       }
       modulateRow(reinterpret_cast<const uint8_t*>(gathered.data()), row + static_cast<std::size_t>(lo) * 4, n, m);
       tallied.modulated += static_cast<uint64_t>(n);
