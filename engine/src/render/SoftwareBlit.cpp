@@ -271,9 +271,16 @@ Tally& tally() { return tallied; }
 void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
   Span s;
   if (!spanOf(from, to, at, within, &s)) return;
-  for (int y = 0; y < s.h; ++y) {
-    std::memcpy(s.dst + static_cast<std::size_t>(y) * to.pitch, s.src + static_cast<std::size_t>(y) * from.pitch,
-                static_cast<std::size_t>(s.w) * 4);
+  const std::size_t row = static_cast<std::size_t>(s.w) * 4;
+  if (from.pitch == to.pitch && row == static_cast<std::size_t>(to.pitch)) {
+    // Whole rows one after the other on both sides (a background): one
+    // copy, which the C library does its own way for large blocks.
+    std::memcpy(s.dst, s.src, row * static_cast<std::size_t>(s.h));
+  } else {
+    for (int y = 0; y < s.h; ++y) {
+      std::memcpy(s.dst + static_cast<std::size_t>(y) * to.pitch, s.src + static_cast<std::size_t>(y) * from.pitch,
+                  row);
+    }
   }
   tallied.copied += static_cast<uint64_t>(s.w) * static_cast<uint64_t>(s.h);
 }
