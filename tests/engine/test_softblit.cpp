@@ -273,6 +273,99 @@ TEST_P(SoftwareBlit, ACoverageBlendsThePixelsTheWholePictureDoes) {
   EXPECT_TRUE(Coverage::of(Pixels{solid.data(), 20 * 4, 20, 3}).opaque());
 }
 
+// A background whose copy is put off, then pictures over it in a random
+// order (opaque ones copied, part-clear ones blended along their coverage
+// or whole, faded, tinted, glowing, clipped, past the edges), then the copy
+// finished: the pixels copying it first gives, and fewer background pixels
+// copied where opaque pictures came first.
+TEST_P(SoftwareBlit, ABackgroundPutOffEndsAsIfCopiedFirst) {
+  using engine::softblit::Backdrop;
+  using engine::softblit::Coverage;
+  using engine::softblit::Pixels;
+  constexpr int kW = 97, kH = 61;
+  uint32_t seed = 31337;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  auto picture = [&](int w, int h, bool opaque) {
+    std::vector<uint8_t> p(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w;) {
+        const int kind = opaque ? 1 : static_cast<int>(next() % 3), n = 1 + static_cast<int>(next() % 30);
+        for (int i = x; i < std::min(w, x + n); ++i) {
+          uint8_t* q = &p[(static_cast<std::size_t>(y) * w + i) * 4];
+          for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(next());
+          q[3] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(1 + next() % 254);
+        }
+        x += n;
+      }
+    }
+    return p;
+  };
+  std::vector<uint8_t> back = picture(kW + 9, kH + 11, true);
+  const Pixels backPixels{back.data(), (kW + 9) * 4, kW + 9, kH + 11};
+  const SDL_Point backAt{-5, -7};
+  const SDL_Rect all{0, 0, kW, kH};
+  for (int round = 0; round < 60; ++round) {
+    std::vector<uint8_t> first(static_cast<std::size_t>(kW) * kH * 4), later(first.size());
+    for (uint8_t& v : later) v = static_cast<uint8_t>(next());  // what the output held before
+    const Pixels firstOut{first.data(), kW * 4, kW, kH}, laterOut{later.data(), kW * 4, kW, kH};
+    engine::softblit::copy(backPixels, firstOut, backAt, all);
+    Backdrop backdrop;
+    backdrop.start(backPixels, backAt, laterOut);
+    engine::softblit::tally() = engine::softblit::Tally();
+    for (int step = 0; step < 8; ++step) {
+      const int w = 5 + static_cast<int>(next() % 70), h = 3 + static_cast<int>(next() % 40);
+      const int kind = static_cast<int>(next() % 4);
+      std::vector<uint8_t> pic = picture(w, h, kind == 0);
+      const Pixels from{pic.data(), w * 4, w, h};
+      const Coverage coverage = Coverage::of(from);
+      const SDL_Point at{static_cast<int>(next() % (kW + 20)) - 15, static_cast<int>(next() % (kH + 20)) - 15};
+      const SDL_Rect clip =
+          next() % 3 ? all
+                     : SDL_Rect{static_cast<int>(next() % 40), static_cast<int>(next() % 30), 20 + static_cast<int>(next() % 60),
+                                10 + static_cast<int>(next() % 40)};
+      Modulation m;
+      if (kind == 3) m = Modulation{static_cast<uint8_t>(next()), 255, 90, static_cast<uint8_t>(next()), next() % 2 == 0};
+      if (kind == 0) {
+        engine::softblit::copy(from, firstOut, at, clip);
+        engine::softblit::copy(from, laterOut, at, clip, &backdrop);
+      } else {
+        const Coverage* walk = kind == 2 ? nullptr : &coverage;
+        engine::softblit::blend(from, firstOut, at, clip, m, walk);
+        engine::softblit::blend(from, laterOut, at, clip, m, walk, &backdrop);
+      }
+    }
+    // A triangle's box, as the renderer reads it before drawing one.
+    const SDL_Rect box{static_cast<int>(next() % kW), static_cast<int>(next() % kH), 1 + static_cast<int>(next() % 9),
+                       1 + static_cast<int>(next() % 9)};
+    SDL_Rect hit;
+    if (SDL_IntersectRect(&box, &all, &hit)) {
+      backdrop.read(hit);
+      for (int y = hit.y; y < hit.y + hit.h; ++y) {
+        for (int x = hit.x; x < hit.x + hit.w; ++x) {
+          for (int c = 0; c < 4; ++c) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4 + c;
+            first[i] ^= 0x3c, later[i] ^= 0x3c;  // read and changed, as blending would
+          }
+        }
+      }
+    }
+    backdrop.finish();
+    EXPECT_FALSE(backdrop.active());
+    ASSERT_EQ(first, later) << "round " << round;
+  }
+  // An opaque picture over the middle first: the background is not copied
+  // under it.
+  std::vector<uint8_t> out(static_cast<std::size_t>(kW) * kH * 4);
+  const Pixels outPixels{out.data(), kW * 4, kW, kH};
+  std::vector<uint8_t> middle = picture(40, 20, true);
+  Backdrop backdrop;
+  backdrop.start(backPixels, backAt, outPixels);
+  engine::softblit::tally() = engine::softblit::Tally();
+  engine::softblit::copy(Pixels{middle.data(), 40 * 4, 40, 20}, outPixels, SDL_Point{30, 20}, all, &backdrop);
+  backdrop.finish();
+  EXPECT_EQ(static_cast<uint64_t>(kW) * kH, engine::softblit::tally().copied);
+}
+
 // SDL's plain C blit between two 32-bit surfaces of the same channel order
 // (the one a build without SIMD takes), as its arithmetic goes: red and blue
 // side by side in one word, green alone, all in unsigned 32-bit numbers
