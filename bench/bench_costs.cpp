@@ -154,7 +154,8 @@ void noteFloor(const std::string& key, const softblit::Tally& t, double frames) 
     return median(runs) * pixels / n;
   };
   const double memcpy = memcpySeconds();
-  const double floor = std::max(copied, output) / output + (kernelSeconds(blended, false) + kernelSeconds(tinted, true)) / memcpy;
+  const double floor =
+      std::max(copied, output) / output + (kernelSeconds(blended, false) + kernelSeconds(tinted, true)) / memcpy;
   results()["floor " + key] = floor;
   results()["floor " + key + " copied"] = copied / 1e6;
   results()["floor " + key + " blended"] = blended / 1e6;
@@ -500,9 +501,10 @@ int main(int argc, char** argv) {
                              "show", "moles", "fruit"}) {
     const std::string k = std::string("floor ") + screen;
     if (!has(k.c_str())) continue;
-    std::printf("floor %s 1080x1920: %.1fx memcpy (a frame: %.2f Mpx copied, %.2f blended, %.2f tinted, %.2f clear "
-                "passed over)\n",
-                screen, r[k], r[k + " copied"], r[k + " blended"], r[k + " tinted"], r[k + " skipped"]);
+    std::printf(
+        "floor %s 1080x1920: %.1fx memcpy (a frame: %.2f Mpx copied, %.2f blended, %.2f tinted, %.2f clear "
+        "passed over)\n",
+        screen, r[k], r[k + " copied"], r[k + " blended"], r[k + " tinted"], r[k + " skipped"]);
   }
   if (has("particles") && r["particles"] > 0) {
     std::printf("particles in the game: %.0f drawn, %.1f%% written by our own path, the rest left to SDL\n",

@@ -245,8 +245,11 @@ TEST_P(SoftwareBlit, ACoverageBlendsThePixelsTheWholePictureDoes) {
   EXPECT_TRUE(coverage.runs[coverage.rows[1]].opaque);
   EXPECT_FALSE(coverage.opaque());
 
-  const Modulation kinds[] = {Modulation(), {255, 255, 255, 1, false}, {255, 255, 255, 140, false},
-                              {90, 255, 30, 255, false}, {200, 120, 255, 77, true}};
+  const Modulation kinds[] = {Modulation(),
+                              {255, 255, 255, 1, false},
+                              {255, 255, 255, 140, false},
+                              {90, 255, 30, 255, false},
+                              {200, 120, 255, 77, true}};
   const SDL_Point places[] = {{0, 0}, {7, 3}, {-45, -11}, {100, 20}, {-3, 140}};
   const SDL_Rect clips[] = {{0, 0, kOut, kOut}, {13, 5, 61, 22}};
   std::vector<uint8_t> whole(static_cast<std::size_t>(kOut) * kOut * 4), walked(whole.size());
@@ -319,12 +322,13 @@ TEST_P(SoftwareBlit, ABackgroundPutOffEndsAsIfCopiedFirst) {
       const Pixels from{pic.data(), w * 4, w, h};
       const Coverage coverage = Coverage::of(from);
       const SDL_Point at{static_cast<int>(next() % (kW + 20)) - 15, static_cast<int>(next() % (kH + 20)) - 15};
-      const SDL_Rect clip =
-          next() % 3 ? all
-                     : SDL_Rect{static_cast<int>(next() % 40), static_cast<int>(next() % 30), 20 + static_cast<int>(next() % 60),
-                                10 + static_cast<int>(next() % 40)};
+      const SDL_Rect clip = next() % 3
+                                ? all
+                                : SDL_Rect{static_cast<int>(next() % 40), static_cast<int>(next() % 30),
+                                           20 + static_cast<int>(next() % 60), 10 + static_cast<int>(next() % 40)};
       Modulation m;
-      if (kind == 3) m = Modulation{static_cast<uint8_t>(next()), 255, 90, static_cast<uint8_t>(next()), next() % 2 == 0};
+      if (kind == 3)
+        m = Modulation{static_cast<uint8_t>(next()), 255, 90, static_cast<uint8_t>(next()), next() % 2 == 0};
       if (kind == 0) {
         engine::softblit::copy(from, firstOut, at, clip);
         engine::softblit::copy(from, laterOut, at, clip, &backdrop);

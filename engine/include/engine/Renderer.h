@@ -52,7 +52,7 @@ namespace softblit {
 struct Modulation;
 class Coverage;
 class Backdrop;
-}
+}  // namespace softblit
 class Texture;
 
 enum class BlendFactor {
@@ -250,8 +250,8 @@ private:
   // own, held through `owner`, or its kept copy's), so a background's copy
   // can be put off.
   bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput,
-                   const softblit::Modulation& mod, const softblit::Coverage* coverage = nullptr,
-                   bool lasting = false, const Image* owner = nullptr);
+                   const softblit::Modulation& mod, const softblit::Coverage* coverage = nullptr, bool lasting = false,
+                   const Image* owner = nullptr);
   // `count` vertices (through `idx` when given) of one colour written as
   // SDL's software renderer rasterises triangles; false when it cannot be.
   bool writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend);

@@ -453,8 +453,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
         copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
                                                     plainCopy, coversOutput, mod, &copy->coverage, true)
              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
-                           coversOutput, mod, copies_->coverage(*texture), !texture->path().empty(),
-                           texture->image());
+                           coversOutput, mod, copies_->coverage(*texture), !texture->path().empty(), texture->image());
     if (written) return true;
   }
   if (added) return false;
@@ -905,7 +904,7 @@ void Renderer::setOutputSurface(SDL_Surface* surface) {
 
 void Renderer::dropStretchedCopies() {
   if (!copies_) return;
-  flush();  // a batch may name a copy
+  flush();           // a batch may name a copy
   finishBackdrop();  // it may be one
   copies_->clear();
   stretched_ = std::vector<uint8_t>();

@@ -191,12 +191,10 @@ __attribute__((target("avx2"))) void blendRowWide(const uint8_t* src, uint8_t* d
     __m256i mixed;
     if (R == BlendRule::Shares) {
       const __m256i sx = _mm256_or_si256(s, alphaByte);
-      const __m256i lo =
-          _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sx, zero), aLo), 8),
-                           _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo), 8));
-      const __m256i hi =
-          _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sx, zero), aHi), 8),
-                           _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi), 8));
+      const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sx, zero), aLo), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo), 8));
+      const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sx, zero), aHi), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi), 8));
       mixed = _mm256_packus_epi16(lo, hi);
     } else {
       const __m256i sc = _mm256_andnot_si256(alphaByte, s);
@@ -283,10 +281,10 @@ void Backdrop::start(const Pixels& picture, SDL_Point at, const Pixels& out) {
 
 void Backdrop::fill(int y, int x0, int x1) {
   if (x0 >= x1) return;
-  std::memcpy(out_.data + static_cast<std::size_t>(y) * out_.pitch + static_cast<std::size_t>(x0) * 4,
-              picture_.data + static_cast<std::size_t>(y - at_.y) * picture_.pitch +
-                  static_cast<std::size_t>(x0 - at_.x) * 4,
-              static_cast<std::size_t>(x1 - x0) * 4);
+  std::memcpy(
+      out_.data + static_cast<std::size_t>(y) * out_.pitch + static_cast<std::size_t>(x0) * 4,
+      picture_.data + static_cast<std::size_t>(y - at_.y) * picture_.pitch + static_cast<std::size_t>(x0 - at_.x) * 4,
+      static_cast<std::size_t>(x1 - x0) * 4);
   tallied.copied += static_cast<uint64_t>(x1 - x0);
 }
 
@@ -431,8 +429,7 @@ __attribute__((target("avx2"))) inline __m256i mixWide(__m256i s16, __m256i d16,
   return _mm256_add_epi16(c, div255Wide(_mm256_mullo_epi16(_mm256_sub_epi16(w.ones, a), d16), w));
 }
 
-__attribute__((target("avx2"))) void modulateRowWide(const uint8_t* src, uint8_t* dst, int count,
-                                                     const Modulation& m) {
+__attribute__((target("avx2"))) void modulateRowWide(const uint8_t* src, uint8_t* dst, int count, const Modulation& m) {
   WideModulation w;
   w.ones = _mm256_set1_epi16(255);
   w.inv255 = _mm256_set1_epi16(static_cast<short>(0x8081));

@@ -93,8 +93,8 @@ const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
     // Always one a frame, however large; more while there is room.
     if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return nullptr;
     coverageLeft_ -= pixels;
-    s.coverage = softblit::Coverage::of(softblit::Pixels{const_cast<uint8_t*>(image->pixels()), image->stride(),
-                                                         image->width(), image->height()});
+    s.coverage = softblit::Coverage::of(
+        softblit::Pixels{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()});
     s.looked = true;
   }
   return &s.coverage;
@@ -130,7 +130,8 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   }
   if (ok) {
     c.pixels = std::move(pixels);
-    if (keepPixels_) c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), shown.w * 4, shown.w, shown.h});
+    if (keepPixels_)
+      c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), shown.w * 4, shown.w, shown.h});
     if (!keepPixels_) {
       c.handle = upload(c);
       ok = c.handle != nullptr;

@@ -98,7 +98,7 @@ private:
     uint64_t lastFrame = 0;
     bool looked = false;  // coverage worked out
     softblit::Coverage coverage;
-    int makes = 0;    // copies made this period
+    int makes = 0;  // copies made this period
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);
