@@ -51,7 +51,6 @@ class SoftwareCopies;
 namespace softblit {
 struct Modulation;
 class Coverage;
-class Backdrop;
 }  // namespace softblit
 class Texture;
 
@@ -246,27 +245,15 @@ private:
   // frame's clear is then not needed).
   // `mod`: the tint, opacity and glow it is drawn with; `coverage`, when
   // known, that of the pixels (clear runs skipped, opaque ones copied).
-  // `lasting`: the pixels stay as they are until the frame ends (a picture's
-  // own, held through `owner`, or its kept copy's), so a background's copy
-  // can be put off.
   bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput,
-                   const softblit::Modulation& mod, const softblit::Coverage* coverage = nullptr, bool lasting = false,
-                   const Image* owner = nullptr);
+                   const softblit::Modulation& mod, const softblit::Coverage* coverage = nullptr);
   // `count` vertices (through `idx` when given) of one colour written as
   // SDL's software renderer rasterises triangles; false when it cannot be.
   bool writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend);
   // The texture stretched over the rectangle `r` now, then written.
   bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
                       const softblit::Modulation& mod);
-  // The frame's clear sent if still pending, and a background put off
-  // copied: the output holds all that was drawn (before SDL draws or
-  // anything reads it).
   void clearNow();
-  // Only the clear (our own writers, which tell the background what they
-  // touch).
-  void sendClear();
-  void finishBackdrop();
-  void releaseBackdrop();
   void applyClip();
   float outputHeight() const;
   int readScaledCanvas(Image* image);
@@ -311,8 +298,6 @@ private:
   std::vector<uint8_t> stretched_;  // a picture stretched for this draw only
   Color4B pendingClear_;
   std::unique_ptr<SoftwareCopies> copies_;
-  std::unique_ptr<softblit::Backdrop> backdrop_;  // the frame's background, its copy put off
-  Image* backdropImage_ = nullptr;                // its pixels' owner, held meanwhile
 };
 
 }  // namespace engine

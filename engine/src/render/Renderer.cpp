@@ -91,8 +91,6 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (software_) {
     copies_ = std::make_unique<SoftwareCopies>(sdl_, false);
-    backdrop_ = std::make_unique<softblit::Backdrop>();
-    copies_->setBackdrop(backdrop_.get());
     static bool hooked = false;
     if (!hooked) {
       hooked = true;
@@ -104,9 +102,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 Renderer::~Renderer() {
-  if (copies_) copies_->setBackdrop(nullptr);
   copies_.reset();
-  releaseBackdrop();
   for (Target& t : targets_) t.texture->release();
   targets_.clear();
   if (sdl_) SDL_SetRenderTarget(sdl_, nullptr);
@@ -132,7 +128,6 @@ void Renderer::beginFrame() {
   direct_ = false;
   inFrame_ = true;
   if (!sdl_) return;
-  finishBackdrop();  // a frame that never ended
   // A frame always draws to the output, whatever a stray target left behind.
   while (!targets_.empty()) popTarget();
   clips_.clear();
@@ -162,21 +157,6 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::clearNow() {
-  finishBackdrop();
-  sendClear();
-}
-
-void Renderer::finishBackdrop() {
-  if (backdrop_) backdrop_->finish();
-  releaseBackdrop();
-}
-
-void Renderer::releaseBackdrop() {
-  if (backdropImage_) backdropImage_->release();
-  backdropImage_ = nullptr;
-}
-
-void Renderer::sendClear() {
   if (!clearPending_) return;
   clearPending_ = false;
   // As at the start of the frame: the whole output, whatever clips since.
@@ -451,9 +431,9 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   if (writable) {
     const bool written =
         copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
-                                                    plainCopy, coversOutput, mod, &copy->coverage, true)
+                                                    plainCopy, coversOutput, mod, &copy->coverage)
              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
-                           coversOutput, mod, copies_->coverage(*texture), !texture->path().empty(), texture->image());
+                           coversOutput, mod, copies_->coverage(*texture));
     if (written) return true;
   }
   if (added) return false;
@@ -491,18 +471,13 @@ bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool op
 // What SDL's blit would do with the picture, done here: whatever was queued
 // for SDL is drawn first, so that the order of drawing holds.
 bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque,
-                           bool coversOutput, const softblit::Modulation& mod, const softblit::Coverage* coverage,
-                           bool lasting, const Image* owner) {
+                           bool coversOutput, const softblit::Modulation& mod, const softblit::Coverage* coverage) {
   if (!opaque && !(mod.plain() ? softblit::blendMatchesSdl() : softblit::modulatedMatchesSdl())) return false;
   flush();
-  bool putOff = false;
   if (clearPending_ && coversOutput) {
     clearPending_ = false;
-    // The frame's first picture, covering it all: its copy put off, so that
-    // what is drawn opaque over it later is not copied twice.
-    putOff = opaque && lasting && backdrop_ && !SDL_MUSTLOCK(surface_);
   } else {
-    sendClear();
+    clearNow();
   }
   SDL_RenderFlush(sdl_);
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
@@ -511,17 +486,10 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   // The clip as SDL holds it (what its blit would be limited to).
   SDL_Rect within{0, 0, surface_->w, surface_->h};
   if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
-  if (putOff) {
-    backdrop_->start(from, SDL_Point{atX, atY}, to);
-    if (owner) {
-      // Held, should the texture take other pixels before the copy is made.
-      backdropImage_ = const_cast<Image*>(owner);
-      backdropImage_->retain();
-    }
-  } else if (opaque) {
-    softblit::copy(from, to, SDL_Point{atX, atY}, within, backdrop_.get());
+  if (opaque) {
+    softblit::copy(from, to, SDL_Point{atX, atY}, within);
   } else {
-    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod, coverage, backdrop_.get());
+    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod, coverage);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;
@@ -568,30 +536,14 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
   }
   if (!softblit::trianglesMatchSdl() || !softblit::modulatedMatchesSdl()) return false;
   flush();
-  sendClear();
+  clearNow();
   SDL_RenderFlush(sdl_);
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   const softblit::Pixels to{static_cast<uint8_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h};
   SDL_Rect within{0, 0, surface_->w, surface_->h};
   if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
   const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
-  for (int i = 0; i < count; i += 3) {
-    if (backdrop_ && backdrop_->active()) {
-      // The background under the triangle's box (its corners' whole pixels,
-      // one more each way) put in before it is blended over.
-      float x0 = corners[i].x, x1 = x0, y0 = corners[i].y, y1 = y0;
-      for (int k = 1; k < 3; ++k) {
-        x0 = std::min(x0, corners[i + k].x), x1 = std::max(x1, corners[i + k].x);
-        y0 = std::min(y0, corners[i + k].y), y1 = std::max(y1, corners[i + k].y);
-      }
-      const SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                         static_cast<int>(std::ceil(x1) - std::floor(x0)) + 3,
-                         static_cast<int>(std::ceil(y1) - std::floor(y0)) + 3};
-      SDL_Rect hit;
-      if (SDL_IntersectRect(&box, &within, &hit)) backdrop_->read(hit);
-    }
-    softblit::triangle(picture, to, within, &corners[i], mod);
-  }
+  for (int i = 0; i < count; i += 3) softblit::triangle(picture, to, within, &corners[i], mod);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;
   ++totalCalls_;
@@ -904,8 +856,7 @@ void Renderer::setOutputSurface(SDL_Surface* surface) {
 
 void Renderer::dropStretchedCopies() {
   if (!copies_) return;
-  flush();           // a batch may name a copy
-  finishBackdrop();  // it may be one
+  flush();  // a batch may name a copy
   copies_->clear();
   stretched_ = std::vector<uint8_t>();
 }

@@ -69,7 +69,6 @@ struct Span {
   uint8_t* dst;
   int w, h;
   int fromX, fromY;  // the first source pixel's place in `from`
-  int toX, toY;      // and the first output pixel's in `to`
 };
 
 bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Span* out) {
@@ -84,8 +83,6 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
   out->h = hit.h;
   out->fromX = hit.x - at.x;
   out->fromY = hit.y - at.y;
-  out->toX = hit.x;
-  out->toY = hit.y;
   return true;
 }
 
@@ -269,72 +266,16 @@ thread_local Tally tallied;
 
 Tally& tally() { return tallied; }
 
-void Backdrop::start(const Pixels& picture, SDL_Point at, const Pixels& out) {
-  finish();
-  picture_ = picture;
-  out_ = out;
-  at_ = at;
-  from_.assign(static_cast<std::size_t>(std::max(0, out.height)), 0);
-  to_.assign(from_.size(), 0);
-  active_ = true;
-}
-
-void Backdrop::fill(int y, int x0, int x1) {
-  if (x0 >= x1) return;
-  std::memcpy(
-      out_.data + static_cast<std::size_t>(y) * out_.pitch + static_cast<std::size_t>(x0) * 4,
-      picture_.data + static_cast<std::size_t>(y - at_.y) * picture_.pitch + static_cast<std::size_t>(x0 - at_.x) * 4,
-      static_cast<std::size_t>(x1 - x0) * 4);
-  tallied.copied += static_cast<uint64_t>(x1 - x0);
-}
-
-void Backdrop::reach(int y, int x0, int x1, bool reading) {
-  if (x0 >= x1 || y < 0 || y >= out_.height) return;
-  int& from = from_[static_cast<std::size_t>(y)];
-  int& to = to_[static_cast<std::size_t>(y)];
-  if (from == to) {
-    if (reading) fill(y, x0, x1);
-    from = x0, to = x1;
-    return;
-  }
-  // Left of the stretch, then right of it: the background wherever the new
-  // pixels are read, and in the gap between them and the stretch.
-  if (x0 < from) fill(y, reading ? x0 : std::min(x1, from), from);
-  if (x1 > to) fill(y, to, reading ? x1 : std::max(x0, to));
-  from = std::min(from, x0);
-  to = std::max(to, x1);
-}
-
-void Backdrop::read(const SDL_Rect& r) {
-  for (int y = r.y; y < r.y + r.h; ++y) read(y, r.x, r.x + r.w);
-}
-
-void Backdrop::finish() {
-  if (!active_) return;
-  for (int y = 0; y < out_.height; ++y) {
-    const int from = from_[static_cast<std::size_t>(y)], to = to_[static_cast<std::size_t>(y)];
-    if (from == to) {
-      fill(y, 0, out_.width);
-    } else {
-      fill(y, 0, from);
-      fill(y, to, out_.width);
-    }
-  }
-  active_ = false;
-}
-
-void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Backdrop* under) {
+void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
   Span s;
   if (!spanOf(from, to, at, within, &s)) return;
   const std::size_t row = static_cast<std::size_t>(s.w) * 4;
-  const bool deferred = under && under->active();
-  if (!deferred && from.pitch == to.pitch && row == static_cast<std::size_t>(to.pitch)) {
+  if (from.pitch == to.pitch && row == static_cast<std::size_t>(to.pitch)) {
     // Whole rows one after the other on both sides (a background): one
     // copy, which the C library does its own way for large blocks.
     std::memcpy(s.dst, s.src, row * static_cast<std::size_t>(s.h));
   } else {
     for (int y = 0; y < s.h; ++y) {
-      if (deferred) under->overwrite(s.toY + y, s.toX, s.toX + s.w);
       std::memcpy(s.dst + static_cast<std::size_t>(y) * to.pitch, s.src + static_cast<std::size_t>(y) * from.pitch,
                   row);
     }
@@ -473,7 +414,7 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
 }
 
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m,
-           const Coverage* coverage, Backdrop* under) {
+           const Coverage* coverage) {
   const bool plain = m.plain();
   if (!plain && m.a == 0) return;  // faded to nothing: every output pixel stays
   Span s;
@@ -483,7 +424,6 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
     for (int y = 0; y < s.h; ++y) {
       const uint8_t* src = s.src + static_cast<std::size_t>(y) * from.pitch;
       uint8_t* dst = s.dst + static_cast<std::size_t>(y) * to.pitch;
-      if (under) under->read(s.toY + y, s.toX, s.toX + s.w);
       if (plain) {
         blendRow(src, dst, s.w);
       } else {
@@ -494,40 +434,30 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
     return;
   }
   // Only the runs that are not clear, each clipped to the part shown: an
-  // opaque one copied (what blending it gives), the rest blended. The runs
-  // of a row do not meet, so they can go in any order: with a background
-  // put off, the opaque ones first, so that it is not copied under them.
+  // opaque one copied (what blending it gives), the rest blended.
   const int left = s.fromX, right = s.fromX + s.w;
-  const int shift = s.toX - s.fromX;  // a source column's output column
-  const bool deferred = under && under->active();
   uint64_t copied = 0, mixed = 0;
   for (int y = 0; y < s.h; ++y) {
-    const int row = s.fromY + y, outRow = s.toY + y;
+    const int row = s.fromY + y;
     const uint8_t* src = from.data + static_cast<std::size_t>(row) * from.pitch;
     uint8_t* dst = s.dst + static_cast<std::size_t>(y) * to.pitch - static_cast<std::ptrdiff_t>(left) * 4;
-    const Coverage::Run* first = coverage->runs.data() + coverage->rows[row];
+    const Coverage::Run* run = coverage->runs.data() + coverage->rows[row];
     const Coverage::Run* end = coverage->runs.data() + coverage->rows[row + 1];
-    for (int pass = deferred && plain ? 0 : 1; pass < 2; ++pass) {
-      for (const Coverage::Run* run = first; run != end && run->x < right; ++run) {
-        const bool copying = plain && run->opaque;
-        if (deferred && plain && copying != (pass == 0)) continue;
-        const int a = std::max(run->x, left), b = std::min(run->x + run->n, right);
-        if (a >= b) continue;
-        const std::size_t off = static_cast<std::size_t>(a) * 4;
-        const int n = b - a;
-        if (copying) {
-          if (deferred) under->overwrite(outRow, a + shift, b + shift);
-          std::memcpy(dst + off, src + off, static_cast<std::size_t>(n) * 4);
-          copied += static_cast<uint64_t>(n);
+    for (; run != end && run->x < right; ++run) {
+      const int a = std::max(run->x, left), b = std::min(run->x + run->n, right);
+      if (a >= b) continue;
+      const std::size_t off = static_cast<std::size_t>(a) * 4;
+      const int n = b - a;
+      if (plain && run->opaque) {
+        std::memcpy(dst + off, src + off, static_cast<std::size_t>(n) * 4);
+        copied += static_cast<uint64_t>(n);
+      } else {
+        if (plain) {
+          blendRow(src + off, dst + off, n);
         } else {
-          if (deferred) under->read(outRow, a + shift, b + shift);
-          if (plain) {
-            blendRow(src + off, dst + off, n);
-          } else {
-            modulateRow(src + off, dst + off, n, m);
-          }
-          mixed += static_cast<uint64_t>(n);
+          modulateRow(src + off, dst + off, n, m);
         }
+        mixed += static_cast<uint64_t>(n);
       }
     }
   }

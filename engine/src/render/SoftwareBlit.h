@@ -68,49 +68,10 @@ private:
   bool opaque_ = false;
 };
 
-// A background whose copy is put off: the frame's first picture, opaque and
-// covering the whole output, need only be copied where nothing opaque
-// drawn later replaces it. Each output row keeps the one stretch of its
-// pixels that already holds what the frame has drawn there; the rest of the
-// row still holds nothing of it, and the background belongs there. A
-// stretch about to be read (blended) gets the background first; one about
-// to be overwritten whole does not; either way the row's stretch grows to
-// span both, the background copied into any gap between. finish() copies
-// it everywhere it still belongs: whatever else touches the output (SDL
-// drawing, reading it, the end of the frame) must come after that. The
-// picture's pixels must stay as they are until then.
-class Backdrop {
-public:
-  // `picture`, its top-left pixel at `at`, covers all of `out`.
-  void start(const Pixels& picture, SDL_Point at, const Pixels& out);
-  bool active() const { return active_; }
-  // The first byte of the picture's pixels while active, else null.
-  const uint8_t* source() const { return active_ ? picture_.data : nullptr; }
-  // Pixels [x0, x1) of output row y about to be read, or overwritten.
-  void read(int y, int x0, int x1) {
-    if (active_) reach(y, x0, x1, true);
-  }
-  void overwrite(int y, int x0, int x1) {
-    if (active_) reach(y, x0, x1, false);
-  }
-  // Every pixel of `r` (within the output) about to be read.
-  void read(const SDL_Rect& r);
-  void finish();
-
-private:
-  void reach(int y, int x0, int x1, bool reading);
-  void fill(int y, int x0, int x1);  // the background's pixels [x0, x1) of row y
-  Pixels picture_, out_;
-  SDL_Point at_{0, 0};
-  bool active_ = false;
-  std::vector<int> from_, to_;  // each row's stretch [from, to); empty while from == to
-};
-
 // `from` (its top-left `source` pixel at `to`'s pixel `at`) written into
 // `to`, limited to `to`'s rectangle `within` (its clip) and its own size.
 // The part of `from` that lands outside is skipped, as a blit clips it.
-// `under`, when given, the Backdrop of `to` (told of every pixel touched).
-void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Backdrop* under = nullptr);
+void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 
 // All of `from` stretched over all of `to` with SDL's linear filter (the
@@ -148,7 +109,7 @@ void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& w
 // The same, walking `coverage` (that of `from`; ignored when its size is
 // another): the same pixels, only the runs that are not clear visited.
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m,
-           const Coverage* coverage, Backdrop* under = nullptr);
+           const Coverage* coverage);
 // One row of `count` pixels drawn with `m` (the modulated kernel).
 void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m);
 

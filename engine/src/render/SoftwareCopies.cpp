@@ -155,7 +155,6 @@ SDL_Texture* SoftwareCopies::upload(Copy& c) {
 }
 
 void SoftwareCopies::drop(Copy& c) {
-  if (backdrop_ && !c.pixels.empty() && backdrop_->source() == c.pixels.data()) backdrop_->finish();
   bytes_ -= c.bytes();
   if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;

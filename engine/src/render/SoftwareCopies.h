@@ -85,9 +85,6 @@ public:
   bool opaque(const Texture& texture);
 
   void clear();
-  // The output's background, whose copy may be put off and may read a
-  // copy's pixels: copied out before those pixels go.
-  void setBackdrop(softblit::Backdrop* backdrop) { backdrop_ = backdrop; }
   std::size_t bytes() const { return bytes_; }
   std::size_t copies() const;
 
@@ -109,7 +106,6 @@ private:
   void sweep();
 
   SDL_Renderer* sdl_;
-  softblit::Backdrop* backdrop_ = nullptr;
   bool keepPixels_;
   uint64_t frame_ = 1;
   int64_t coverageLeft_ = kCoveragePixelsPerFrame;  // this frame's room
