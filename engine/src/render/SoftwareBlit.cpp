@@ -772,13 +772,18 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
         }
         out[i] = texel;
         // A remainder of den or more carried without a branch (which way
-        // it goes changes from pixel to pixel): all ones when it carries.
-        qx += dqx, rx += drx;
-        const long long carryX = ~((rx - den) >> 63);
-        rx -= den & carryX, qx -= carryX;
-        qy += dqy, ry += dry;
-        const long long carryY = ~((ry - den) >> 63);
-        ry -= den & carryY, qy -= carryY;
+        // it goes changes from pixel to pixel), the remainder's chain from
+        // pixel to pixel kept short: add, subtract, select.
+        rx += drx;
+        const long long overX = rx - den;
+        const bool carryX = overX >= 0;
+        rx = carryX ? overX : rx;
+        qx += dqx + carryX;
+        ry += dry;
+        const long long overY = ry - den;
+        const bool carryY = overY >= 0;
+        ry = carryY ? overY : ry;
+        qy += dqy + carryY;
       }
       modulateRow(reinterpret_cast<const uint8_t*>(gathered.data()), row + static_cast<std::size_t>(lo) * 4, n, m);
       tallied.modulated += static_cast<uint64_t>(n);
