@@ -431,7 +431,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   if (writable) {
     const bool written =
         copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
-                                                    plainCopy, coversOutput, mod, &copy->coverage)
+                                                    plainCopy, coversOutput, mod, copies_->coverage(*copy))
              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
                            coversOutput, mod, copies_->coverage(*texture));
     if (written) return true;

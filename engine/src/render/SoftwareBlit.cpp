@@ -209,6 +209,9 @@ __attribute__((target("avx2"))) void blendRowWide(const uint8_t* src, uint8_t* d
   }
   i = blendFours<R>(src, dst, i, count);
   for (; i < count; ++i) blendPixel<R>(src + i * 4, dst + i * 4);
+  // The upper halves of the registers cleared: code built without AVX (the
+  // C library's, SDL's) runs slowly after this while they are not.
+  _mm256_zeroupper();
 }
 #endif
 
@@ -394,6 +397,7 @@ __attribute__((target("avx2"))) void modulateRowWide(const uint8_t* src, uint8_t
   }
   i = modulateFours(src, dst, i, count, m);
   for (; i < count; ++i) modulatePixel(src + i * 4, dst + i * 4, m);
+  _mm256_zeroupper();  // as in blendRowWide
 }
 #endif
 

@@ -89,10 +89,7 @@ const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
     if (s.sinceFrame >= frame_) return nullptr;
     const Image* image = texture.image();
     if (!image || image->empty()) return nullptr;
-    const int64_t pixels = static_cast<int64_t>(image->width()) * image->height();
-    // Always one a frame, however large; more while there is room.
-    if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return nullptr;
-    coverageLeft_ -= pixels;
+    if (!coverageRoom(static_cast<int64_t>(image->width()) * image->height())) return nullptr;
     s.coverage = softblit::Coverage::of(
         softblit::Pixels{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()});
     s.looked = true;
@@ -100,9 +97,45 @@ const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
   return &s.coverage;
 }
 
+const softblit::Coverage* SoftwareCopies::coverage(Copy& c) {
+  if (c.pixels.empty()) return nullptr;
+  if (!c.looked) {
+    if (!coverageRoom(static_cast<int64_t>(c.shown.w) * c.shown.h)) return nullptr;
+    c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), c.shown.w * 4, c.shown.w, c.shown.h});
+    c.looked = true;
+  }
+  return &c.coverage;
+}
+
+bool SoftwareCopies::coverageRoom(int64_t pixels) {
+  if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return false;
+  coverageLeft_ -= pixels;
+  return true;
+}
+
 bool SoftwareCopies::opaque(const Texture& texture) {
-  const softblit::Coverage* c = coverage(texture);
-  return c && c->opaque();
+  if (const softblit::Coverage* c = coverage(texture)) return c->opaque();
+  // Not worked out yet (no room this frame): a look that stops at the first
+  // pixel not opaque, so that an opaque picture is copied from its second
+  // frame on all the same.
+  Source& s = sourceOf(texture);
+  if (s.opaque < 0) {
+    if (s.sinceFrame >= frame_) return false;
+    const Image* image = texture.image();
+    bool all = image && !image->empty();
+    if (all) {
+      const uint8_t* p = image->pixels();
+      const uint8_t* end = p + image->byteSize();
+      for (p += 3; p < end; p += 4) {
+        if (*p != 255) {
+          all = false;
+          break;
+        }
+      }
+    }
+    s.opaque = all ? 1 : 0;
+  }
+  return s.opaque == 1;
 }
 
 // Stretched with SDL's own filter into pixels of our own; a copy not kept
@@ -130,8 +163,6 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   }
   if (ok) {
     c.pixels = std::move(pixels);
-    if (keepPixels_)
-      c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), shown.w * 4, shown.w, shown.h});
     if (!keepPixels_) {
       c.handle = upload(c);
       ok = c.handle != nullptr;
@@ -160,6 +191,7 @@ void SoftwareCopies::drop(Copy& c) {
   c.handle = nullptr;
   c.pixels = std::vector<uint8_t>();
   c.coverage = softblit::Coverage();
+  c.looked = false;
   c.made = false;
   c.noDevice = false;
 }

@@ -48,8 +48,9 @@ public:
   struct Copy {
     int w = 0, h = 0;
     SDL_Rect shown{0, 0, 0, 0};
-    std::vector<uint8_t> pixels;    // shown.w x shown.h RGBA32, rows packed (kept copies)
-    softblit::Coverage coverage;    // of `pixels`, made with them
+    std::vector<uint8_t> pixels;  // shown.w x shown.h RGBA32, rows packed (kept copies)
+    softblit::Coverage coverage;  // of `pixels`, once worked out
+    bool looked = false;
     SDL_Texture* handle = nullptr;  // its device texture, once made
     bool made = false;              // false: only seen so far
     bool failed = false;
@@ -80,8 +81,11 @@ public:
   // The texture's coverage, worked out once its pixels have held since an
   // earlier frame and this frame has room for it; null until then.
   const softblit::Coverage* coverage(const Texture& texture);
-  // True when every pixel of the texture is opaque: known with its coverage
-  // (false until then).
+  // The same for a copy held as pixels, worked out the first time it is
+  // asked for in a frame with room for it.
+  const softblit::Coverage* coverage(Copy& copy);
+  // True when every pixel of the texture is opaque: known once its pixels
+  // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
 
   void clear();
@@ -95,7 +99,8 @@ private:
     uint64_t lastFrame = 0;
     bool looked = false;  // coverage worked out
     softblit::Coverage coverage;
-    int makes = 0;  // copies made this period
+    int opaque = -1;  // before that: -1 not looked at, else whether all opaque
+    int makes = 0;    // copies made this period
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);
@@ -103,6 +108,9 @@ private:
   SDL_Texture* upload(Copy& c);  // null (not logged) when SDL refuses
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
+  // Whether this frame has room to work out the coverage of that many
+  // pixels (always for the first, however large), taking it if so.
+  bool coverageRoom(int64_t pixels);
   void sweep();
 
   SDL_Renderer* sdl_;
