@@ -302,7 +302,7 @@ void BM_FrameSkinCarePlay(benchmark::State& state) {
 // The play screen from its entrance to the wand's magic, as play.txt plays it.
 void BM_FramePlay(benchmark::State& state) {
   runScriptedFrames(state, "play", "screen 5\n",
-                    "wait 3.5\ndrag qinwen/xiaohai/xiaoren 262,530 0.8\nwait 4.1\ntap tishi\nwait 0.3\n"
+                    "wait 3.5\ndrag qinwen/xiaohai/xiaoren 262,450 0.8\nwait 4.1\ntap tishi\nwait 0.3\n"
                     "tap tishi2\nwait 1.0\n"
                     "drag tool/tool1/xianglian1 xianglian/tishi/weizhi1 0.4\n"
                     "drag tool/tool1/xianglian2 xianglian/tishi/weizhi2 0.4\n"

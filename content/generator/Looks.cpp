@@ -1479,28 +1479,55 @@ MermaidBody mermaidOptions(Opts& o, float w, float h) {
 
 void drawMermaidLook(Canvas& c, Opts& o) { drawMermaid(c, mermaidOptions(o, float(c.width()), float(c.height()))); }
 
-// A whole little mermaid in one picture: head with its hair on top, the
-// body and tail below, for the figures that move as one piece.
+// A whole little mermaid in one picture (the play screen's baby, which
+// moves as one piece): the body from drawLittleMermaid, its face on top.
 void drawFigure(Canvas& c, Opts& o) {
-  bool baby = o.str("who", "baby") == "baby";
-  int w = c.width(), h = c.height();
-  int faceH = std::min(h, int(w * (baby ? 150.f / 130 : 220.f / 190)));
-  FaceLayout l = faceLayout(w, faceH, baby);
-  int neckY = int(l.head.y + l.headRy * 0.72f);
-  Canvas body(w, std::max(1, h - neckY));
-  Json bodyLook = {{"kind", "mermaid"}, {"who", baby ? "baby" : "mother"}, {"arms", o.str("arms", "both")}};
-  for (const char* key : {"skin", "top", "tail"}) {
-    if (o.look().contains(key)) bodyLook[key] = o.look()[key];
-  }
-  Opts bodyOpts(bodyLook, 0, o.seed());
-  drawMermaid(body, mermaidOptions(bodyOpts, float(body.width()), float(body.height())));
-  if (!bodyOpts.error().empty()) o.reject(bodyOpts.error());
-  c.drawAffine(body, 1, 0, 0, 1, 0, float(neckY));
-  Canvas face(w, faceH);
-  Json faceLook = {{"kind", "face"}, {"who", baby ? "baby" : "mother"}, {"cheeks", o.flag("cheeks", true)}};
+  LittleMermaid m;
+  m.skin = o.colour("skin", kSkin);
+  m.top = o.colour("top", hex(0x81d4fa));
+  m.tail = o.colour("tail", hex(0x4dd0e1));
+  std::string arms = o.str("arms", "both");
+  m.leftArm = arms == "both" || arms == "left";
+  m.rightArm = arms == "both" || arms == "right";
+  drawLittleMermaid(c, m);
+  Canvas face(c.width(), littleMermaidFaceHeight(c.width(), c.height()));
+  Json faceLook = {{"kind", "face"}, {"who", "baby"}, {"cheeks", o.flag("cheeks", true)}};
+  if (o.look().contains("skin")) faceLook["skin"] = o.look()["skin"];
   Opts faceOpts(faceLook, 0, o.seed());
   drawFace(face, faceOpts);
   c.drawAffine(face, 1, 0, 0, 1, 0, 0);
+}
+
+// An arm drawn apart from its body so that it can wave: the very arm the
+// body would have drawn there ("of": the body's look with its "size"; "side"
+// left or right), turned about the shoulder by "turn" degrees (clockwise: a
+// pose drawn as it is shown, so its outline stays crisp), its shoulder joint
+// at "joint" (pixels from the bottom-left corner, where the scene puts the
+// arm's anchor), so that the arm turns about the shoulder.
+void drawArmLook(Canvas& c, Opts& o) {
+  const Json& look = o.look();
+  Json body = look.contains("of") ? look["of"] : Json{{"kind", "mermaid"}, {"who", "mother"}, {"size", {200, 560}}};
+  bool sized = body.is_object() && body.contains("size") && body["size"].is_array() && body["size"].size() == 2 &&
+               body["size"][0].is_number() && body["size"][1].is_number() && body["size"][0].get<float>() > 0 &&
+               body["size"][1].get<float>() > 0;
+  std::string kind = sized && body.contains("kind") && body["kind"].is_string() ? body["kind"].get<std::string>() : "";
+  if (kind != "mermaid" && kind != "figure") {
+    o.reject("\"of\": expected the body's look, a \"mermaid\" or \"figure\" with its \"size\"");
+    return;
+  }
+  float bw = body["size"][0].get<float>(), bh = body["size"][1].get<float>();
+  int side = o.str("side", "left") == "right" ? 1 : -1;
+  Opts bodyOpts(body, 0, o.seed());
+  ArmPose arm = kind == "mermaid" ? mermaidArm(mermaidOptions(bodyOpts, bw, bh), bw, bh, side)
+                                  : littleMermaidArm(bw, bh, bodyOpts.colour("skin", kSkin), side);
+  if (!bodyOpts.error().empty()) {
+    o.reject("\"of\": " + bodyOpts.error());
+    return;
+  }
+  arm = turned(arm, o.num("turn", 0));
+  Pt joint;
+  if (!o.point("joint", float(c.height()), &joint)) joint = {c.width() * 0.5f, arm.radius + arm.line + 1};
+  drawArmPose(c, moved(arm, joint.x - arm.joint.x, joint.y - arm.joint.y));
 }
 
 // ---------------------------------------------------------------- registry
@@ -1550,7 +1577,7 @@ const std::map<std::string, Kind>& kinds() {
       {"fruit", {drawFruit, {{"fruit", "strawberry"}}, 110, 110}},
       {"bomb", {drawBomb, Json::object(), 110, 110}},
       {"mermaid", {drawMermaidLook, Json::object(), 160, 320}},
-      {"figure", {drawFigure, {{"who", "baby"}}, 130, 240}},
+      {"figure", {drawFigure, Json::object(), 170, 300}},
       {"facehair",
        {[](Canvas& c, Opts& o) {
           bool baby = o.str("who", "mother") == "baby";
@@ -1574,7 +1601,7 @@ const std::map<std::string, Kind>& kinds() {
        {[](Canvas& c, Opts& o) { drawBead(c, o.paletteColour("color"), o.flag("empty", false)); }, Json::object(), 70,
         70}},
       {"string", {[](Canvas& c, Opts&) { drawString(c); }, Json::object(), 200, 100}},
-      {"arm", {[](Canvas& c, Opts& o) { drawArm(c, o.colour("skin", kSkin)); }, Json::object(), 50, 160}},
+      {"arm", {drawArmLook, Json::object(), 60, 176}},
       {"basket",
        {[](Canvas& c, Opts& o) { drawBasket(c, o.colour("color", hex(0xd39b5b))); }, Json::object(), 200, 130}},
       {"hammer",

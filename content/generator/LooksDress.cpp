@@ -26,13 +26,13 @@ void sparkle(Canvas& c, Pt at, float r) { c.fill(star(at, r, r * 0.3f, 4, 0), wi
 }  // namespace
 
 Rgba hairShade(int index) {
-  // Twelve shades: every hair item differs from every other and from her
-  // own darker brown. The first, the one she wears at the start, is a
-  // lighter brown, so the dress-up screen does not change her look much
-  // before the child does.
-  static const Rgba shades[] = {hex(0xa0642e), hex(0xf2c14e), hex(0xc0512f), hex(0xff8fc7),
+  // Twelve shades: every hair item differs from every other and from both
+  // figures' own browns. The first, the one both wear at the start, is a
+  // golden blonde: the first look of the dress-up screen is plainly a new
+  // hair, not a second brown beside the bob of the other screens.
+  static const Rgba shades[] = {hex(0xf2c14e), hex(0xd81b60), hex(0xc0512f), hex(0xff8fc7),
                                 hex(0x9575cd), hex(0x4fc3f7), hex(0x2b2233), hex(0xf3e5c0),
-                                hex(0x4db6ac), hex(0xee8a3a), hex(0x8e3b6e), hex(0xa1887f)};
+                                hex(0x4db6ac), hex(0xf57c00), hex(0x8e3b6e), hex(0xa1887f)};
   return shades[((index % 12) + 12) % 12];
 }
 
@@ -56,42 +56,81 @@ void curve(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10) {
 
 }  // namespace
 
-Pt mermaidShoulder(float width, bool baby, int side) {
-  BodyFrame f = bodyFrame(width, baby);
-  return {f.cx + side * f.shoulder * 0.92f, f.shoulderY + f.arm};
+namespace {
+
+// The tail's box (the one given, or the lower half of the canvas) and the
+// hip line, where the torso meets the tail's hip band a little below its
+// top edge, so no skin shows between them.
+struct TailPlace {
+  float x, y, w, h, hipY;
+};
+TailPlace tailPlace(const MermaidBody& m, float w, float h) {
+  TailPlace t;
+  t.w = m.tailW > 0 ? m.tailW : w * 0.78f;
+  t.h = m.tailH > 0 ? m.tailH : h * 0.5f;
+  t.x = m.tailW > 0 ? m.tailX : (w - t.w) * 0.5f;
+  t.y = m.tailH > 0 ? m.tailY : h - t.h;
+  t.hipY = t.y + t.h * 0.05f;
+  return t;
+}
+
+const Rgba kSkinLine = hex(0x9a5a48);
+
+}  // namespace
+
+void drawArmPose(Canvas& c, const ArmPose& a) {
+  Shape limb = unite(capsule(a.joint, a.elbow, a.radius), capsule(a.elbow, a.hand, a.radius * 0.92f));
+  c.fillOutlined(limb, a.skin, a.ink, a.line);
+  c.fillOutlined(circle(a.hand, a.handRadius), a.skin, a.ink, a.line);
+}
+
+ArmPose moved(ArmPose a, float dx, float dy) {
+  for (Pt* p : {&a.joint, &a.elbow, &a.hand}) p->x += dx, p->y += dy;
+  return a;
+}
+
+ArmPose turned(ArmPose a, float degrees) {
+  a.elbow = rotateAround(a.elbow, a.joint, degrees);
+  a.hand = rotateAround(a.hand, a.joint, degrees);
+  return a;
+}
+
+ArmPose mermaidArm(const MermaidBody& m, float w, float h, int side) {
+  BodyFrame f = bodyFrame(w, m.baby);
+  float length = std::max(1.f, tailPlace(m, w, h).hipY - f.shoulderY);
+  ArmPose a;
+  a.joint = {f.cx + side * f.shoulder * 0.92f, f.shoulderY + f.arm};
+  a.elbow = {f.cx + side * (f.shoulder + f.arm * 0.55f), f.shoulderY + length * 0.5f};
+  a.hand = {f.cx + side * (f.shoulder * 0.92f + f.arm * 0.3f), f.shoulderY + length * 0.9f};
+  a.radius = f.arm;
+  a.handRadius = f.arm * 1.2f;
+  a.line = std::max(1.f, w * 0.012f);
+  a.skin = m.skin;
+  a.ink = kSkinLine;
+  return a;
 }
 
 void drawMermaid(Canvas& c, const MermaidBody& m) {
   float w = float(c.width()), h = float(c.height());
-  Rgba line = hex(0x9a5a48);
+  Rgba line = kSkinLine;
   float lw = std::max(1.f, w * 0.012f);
   BodyFrame f = bodyFrame(w, m.baby);
-  float tailW = m.tailW > 0 ? m.tailW : w * 0.78f;
-  float tailH = m.tailH > 0 ? m.tailH : h * 0.5f;
-  float tailX = m.tailW > 0 ? m.tailX : (w - tailW) * 0.5f;
-  float tailY = m.tailH > 0 ? m.tailY : h - tailH;
-  // The hips meet the tail's hip band a little below its top edge, so no
-  // skin shows between them.
-  float hipY = tailY + tailH * 0.05f;
-  float hip = tailW * 0.34f;
+  TailPlace t = tailPlace(m, w, h);
+  float hipY = t.hipY;
+  float hip = t.w * 0.34f;
   float length = std::max(1.f, hipY - f.shoulderY);
   float S = f.shoulder;
   float waist = m.baby ? S * 0.86f : S * 0.64f;
 
   // The tail first: the torso's hips lie over its top.
-  Canvas tail(std::max(1, int(tailW)), std::max(1, int(tailH)));
+  Canvas tail(std::max(1, int(t.w)), std::max(1, int(t.h)));
   drawTail(tail, m.tail);
-  c.drawAffine(tail, 1, 0, 0, 1, tailX, tailY);
+  c.drawAffine(tail, 1, 0, 0, 1, t.x, t.y);
 
   // Arms under the torso's outline, the hands resting at the hips.
   for (int side = -1; side <= 1; side += 2) {
     if ((side < 0 && !m.leftArm) || (side > 0 && !m.rightArm)) continue;
-    Pt top = mermaidShoulder(w, m.baby, side);
-    Pt elbow{f.cx + side * (S + f.arm * 0.55f), f.shoulderY + length * 0.5f};
-    Pt hand{f.cx + side * (S * 0.92f + f.arm * 0.3f), f.shoulderY + length * 0.9f};
-    Shape limb = unite(capsule(top, elbow, f.arm), capsule(elbow, hand, f.arm * 0.92f));
-    c.fillOutlined(limb, m.skin, line, lw);
-    c.fillOutlined(circle(hand, f.arm * 1.2f), m.skin, line, lw);
+    drawArmPose(c, mermaidArm(m, w, h, side));
   }
 
   // Neck, round shoulders, a waist, hips as wide as the tail.

@@ -21,9 +21,25 @@ struct MermaidBody {
   bool leftArm = true, rightArm = true;  // an arm drawn apart (one that waves) is left out
 };
 void drawMermaid(Canvas& c, const MermaidBody& body);
-// Where the shoulder joint of the left (side -1) or right (+1) arm lies in a
-// canvas of that width: a separate arm's top goes there.
-Pt mermaidShoulder(float width, bool baby, int side);
+// One arm of a figure, from its shoulder joint past the elbow to a round
+// hand: every figure's arms are drawn by drawArmPose, so an arm drawn apart
+// (one that waves) has the skin, outline and thickness of the arms drawn on
+// the body. Pixels, y down.
+struct ArmPose {
+  Pt joint, elbow, hand;
+  float radius = 0;  // of the upper arm; the forearm is a little thinner
+  float handRadius = 0;
+  float line = 1;  // outline width
+  Rgba skin, ink;
+};
+void drawArmPose(Canvas& c, const ArmPose& arm);
+// The same arm moved by (dx, dy), or turned about its shoulder joint by
+// `degrees` (clockwise on the picture).
+ArmPose moved(ArmPose arm, float dx, float dy);
+ArmPose turned(ArmPose arm, float degrees);
+// The left (side -1) or right (+1) arm of a mermaid body drawn w x h: the
+// joint lies under the torso's outline, the hand at the hip.
+ArmPose mermaidArm(const MermaidBody& body, float w, float h, int side);
 // A fish tail: hip band at the top, tapering to a fin at the bottom.
 void drawTail(Canvas& c, Rgba colour);
 // Hair around a head. part "back": long hair falling behind the head;

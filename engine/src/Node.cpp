@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 
@@ -361,24 +362,61 @@ void Node::unscheduleUpdate() { Director::instance().scheduler().unscheduleUpdat
 
 // ---- drawing ----
 
+namespace {
+// While a scene is drawn into the frame's output: the node whose drawing
+// covers the output and its ancestors. Until the walk reaches its draw,
+// every other subtree and every draw is passed over.
+struct Covered {
+  const Node* cover = nullptr;
+  std::vector<const Node*> path;
+  bool holds(const Node* node) const { return std::find(path.begin(), path.end(), node) != path.end(); }
+};
+Covered covered;
+}  // namespace
+
+void Node::drawLook(const Affine& parentWorld, const Tint& parentTint, Affine* world, Tint* mine, Tint* down) const {
+  *world = parentWorld * localTransform();
+  mine->opacity = static_cast<uint8_t>(static_cast<unsigned>(opacity_) * parentTint.opacity / 255);
+  mine->color = {static_cast<uint8_t>(color_.r * parentTint.color.r / 255),
+                 static_cast<uint8_t>(color_.g * parentTint.color.g / 255),
+                 static_cast<uint8_t>(color_.b * parentTint.color.b / 255)};
+  down->opacity = cascadeOpacity_ ? mine->opacity : 255;
+  down->color = cascadeColor_ ? mine->color : Color3B::white();
+}
+
 void Node::visit(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) {
   if (!visible_) return;
-  Affine world = parentWorld * localTransform();
-  Tint mine;
-  mine.opacity = static_cast<uint8_t>(static_cast<unsigned>(opacity_) * parentTint.opacity / 255);
-  mine.color = {static_cast<uint8_t>(color_.r * parentTint.color.r / 255),
-                static_cast<uint8_t>(color_.g * parentTint.color.g / 255),
-                static_cast<uint8_t>(color_.b * parentTint.color.b / 255)};
-  Tint down;
-  down.opacity = cascadeOpacity_ ? mine.opacity : 255;
-  down.color = cascadeColor_ ? mine.color : Color3B::white();
+  // Drawn into a render texture meanwhile, everything counts.
+  const bool passing = covered.cover && !renderer.currentTarget();
+  if (passing && !covered.holds(this)) return;
+  Affine world;
+  Tint mine, down;
+  drawLook(parentWorld, parentTint, &world, &mine, &down);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world, down);
-  draw(renderer, world, mine);
+  if (covered.cover == this) covered.cover = nullptr;
+  if (!covered.cover || renderer.currentTarget()) draw(renderer, world, mine);
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, down);
 }
 
+const Node* Node::lastCover(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint,
+                            const Node* last) const {
+  if (!visible_) return last;
+  Affine world;
+  Tint mine, down;
+  drawLook(parentWorld, parentTint, &world, &mine, &down);
+  const bool inside = !clipsChildren();
+  std::size_t i = 0;
+  for (; inside && i < children_.size() && children_[i]->z_ < 0; ++i)
+    last = children_[i]->lastCover(renderer, world, down, last);
+  if (coversOutput(renderer, world, mine)) last = this;
+  for (; inside && i < children_.size(); ++i) last = children_[i]->lastCover(renderer, world, down, last);
+  return last;
+}
+
 void Node::draw(Renderer&, const Affine&, const Tint&) {}
+
+bool Node::coversOutput(Renderer&, const Affine&, const Tint&) const { return false; }
 
 // ---- scene and layer ----
 
@@ -388,6 +426,20 @@ bool Scene::init() {
   setContentSize(Director::instance().windowSize());
   setIgnoreAnchor(true);
   return true;
+}
+
+void Scene::visit(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) {
+  // Drawn from a node's drawing (into a render texture), a scene leaves the
+  // outer walk's state as it was.
+  Covered outer = std::move(covered);
+  covered = Covered();
+  const Node* cover = renderer.currentTarget() ? nullptr : lastCover(renderer, parentWorld, parentTint, nullptr);
+  if (cover && cover != this) {
+    for (const Node* n = cover; n; n = n->parent()) covered.path.push_back(n);
+    covered.cover = cover;
+  }
+  Node::visit(renderer, parentWorld, parentTint);
+  covered = std::move(outer);
 }
 
 Layer* Layer::create() { return makeObject<Layer>(); }

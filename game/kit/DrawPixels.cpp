@@ -61,16 +61,21 @@ inline __attribute__((always_inline)) void store16(uint8_t* at, __m128i v) {
 
 // Every byte's result depends on its own two bytes only. So a run that does
 // not divide into whole vectors ends with one more vector over its last 16
-// bytes, computed from the original values before the loop overwrites any of
-// them: where it overlaps the loop's last vector it stores the same bytes.
+// bytes, which overlaps the vector before it: both are computed from the
+// original values before either is stored, so the overlap gets the same
+// bytes twice. The run's end is read only once the rest of the run is done:
+// reading it first would wait on the previous row's last writes, which sit
+// at the same offsets in their 4 KiB page for a canvas 1024 pixels wide.
 inline __attribute__((always_inline)) void clearSse2Body(uint8_t* c, const uint8_t* p, std::size_t bytes) {
   if (bytes < 16) {
     clearScalar(c, p, bytes);
     return;
   }
   const std::size_t lastAt = bytes - 16;
+  std::size_t i = 0;
+  for (; i + 16 <= lastAt; i += 16) store16(c + i, clear16(load16(c + i), load16(p + i)));
   const __m128i last = clear16(load16(c + lastAt), load16(p + lastAt));
-  for (std::size_t i = 0; i + 16 <= bytes; i += 16) store16(c + i, clear16(load16(c + i), load16(p + i)));
+  if (i < lastAt) store16(c + i, clear16(load16(c + i), load16(p + i)));
   store16(c + lastAt, last);
 }
 
@@ -78,17 +83,26 @@ void clearSse2(uint8_t* c, const uint8_t* p, std::size_t bytes) { clearSse2Body(
 #endif
 
 #if defined(DRAW_PIXELS_HAVE_AVX2)
+// With canvas and paint bytes interleaved, one multiply-add of unsigned
+// bytes by the signed pairs (6, 4) gives q = 6c + 4p per 16-bit lane
+// (at most 2550, so it never saturates): half the work of widening each
+// side, multiplying and adding.
 __attribute__((target("avx2"), always_inline)) inline __m256i clear32(__m256i cv, __m256i pv) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i six = _mm256_set1_epi16(6);
+  const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(6 | (4 << 8)));
   const __m256i magic = _mm256_set1_epi16(kTenthMagic);
   // Unpacking and packing both work inside each 128-bit lane, so the bytes
   // come back in their own places.
-  __m256i qlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), six),
-                                 _mm256_slli_epi16(_mm256_unpacklo_epi8(pv, zero), 2));
-  __m256i qhi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), six),
-                                 _mm256_slli_epi16(_mm256_unpackhi_epi8(pv, zero), 2));
+  const __m256i qlo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(cv, pv), weights);
+  const __m256i qhi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(cv, pv), weights);
   return _mm256_packus_epi16(_mm256_mulhi_epu16(qlo, magic), _mm256_mulhi_epu16(qhi, magic));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i load32(const uint8_t* q) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void store32(uint8_t* q, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), v);
 }
 
 __attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std::size_t bytes) {
@@ -96,15 +110,13 @@ __attribute__((target("avx2"))) void clearAvx2(uint8_t* c, const uint8_t* p, std
     clearSse2Body(c, p, bytes);
     return;
   }
+  // The run's end as in clearSse2Body.
   const std::size_t lastAt = bytes - 32;
-  const __m256i last = clear32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + lastAt)),
-                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + lastAt)));
-  for (std::size_t i = 0; i + 32 <= bytes; i += 32) {
-    const __m256i r = clear32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)),
-                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + i), r);
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + lastAt), last);
+  std::size_t i = 0;
+  for (; i + 32 <= lastAt; i += 32) store32(c + i, clear32(load32(c + i), load32(p + i)));
+  const __m256i last = clear32(load32(c + lastAt), load32(p + lastAt));
+  if (i < lastAt) store32(c + i, clear32(load32(c + i), load32(p + i)));
+  store32(c + lastAt, last);
 }
 #endif
 
@@ -189,6 +201,8 @@ uint8_t clearByte(uint8_t c, uint8_t p) { return static_cast<uint8_t>((6 * c + 4
 void clearSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels) {
   currentPath().clear(canvas, paint, pixels * 4);
 }
+
+ClearKernel clearKernel() { return currentPath().clear; }
 
 const char* pathName() { return currentPath().name; }
 

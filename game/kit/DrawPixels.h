@@ -16,6 +16,10 @@ void copySpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels);
 
 // c <- truncate(c * 0.6f + p * 0.4f) for `pixels` pixels.
 void clearSpan(uint8_t* canvas, const uint8_t* paint, std::size_t pixels);
+// The kernel clearSpan runs now, over `bytes` bytes (4 per pixel): a pass
+// that calls it row after row looks it up once.
+using ClearKernel = void (*)(uint8_t* canvas, const uint8_t* paint, std::size_t bytes);
+ClearKernel clearKernel();
 // The same rule for one byte.
 uint8_t clearByte(uint8_t c, uint8_t p);
 

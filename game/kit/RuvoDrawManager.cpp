@@ -50,20 +50,26 @@ int64_t floorSqrt(int64_t n) { return floorSqrtNear(n, static_cast<int64_t>(std:
 // The loop every rule shares. For each rectangle in order and each canvas
 // row it reaches, works out the one run of pixels that passes the
 // addressing test (and, for a circle, lies strictly inside it) and hands it
-// to `span` as (buffer row, first x, last x, rect). Within one rectangle
-// every pixel is treated exactly once and the rules look at nothing but the
-// pixel itself and the rectangle's centre, so going row by row gives the same
-// bytes as going column by column. Returns whether any pixel was treated;
-// the buffer rows reached go to [*rowFirst, *rowEnd).
-template <class Span>
+// to `span` as (buffer row, first x, last x, rect). A plain rectangle wholly
+// inside the paint has the same run on every row: it goes to `block` whole,
+// as (first buffer row, last buffer row, first x, last x, rect), for a rule
+// that can do better than row by row. Within one rectangle every pixel is
+// treated exactly once and the rules look at nothing but the pixel itself
+// and the rectangle's centre, so going row by row gives the same bytes as
+// going column by column. `reach`, when given, holds for every |dy| below
+// |radius| the half width floor(sqrt(radius^2 - dy^2 - 1)) of a circle's row
+// (see circleReach). Returns whether any pixel was treated; the buffer rows
+// reached go to [*rowFirst, *rowEnd).
+template <class Span, class Block>
 bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas, const engine::Image* paint,
-                 int radius, int* rowFirst, int* rowEnd, Span&& span) {
+                 int radius, const int32_t* reach, int* rowFirst, int* rowEnd, Span&& span, Block&& block) {
   *rowFirst = *rowEnd = 0;
   if (!canvas || !paint || canvas->empty() || paint->empty()) return false;
   const int64_t width = canvas->width();
   const int64_t height = canvas->height();
   const int64_t paintPixels = static_cast<int64_t>(paint->byteSize() / 4);
   const int64_t radiusSquared = static_cast<int64_t>(radius) * radius;
+  const int64_t radiusAbs = radius < 0 ? -static_cast<int64_t>(radius) : radius;
   int64_t firstRow = INT64_MAX;
   int64_t lastRow = -1;
 
@@ -79,24 +85,52 @@ bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas
 
     if (!rect.circle && rowBottom * width + xHigh < paintPixels) {
       // A plain rectangle inside the paint: the same run on every row.
-      for (int64_t row = rowTop; row <= rowBottom; ++row)
-        span(static_cast<int>(row), static_cast<int>(xLow), static_cast<int>(xHigh), rect);
+      block(static_cast<int>(rowTop), static_cast<int>(rowBottom), static_cast<int>(xLow), static_cast<int>(xHigh),
+            rect);
       firstRow = std::min(firstRow, rowTop);
       lastRow = std::max(lastRow, rowBottom);
       continue;
     }
-    int64_t reach = -1;  // of the previous row; rows change it by little
-    for (int64_t row = rowTop; row <= rowBottom; ++row) {
+    int64_t rowFrom = rowTop;
+    int64_t rowTo = rowBottom;
+    if (rect.circle) {
+      // Only rows with |dy| < |radius| hold a pixel of the circle.
+      rowFrom = std::max(rowFrom, height - rect.centerY - radiusAbs + 1);
+      rowTo = std::min(rowTo, height - rect.centerY + radiusAbs - 1);
+    }
+    if (rect.circle && reach && rowFrom <= rowTo) {
+      // The circle's widest row inside the rectangle and every row inside
+      // the paint (the usual stamp): no row needs clipping.
+      const int64_t widest = reach[0];
+      const int64_t cx = rect.centerX;
+      if (xLow <= cx - widest && xHigh >= cx + widest && rowTo * width + cx + widest < paintPixels) {
+        for (int64_t row = rowFrom; row <= rowTo; ++row) {
+          const int64_t dy = (height - row) - rect.centerY;
+          const int64_t half = reach[dy < 0 ? -dy : dy];
+          span(static_cast<int>(row), static_cast<int>(cx - half), static_cast<int>(cx + half), rect);
+        }
+        firstRow = std::min(firstRow, rowFrom);
+        lastRow = std::max(lastRow, rowTo);
+        continue;
+      }
+    }
+    int64_t near = -1;  // the previous row's reach; rows change it by little
+    for (int64_t row = rowFrom; row <= rowTo; ++row) {
       int64_t x0 = xLow;
       int64_t x1 = xHigh;
       if (rect.circle) {
         // Treated when dx^2 + dy^2 < r^2, i.e. |dx| <= floor(sqrt(r^2 - dy^2 - 1)).
         const int64_t dy = (height - row) - rect.centerY;
-        const int64_t room = radiusSquared - dy * dy;
-        if (room <= 0) continue;
-        reach = reach < 0 ? floorSqrt(room - 1) : floorSqrtNear(room - 1, reach);
-        x0 = std::max<int64_t>(x0, rect.centerX - reach);
-        x1 = std::min<int64_t>(x1, rect.centerX + reach);
+        int64_t half;
+        if (reach) {
+          half = reach[dy < 0 ? -dy : dy];
+        } else {
+          const int64_t room = radiusSquared - dy * dy;
+          half = near < 0 ? floorSqrt(room - 1) : floorSqrtNear(room - 1, near);
+          near = half;
+        }
+        x0 = std::max<int64_t>(x0, rect.centerX - half);
+        x1 = std::min<int64_t>(x1, rect.centerX + half);
       }
       // The same offset must lie inside the paint data as well.
       x1 = std::min<int64_t>(x1, paintPixels - row * width - 1);
@@ -110,6 +144,16 @@ bool forEachSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas
   *rowFirst = static_cast<int>(firstRow);
   *rowEnd = static_cast<int>(lastRow + 1);
   return true;
+}
+
+// The same for rules that go row by row whatever the rectangle.
+template <class Span>
+bool forEachRowSpan(const std::vector<DrawRect>& rects, const engine::Image* canvas, const engine::Image* paint,
+                    int radius, const int32_t* reach, int* rowFirst, int* rowEnd, Span&& span) {
+  return forEachSpan(rects, canvas, paint, radius, reach, rowFirst, rowEnd, span,
+                     [&](int rowTop, int rowBottom, int x0, int x1, const DrawRect& rect) {
+                       for (int row = rowTop; row <= rowBottom; ++row) span(row, x0, x1, rect);
+                     });
 }
 
 // Where buffer row `row`, pixel x starts in an image of that stride.
@@ -269,11 +313,12 @@ void RuvoDrawManager::drawClearData() {
   uint8_t* canvas = InitImage->pixels();
   const uint8_t* paint = DrawImage->pixels();
   const std::size_t stride = static_cast<std::size_t>(InitImage->stride());
-  const bool any = forEachSpan(batchRects, InitImage, DrawImage, Radius, &first, &end,
-                               [&](int row, int x0, int x1, const DrawRect&) {
-                                 const std::size_t at = byteAt(stride, row, x0);
-                                 DrawPixels::clearSpan(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1));
-                               });
+  const DrawPixels::ClearKernel clear = DrawPixels::clearKernel();
+  const bool any = forEachRowSpan(batchRects, InitImage, DrawImage, Radius, circleReach(Radius), &first, &end,
+                                  [&](int row, int x0, int x1, const DrawRect&) {
+                                    const std::size_t at = byteAt(stride, row, x0);
+                                    clear(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1) * 4);
+                                  });
   if (any) {
     textureDirty = true;
     noteRowsWritten(first, end);
@@ -293,12 +338,13 @@ void RuvoDrawManager::drawCoverData() {
   const std::size_t stride = static_cast<std::size_t>(InitImage->stride());
   const int height = InitImage->height();
   const int radius = Radius;
-  const bool any = forEachSpan(batchRects, InitImage, DrawImage, radius, &first, &end,
-                               [&](int row, int x0, int x1, const DrawRect& rect) {
-                                 const std::size_t at = byteAt(stride, row, x0);
-                                 DrawPixels::coverSpan(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1),
-                                                       x0, height - row, rect.centerX, rect.centerY, radius);
-                               });
+  const bool any =
+      forEachRowSpan(batchRects, InitImage, DrawImage, radius, circleReach(radius), &first, &end,
+                     [&](int row, int x0, int x1, const DrawRect& rect) {
+                       const std::size_t at = byteAt(stride, row, x0);
+                       DrawPixels::coverSpan(canvas + at, paint + at, static_cast<std::size_t>(x1 - x0 + 1), x0,
+                                             height - row, rect.centerX, rect.centerY, radius);
+                     });
   if (any) {
     textureDirty = true;
     noteRowsWritten(first, end);
@@ -309,6 +355,22 @@ void RuvoDrawManager::onDrawCoverImage(const DrawRect& rect, int x, int y) {
   writePixel(x, y, [&](uint8_t* canvas, const uint8_t* paint) {
     DrawPixels::coverPixel(canvas, paint, x, y, rect.centerX, rect.centerY, Radius);
   });
+}
+
+const int32_t* RuvoDrawManager::circleReach(int radius) {
+  const int64_t r = radius < 0 ? -static_cast<int64_t>(radius) : radius;
+  if (r > kMaxReachRadius) return nullptr;
+  if (reachRadius != radius || reachTable.size() != static_cast<std::size_t>(r)) {
+    reachTable.resize(static_cast<std::size_t>(r));
+    int64_t near = -1;
+    for (int64_t dy = 0; dy < r; ++dy) {
+      const int64_t room = r * r - dy * dy - 1;
+      near = near < 0 ? floorSqrt(room) : floorSqrtNear(room, near);
+      reachTable[static_cast<std::size_t>(dy)] = static_cast<int32_t>(near);
+    }
+    reachRadius = radius;
+  }
+  return reachTable.data();
 }
 
 void RuvoDrawManager::drawCopyData() {
@@ -326,28 +388,96 @@ void RuvoDrawManager::drawCopyData() {
     const std::size_t at = byteAt(stride, row, run.start);
     DrawPixels::copySpan(canvasBytes + at, paintBytes + at, static_cast<std::size_t>(run.end - run.start + 1));
   };
+  // Widens the row's run by [x0, x1] where they touch or overlap; a run
+  // apart from it is copied now and [x0, x1] starts the row's next run.
+  // An empty run (start INT_MAX, end INT_MIN) takes [x0, x1] as it is.
+  auto gather = [&](int row, int x0, int x1) {
+    CopyRun& run = runs[row];
+    if (run.start <= run.end && (x0 > run.end + 1 || x1 + 1 < run.start)) {
+      copyRun(row, run);
+      run.start = x0;
+      run.end = x1;
+    } else {
+      run.start = std::min(run.start, x0);
+      run.end = std::max(run.end, x1);
+    }
+  };
+  // The strips of one move come one pixel column (or row) after another:
+  // each touches the one before, and their edges and rows move one way
+  // only. For such a chain the strips covering a row are consecutive ones,
+  // so their union on that row is one run from the chain's ends, found
+  // with two pointers walking down the rows: one run per row however many
+  // strips the move has. A strip that does not continue the chain starts
+  // the next one.
+  std::vector<CopyBlock>& chain = copyChain;
+  chain.clear();
+  int rowWay = 0, leftWay = 0, rightWay = 0;  // -1, +1, or 0 while all equal
+  auto keepsWay = [](int* way, int64_t step) {
+    if (step == 0) return true;
+    const int sign = step > 0 ? 1 : -1;
+    if (*way == 0) *way = sign;
+    return *way == sign;
+  };
+  auto gatherChain = [&]() {
+    const std::size_t n = chain.size();
+    if (n == 0) return;
+    if (rowWay < 0) std::reverse(chain.begin(), chain.end());
+    // Now the tops and bottoms go down the buffer (or stay).
+    std::size_t lo = 0, hi = 0;
+    for (int row = chain.front().rowTop; row <= chain.back().rowBottom; ++row) {
+      while (chain[lo].rowBottom < row) ++lo;
+      while (hi + 1 < n && chain[hi + 1].rowTop <= row) ++hi;
+      if (lo > hi) continue;  // between two strips that do not share a row
+      gather(row, std::min(chain[lo].x0, chain[hi].x0), std::max(chain[lo].x1, chain[hi].x1));
+    }
+    chain.clear();
+    rowWay = leftWay = rightWay = 0;
+  };
   int first = 0, end = 0;
-  const bool any =
-      forEachSpan(batchRects, canvas, paint, Radius, &first, &end, [&](int row, int x0, int x1, const DrawRect&) {
-        CopyRun& run = runs[row];
-        if (run.start > run.end) {
-          run.start = x0;
-          run.end = x1;
-        } else if (x0 <= run.end + 1 && x1 + 1 >= run.start) {
-          run.start = std::min(run.start, x0);
-          run.end = std::max(run.end, x1);
-        } else {
-          // Apart from the gathered run: copy that one now.
-          copyRun(row, run);
-          run.start = x0;
-          run.end = x1;
+  const bool any = forEachSpan(
+      batchRects, canvas, paint, Radius, circleReach(Radius), &first, &end,
+      [&](int row, int x0, int x1, const DrawRect&) { gather(row, x0, x1); },
+      [&](int rowTop, int rowBottom, int x0, int x1, const DrawRect&) {
+        if (!chain.empty()) {
+          const CopyBlock& last = chain.back();
+          int rows = rowWay, left = leftWay, right = rightWay;
+          const bool continues = x0 <= last.x1 + 1 && x1 + 1 >= last.x0 && keepsWay(&left, int64_t(x0) - last.x0) &&
+                                 keepsWay(&right, int64_t(x1) - last.x1) &&
+                                 keepsWay(&rows, int64_t(rowTop) - last.rowTop) &&
+                                 keepsWay(&rows, int64_t(rowBottom) - last.rowBottom);
+          if (continues) {
+            rowWay = rows;
+            leftWay = left;
+            rightWay = right;
+          } else {
+            gatherChain();
+          }
         }
+        chain.push_back(CopyBlock{rowTop, rowBottom, x0, x1});
       });
   if (!any) return;
+  gatherChain();
+  // Every row's last run; a run that ends where the next row's begins in
+  // memory (whole rows) joins it in one copy.
+  std::size_t pendingAt = 0, pendingBytes = 0;
+  auto copyPending = [&]() {
+    if (pendingBytes != 0) DrawPixels::copySpan(canvasBytes + pendingAt, paintBytes + pendingAt, pendingBytes / 4);
+  };
   for (int row = first; row < end; ++row) {
-    if (runs[row].start <= runs[row].end) copyRun(row, runs[row]);
-    runs[row] = CopyRun();
+    CopyRun& run = runs[row];
+    if (run.start > run.end) continue;
+    const std::size_t at = byteAt(stride, row, run.start);
+    const std::size_t bytes = static_cast<std::size_t>(run.end - run.start + 1) * 4;
+    if (pendingBytes != 0 && pendingAt + pendingBytes == at) {
+      pendingBytes += bytes;
+    } else {
+      copyPending();
+      pendingAt = at;
+      pendingBytes = bytes;
+    }
+    run = CopyRun();
   }
+  copyPending();
   textureDirty = true;
   noteRowsWritten(first, end);
 }

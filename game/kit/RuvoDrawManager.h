@@ -25,6 +25,7 @@
 // the running scene and, for the life of the process, by itself.
 // Everything runs on the main thread.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -208,13 +209,27 @@ private:
 
   // Copying gives the same bytes whatever the order and however often a
   // pixel is copied, so a pass gathers the runs of each buffer row into one
-  // while they touch and copies every pixel once. [start, end] per row,
-  // empty when start > end.
+  // while they touch and copies most pixels once. [start, end] per row,
+  // empty (start INT_MAX, end INT_MIN) between passes.
   struct CopyRun {
-    int start = 1;
-    int end = 0;
+    int start = INT_MAX;
+    int end = INT_MIN;
   };
   std::vector<CopyRun> copyRuns;
+  // A chain of a move's strips (buffer rows and x, inclusive), waiting to
+  // be turned into runs.
+  struct CopyBlock {
+    int rowTop, rowBottom, x0, x1;
+  };
+  std::vector<CopyBlock> copyChain;
+
+  // Half widths of a circle's rows at that radius, by |dy| (see the pass
+  // loop in the .cpp), or null for radii beyond any picture's side. Made
+  // when the radius changes and kept: a stroke keeps its radius.
+  const int32_t* circleReach(int radius);
+  static constexpr int64_t kMaxReachRadius = engine::Image::kMaxSide;
+  std::vector<int32_t> reachTable;
+  int reachRadius = 0;
 
   bool unmappedLogged = false;
   bool gapLogged = false;

@@ -11,7 +11,7 @@
 
 using namespace engine;
 
-void addRisingBalloons(Node* parent) {
+void addRisingBalloons(Node* parent, int z) {
   if (!parent) return;
   const float s = ScreenFit::smallScale();
   const Size win = Director::instance().windowSize();
@@ -19,7 +19,7 @@ void addRisingBalloons(Node* parent) {
     int k = i % 4 + 1;
     Sprite* balloon = Sprite::create("common/qiu" + std::to_string(k) + ".png");
     if (!balloon) continue;
-    parent->addChild(balloon);
+    parent->addChild(balloon, z);
     balloon->setScale(2 * s);
     float half = balloon->contentSize().height * 0.5f * balloon->scaleY();
     float x = win.width / 5 * k;

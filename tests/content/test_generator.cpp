@@ -4,12 +4,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "Formats.h"
 #include "Looks.h"
+#include "LooksDress.h"
+#include "LooksPlay.h"
 #include "Manifest.h"
 #include "Music.h"
 #include "PackFixture.h"
@@ -113,6 +117,39 @@ TEST_F(Looks, FamilyMembersDiffer) {
   }
 }
 
+// How far apart two colours look (CIE 1976 Lab distance; about 2 is the
+// least an eye tells apart, 25 and more reads as another colour).
+double colourDistance(gen::Rgba x, gen::Rgba y) {
+  auto lab = [](gen::Rgba c) {
+    auto linear = [](uint8_t v) {
+      double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+    double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, Y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+           Z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return std::array<double, 3>{116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+  };
+  auto p = lab(x), q = lab(y);
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+// A child tells the hair items apart by their colour: every item's shade is
+// plainly another colour than every other item's and than the figures' own
+// hair (item 0), not a second brown beside the first.
+TEST(HairShades, EveryItemIsAnotherColourThanTheOthersAndTheFiguresOwn) {
+  std::vector<std::pair<std::string, gen::Rgba>> shades = {{"the mother's own", gen::ownHairShade(false)},
+                                                           {"the baby's own", gen::ownHairShade(true)}};
+  for (int i = 0; i < 12; ++i) shades.push_back({"item " + std::to_string(i + 1), gen::hairShade(i)});
+  for (std::size_t i = 0; i < shades.size(); ++i) {
+    for (std::size_t j = std::max<std::size_t>(i + 1, 2); j < shades.size(); ++j) {
+      EXPECT_GE(colourDistance(shades[i].second, shades[j].second), 25)
+          << shades[i].first << " and " << shades[j].first << " are nearly one colour";
+    }
+  }
+}
+
 TEST_F(Looks, BadLooksAreRefusedWithAReasonAndDrawNothing) {
   struct Case {
     json look;
@@ -165,6 +202,158 @@ Spread spreadOf(const gen::Canvas& canvas, const gen::FaceLayout& l) {
 // Paint pictures are revealed where the player rubs: each part's makeup must
 // lie on the feature of the face picture of the same size, and nowhere off
 // the face.
+// The bodies of the play screen whose left arm is also drawn apart (to wave):
+// the mother's mermaid body and the whole little mermaid, with the joint
+// where the arm drawn apart turns.
+struct ArmedBody {
+  const char* who;
+  json look;  // with "size"
+  gen::Pt joint;
+};
+std::vector<ArmedBody> armedBodies() {
+  json mother = {{"kind", "mermaid"}, {"who", "mother"}, {"tailBox", {22, 200, 156, 350}}, {"size", {200, 560}}};
+  json baby = {{"kind", "figure"}, {"size", {170, 300}}};
+  gen::MermaidBody m;
+  m.skin = gen::hex(0xffd8bf);
+  m.tailX = 22, m.tailY = 200, m.tailW = 156, m.tailH = 350;
+  return {{"mother", mother, gen::mermaidArm(m, 200, 560, -1).joint},
+          {"baby", baby, gen::littleMermaidArm(170, 300, gen::hex(0xffd8bf), -1).joint}};
+}
+
+gen::Canvas drawn(const json& look, int w, int h) {
+  gen::Canvas c(w, h);
+  std::string why;
+  EXPECT_TRUE(gen::drawLook(look, 0, 1, c, &why)) << why;
+  return c;
+}
+
+// An arm drawn apart to wave is the arm its body would have drawn: put at
+// its joint behind the body without that arm, it shows where the body's own
+// arm shows, as wide, in the same skin and outline.
+TEST_F(Looks, AnArmDrawnApartIsTheArmOfItsBody) {
+  for (const ArmedBody& b : armedBodies()) {
+    SCOPED_TRACE(b.who);
+    int w = b.look["size"][0], h = b.look["size"][1];
+    json both = b.look, one = b.look;
+    both["arms"] = "both";
+    one["arms"] = "right";
+    gen::Canvas withArm = drawn(both, w, h), without = drawn(one, w, h);
+    json armLook = {{"kind", "arm"}, {"of", b.look}, {"side", "left"}, {"joint", {b.joint.x, h - b.joint.y}}};
+    gen::Canvas arm = drawn(armLook, w, h);
+    int shown = 0, covered = 0, apart = 0, alike = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        gen::Rgba p = withArm.at(x, y), q = without.at(x, y), a = arm.at(x, y);
+        bool differs = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 12;
+        if (differs) {  // the body's own arm shows here
+          ++shown;
+          covered += a.a > 0;
+        }
+        if (a.a == 255 && q.a == 0) {  // the arm drawn apart, beside the body
+          ++apart;
+          alike += std::abs(p.r - a.r) + std::abs(p.g - a.g) + std::abs(p.b - a.b) + std::abs(p.a - a.a) <= 6;
+        }
+      }
+    }
+    EXPECT_GT(shown, 200) << "the body draws its left arm";
+    EXPECT_GE(covered, shown * 99 / 100) << "the arm drawn apart is thinner or elsewhere";
+    EXPECT_GT(apart, 200);
+    EXPECT_GE(alike, apart * 99 / 100) << "the arm drawn apart looks other than the body's";
+  }
+}
+
+// The little mermaid is one piece, head, arms, hands, body and tail all
+// joined (nothing floats apart), and so it stays with its left arm drawn
+// apart, resting or raised to wave, at its shoulder.
+TEST_F(Looks, TheLittleMermaidIsOnePieceWithItsArmRestingOrRaised) {
+  const ArmedBody baby = armedBodies()[1];
+  int w = baby.look["size"][0], h = baby.look["size"][1];
+  auto pieces = [](const gen::Canvas& c) {
+    std::vector<int> seen(std::size_t(c.width()) * c.height(), 0);
+    int count = 0;
+    for (int start = 0; start < c.width() * c.height(); ++start) {
+      if (seen[start] || c.at(start % c.width(), start / c.width()).a < 128) continue;
+      ++count;
+      std::vector<int> todo{start};
+      seen[start] = 1;
+      while (!todo.empty()) {
+        int i = todo.back();
+        todo.pop_back();
+        int x = i % c.width(), y = i / c.width();
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= c.width() || ny >= c.height()) continue;
+            int j = ny * c.width() + nx;
+            if (!seen[j] && c.at(nx, ny).a >= 128) seen[j] = 1, todo.push_back(j);
+          }
+        }
+      }
+    }
+    return count;
+  };
+  json whole = baby.look;
+  EXPECT_EQ(1, pieces(drawn(whole, w, h))) << "with both arms";
+  for (float turn : {0.f, 105.f}) {
+    SCOPED_TRACE("the arm turned " + std::to_string(int(turn)) + " degrees");
+    // A canvas with room round the figure for a raised arm.
+    const int margin = 60;
+    json one = baby.look;
+    one["arms"] = "right";
+    json armLook = {{"kind", "arm"},
+                    {"of", baby.look},
+                    {"side", "left"},
+                    {"turn", turn},
+                    {"joint", {baby.joint.x + margin, h + margin - baby.joint.y}}};
+    gen::Canvas c = drawn(armLook, w + 2 * margin, h + 2 * margin);
+    c.drawAffine(drawn(one, w, h), 1, 0, 0, 1, float(margin), float(margin));
+    EXPECT_EQ(1, pieces(c));
+  }
+}
+
+// In the play scene every arm drawn apart hangs at its body's shoulder: the
+// node sits on the joint its body's picture has, its anchor is the joint of
+// its own picture, and it is drawn for that very body.
+TEST(PlayScene, EveryArmDrawnApartHangsAtItsBodysShoulder) {
+  json manifest = json::parse(readText(std::string(CONTENT_MANIFEST_DIR) + "/play.json"));
+  std::vector<std::pair<json, json>> arms;  // (body node, arm node)
+  std::function<void(const json&)> walk = [&](const json& node) {
+    for (const json& child : node.value("children", json::array())) {
+      if (child.contains("look") && child["look"].value("kind", "") == "arm") arms.push_back({node, child});
+      walk(child);
+    }
+  };
+  for (const json& entry : manifest["entries"]) {
+    if (entry.contains("root")) walk(entry["root"]);
+  }
+  ASSERT_EQ(3u, arms.size()) << "the mother's waving arm, the baby's resting and raised arm";
+  for (const auto& [body, arm] : arms) {
+    SCOPED_TRACE(arm.value("name", "?"));
+    ASSERT_TRUE(body.contains("look"));
+    const json &of = arm["look"]["of"], &bodyLook = body["look"];
+    EXPECT_EQ(of["kind"], bodyLook["kind"]);
+    EXPECT_EQ(of["size"], bodyLook["size"]);
+    EXPECT_EQ(of.value("tailBox", json()), bodyLook.value("tailBox", json()));
+    float w = bodyLook["size"][0], h = bodyLook["size"][1];
+    gen::Pt joint;
+    if (of["kind"] == "mermaid") {
+      gen::MermaidBody m;
+      m.baby = of.value("who", "mother") == "baby";
+      const json& t = of["tailBox"];
+      m.tailX = t[0], m.tailY = t[1], m.tailW = t[2], m.tailH = t[3];
+      joint = gen::mermaidArm(m, w, h, -1).joint;
+    } else {
+      joint = gen::littleMermaidArm(w, h, gen::hex(0xffd8bf), -1).joint;
+    }
+    EXPECT_NEAR(joint.x, float(arm["position"][0]), 0.5f);
+    EXPECT_NEAR(h - joint.y, float(arm["position"][1]), 0.5f);
+    const json& size = arm["look"]["size"];
+    EXPECT_NEAR(float(arm["look"]["joint"][0]), float(arm["anchor"][0]) * float(size[0]), 0.5f);
+    EXPECT_NEAR(float(arm["look"]["joint"][1]), float(arm["anchor"][1]) * float(size[1]), 0.5f);
+    EXPECT_EQ(-1, arm.value("z", 0)) << "behind the body, its shoulder joint hidden";
+  }
+}
+
 TEST_F(Looks, MakeupLiesOnItsFeature) {
   const int w = 250, h = 290;
   for (bool baby : {false, true}) {

@@ -396,6 +396,57 @@ TEST_F(ParticleDrawTest, OneGeometryCallPerSystem) {
   EXPECT_EQ(platform->renderer().trianglePairsShortcut(), 100);
 }
 
+// Every particle the shortcuts write comes out as SDL draws it: small and
+// large, at fractions, upright and turned, tinted, fading, glowing.
+TEST_F(ParticleDrawTest, ParticlesAreTheSameWithAndWithoutTheShortcuts) {
+  engine::Renderer& r = platform->renderer();
+  platform->renderer().setClearColor(Color4B(60, 90, 120, 255));
+  const struct {
+    const char* what;
+    float size, turn;
+    int blendDestination;
+  } cases[] = {
+      {"small", 6, 0, 771},     {"larger than the dot", 13.7f, 0, 771},
+      {"large", 21.3f, 0, 771}, {"turned", 13.7f, 30, 771},
+      {"glowing", 13.7f, 0, 1},
+  };
+  for (const auto& c : cases) {
+    scene->removeAllChildren();
+    ParticleDef d = simple(3000, 10, 30, -1);
+    d.speed = 20;
+    d.angleVariance = 180;
+    d.startSize = c.size;
+    d.startSizeVariance = 3.3f;
+    d.rotationStart = c.turn;
+    d.startColor = {0.9f, 0.6f, 0.3f, 0.8f};
+    d.startColorVariance = {0.1f, 0.3f, 0.2f, 0.2f};
+    d.blendDestination = c.blendDestination;
+    ParticleSystem* ps = ParticleSystem::create(d);
+    ps->setPosition(32.3f, 30.6f);
+    scene->addChild(ps);
+    frame();
+    frame();
+    frame();
+    r.beginFrame();
+    scene->visit(r, Affine::identity(), Tint());
+    r.endFrame();
+    EXPECT_EQ(r.trianglePairs(), r.trianglePairsShortcut()) << c.what << ": every particle is written directly";
+    Strong<Image> fast(r.readPixels());
+    r.setSoftwareShortcuts(false);
+    r.beginFrame();
+    scene->visit(r, Affine::identity(), Tint());
+    r.endFrame();
+    Strong<Image> plain(r.readPixels());
+    r.setSoftwareShortcuts(true);
+    ASSERT_TRUE(fast && plain);
+    int differing = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) differing += !(fast->pixel(x, y) == plain->pixel(x, y));
+    }
+    EXPECT_EQ(0, differing) << c.what;
+  }
+}
+
 TEST_F(ParticleDrawTest, AdditiveBlendingBrightensWhatIsBelow) {
   platform->renderer().setClearColor(Color4B(100, 100, 100, 255));
   ParticleDef d = simple(60, 100, 1, -1);

@@ -3,6 +3,7 @@
 // pictures, sprites, clipping and blending.
 #include "RenderSupport.h"
 #include "engine/Actions.h"
+#include "engine/ScrollView.h"
 
 using namespace engine;
 using namespace render_test;
@@ -475,6 +476,30 @@ TEST(BlendFuncTest, FromGlEnumsOfParticleFiles) {
 
 // Every kind of picture the shortcuts take or refuse, drawn a few frames so
 // that copies are made, must give the very pixels of the plain path.
+// Parts of a picture as a label draws its glyphs: pairs of triangles given
+// to drawTriangles in one call, each quad over its part.
+struct Glyph {
+  Rect part;  // picture pixels, origin top-left
+  Rect at;    // world
+  Color4B color = kWhite;
+};
+Hook* glyphHook(Texture* tex, std::vector<Glyph> list) {
+  Hook* h = Hook::create();
+  h->onDraw = [tex, list](Renderer& rr) {
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    std::vector<Vertex> v;
+    for (const Glyph& g : list) {
+      const float u0 = g.part.minX() / tw, u1 = g.part.maxX() / tw;
+      const float v0 = g.part.minY() / th, v1 = g.part.maxY() / th;
+      const Vertex ll{{g.at.minX(), g.at.minY()}, g.color, {u0, v1}}, lr{{g.at.maxX(), g.at.minY()}, g.color, {u1, v1}};
+      const Vertex ul{{g.at.minX(), g.at.maxY()}, g.color, {u0, v0}}, ur{{g.at.maxX(), g.at.maxY()}, g.color, {u1, v0}};
+      v.insert(v.end(), {ll, lr, ul, ul, lr, ur});
+    }
+    rr.drawTriangles(tex, v.data(), static_cast<int>(v.size()));
+  };
+  return h;
+}
+
 TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
   Renderer& r = platform->renderer();
   ASSERT_TRUE(r.software());
@@ -553,6 +578,55 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
          sub->setScale(1.7f);
        }},
   };
+  auto glyphs = [&](Texture* tex, std::vector<Glyph> list) { scene->addChild(glyphHook(tex, std::move(list))); };
+  auto part = [&](Texture* tex, Rect rect, float x, float y, float scaleX, float scaleY) {
+    Sprite* s = place(tex, x, y);
+    s->setTextureRect(rect);
+    s->setScale(scaleX, scaleY);
+    return s;
+  };
+  const Case parts[] = {
+      {"glyphs: at their own size, at fractions, stretched, shrunk, tinted, faded, off the output's edge",
+       [&] {
+         glyphs(seeThrough.get(), {{Rect(3, 2, 7, 6), Rect(5, 5, 7, 6)},
+                                   {Rect(10, 1, 8, 11), Rect(20.4f, 6.7f, 8, 11)},
+                                   {Rect(0, 0, 9, 13), Rect(30.3f, 3.6f, 14.3f, 19.4f)},
+                                   {Rect(5, 4, 11, 9), Rect(48.6f, 30.2f, 6.6f, 5.3f)},
+                                   {Rect(2, 2, 9, 9), Rect(8.5f, 25.5f, 12.2f, 12.7f), Color4B(200, 90, 255, 255)},
+                                   {Rect(6, 0, 13, 13), Rect(25.1f, 28.8f, 13, 13), Color4B(255, 255, 255, 140)},
+                                   {Rect(1, 3, 12, 8), Rect(-4.5f, 10.2f, 15.5f, 10.1f)},
+                                   {Rect(4, 4, 10, 8), Rect(56.7f, 42.3f, 12.4f, 9.9f)}});
+         glyphs(opaque.get(), {{Rect(4, 3, 15, 12), Rect(40.2f, 10.9f, 17.1f, 13.3f)}});
+       }},
+      {"sub-rectangles: at their own size, at fractions, stretched, shrunk, tinted, faded, off the output's edge",
+       [&] {
+         part(seeThrough.get(), Rect(3, 2, 7, 6), 5, 5, 1, 1);
+         part(seeThrough.get(), Rect(10, 1, 8, 11), 20.4f, 6.7f, 1, 1);
+         part(seeThrough.get(), Rect(0, 0, 9, 13), 30.3f, 3.6f, 1.59f, 1.49f);
+         part(seeThrough.get(), Rect(5, 4, 11, 9), 48.6f, 30.2f, 0.6f, 0.59f);
+         part(seeThrough.get(), Rect(2, 2, 9, 9), 8.5f, 25.5f, 1.35f, 1.41f)->setColor(Color3B(200, 90, 255));
+         part(seeThrough.get(), Rect(6, 0, 13, 13), 25.1f, 28.8f, 1, 1)->setOpacity(140);
+         part(opaque.get(), Rect(1, 3, 12, 8), -4.5f, 10.2f, 1.3f, 1.26f);
+         part(blocky.get(), Rect(1, 1, 5, 3), 40.5f, 12.5f, 2.3f, 2.1f);
+         // 7 / 23 * 23 falls just short of 7 in floats: SDL's part starts a
+         // pixel to the left (and is a pixel wider).
+         part(opaque.get(), Rect(7, 3, 9, 8), 44.5f, 2.5f, 1.4f, 1.3f);
+         part(opaque.get(), Rect(14, 5, 7, 6), 10, 38, 1, 1);
+       }},
+      {"glyphs and sub-rectangles inside a clip, across one, and across one at the output's edge",
+       [&] {
+         scene->addChild(clipTo(Rect(5, 5, 40, 33)));
+         glyphs(seeThrough.get(), {{Rect(3, 2, 7, 6), Rect(10.5f, 10.5f, 10.5f, 9)},
+                                   {Rect(0, 0, 12, 10), Rect(38.6f, 8.5f, 16.1f, 13.9f)},
+                                   {Rect(2, 1, 10, 10), Rect(2.2f, 20.1f, 12, 25.8f)}});
+         part(seeThrough.get(), Rect(3, 2, 11, 9), 20.3f, 25.6f, 1.7f, 0.9f);
+         part(seeThrough.get(), Rect(3, 2, 11, 9), 30.2f, 0.5f, 1.9f, 1.9f);
+         part(seeThrough.get(), Rect(0, 0, 8, 8), -4.5f, 30.5f, 1.6f, 1.6f);
+         scene->addChild(unclip());
+       }},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(parts), std::end(parts));
   auto drawAgain = [&] {
     r.beginFrame();
     scene->visit(r, Affine::identity(), Tint());
@@ -560,7 +634,7 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
     return Strong<Image>(r.readPixels());
   };
   int written = 0;  // pictures written straight into the headless output
-  for (const Case& c : cases) {
+  for (const Case& c : all) {
     scene->removeAllChildren();
     c.build();
     // Over the pictures for two frames (while copies are made): what it
@@ -590,6 +664,169 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
                                           : "");
   }
   EXPECT_GT(written, 0) << "the headless output is written directly";
+}
+
+// Glyphs and a sprite's sub-rectangle are written straight into the
+// headless output, none left to SDL (the table above shows that no pixel
+// changes for it).
+TEST_F(RenderTest, GlyphsAndSubRectanglesAreWrittenIntoTheOutput) {
+  Renderer& r = platform->renderer();
+  Strong<Texture> tex(Texture::create(pattern(19, 13, false)));
+  scene->addChild(glyphHook(tex.get(), {{Rect(3, 2, 7, 6), Rect(5, 5, 7, 6)},
+                                        {Rect(10, 1, 8, 11), Rect(14.4f, 5.7f, 12.7f, 17.5f)},
+                                        {Rect(0, 0, 9, 13), Rect(30.3f, 3.6f, 6.3f, 9.4f)}}));
+  Sprite* sub = place(tex.get(), 40.5f, 20.5f);
+  sub->setTextureRect(Rect(2, 3, 11, 9));
+  sub->setScale(1.6f);
+  frame();
+  EXPECT_EQ(3, r.trianglePairs());
+  EXPECT_EQ(3, r.trianglePairsShortcut());
+  EXPECT_EQ(4, r.picturesWritten());
+  EXPECT_EQ(4, r.geometryCalls()) << "nothing is left to SDL";
+}
+
+// ---- what a picture covering the output hides ------------------------------
+
+// Under an opaque picture that covers the whole output nothing can show:
+// the frame's walk leaves it out, and the frame comes out as drawn whole.
+// Anything short of that (a pixel short, faded, see-through, inside a clip,
+// hidden) keeps the walk whole.
+TEST_F(RenderTest, WhatAPictureCoveringTheOutputHidesIsLeftOut) {
+  Renderer& r = platform->renderer();
+  Strong<Texture> opaque(Texture::create(pattern(23, 17, true)));
+  Strong<Texture> seeThrough(Texture::create(pattern(19, 13, false)));
+  int under = 0, over = 0;  // draws of a node drawn before the cover, after it
+  auto counting = [](int* n) {
+    Hook* h = Hook::create();
+    h->onDraw = [n](Renderer&) { ++*n; };
+    return h;
+  };
+  // Things drawn before the cover: a picture and the counting node.
+  auto before = [&](Node* parent) {
+    place(seeThrough.get(), 3.5f, 4.5f, parent)->setScale(1.7f);
+    (parent ? parent : scene.get())->addChild(counting(&under));
+  };
+  auto after = [&](Node* parent) {
+    place(seeThrough.get(), 30.5f, 20.5f, parent);
+    (parent ? parent : scene.get())->addChild(counting(&over));
+  };
+  // An opaque picture over the whole output, reaching a little past it.
+  auto cover = [&](Node* parent, Texture* tex, float width, float height) {
+    Sprite* s = place(tex, -0.4f, -0.2f, parent);
+    s->setScale((width + 0.5f) / static_cast<float>(tex->width()), (height + 0.5f) / static_cast<float>(tex->height()));
+    return s;
+  };
+  auto full = [&](Node* parent = nullptr) { return cover(parent, opaque.get(), kW, kH); };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    bool hides;
+  } cases[] = {
+      {"an opaque picture over the whole output",
+       [&] {
+         before(nullptr);
+         full();
+         after(nullptr);
+       },
+       true},
+      {"the same deep in a layer, over its parent's own drawing and its own child below it",
+       [&] {
+         before(nullptr);
+         Node* layer = Node::create();
+         scene->addChild(layer);
+         Hook* parent = counting(&under);  // its own drawing comes first
+         layer->addChild(parent);
+         parent->addChild(counting(&under), 0);
+         Sprite* c = full(parent);
+         c->addChild(counting(&under), -1);
+         c->addChild(counting(&over), 1);
+         after(layer);
+       },
+       true},
+      {"under a node whose own picture comes after its children below zero",
+       [&] {
+         before(nullptr);
+         Sprite* parent = place(seeThrough.get(), 20.5f, 10.5f);
+         full(parent)->setPosition(-20.9f, -10.7f);
+         parent->children()[0]->setLocalZOrder(-1);
+         parent->addChild(counting(&over), 1);
+       },
+       true},
+      {"the later of two covers",
+       [&] {
+         full();
+         before(nullptr);
+         full();
+         after(nullptr);
+       },
+       true},
+      {"a pixel short of the output's right edge",
+       [&] {
+         before(nullptr);
+         cover(nullptr, opaque.get(), kW - 1.2f, kH);
+         after(nullptr);
+       },
+       false},
+      {"faded a little",
+       [&] {
+         before(nullptr);
+         full()->setOpacity(254);
+         after(nullptr);
+       },
+       false},
+      {"see-through",
+       [&] {
+         before(nullptr);
+         cover(nullptr, seeThrough.get(), kW, kH);
+         after(nullptr);
+       },
+       false},
+      {"inside a clipping scroll view",
+       [&] {
+         before(nullptr);
+         ScrollView* view = ScrollView::create(Size(kW - 9, kH - 7));
+         view->setPosition(4, 3);
+         scene->addChild(view);
+         full(view->container())->setPosition(-4.4f, -3.2f);  // over the whole output, but clipped
+         after(nullptr);
+       },
+       false},
+      {"hidden",
+       [&] {
+         before(nullptr);
+         full()->setVisible(false);
+         after(nullptr);
+       },
+       false},
+  };
+  auto drawAgain = [&] {
+    r.beginFrame();
+    scene->visit(r, Affine::identity(), Tint());
+    r.endFrame();
+    return Strong<Image>(r.readPixels());
+  };
+  for (const Case& c : cases) {
+    scene->removeAllChildren();
+    c.build();
+    frame();  // the pictures seen once: known opaque from the next frame
+    frame();
+    under = over = 0;
+    Strong<Image> skipping = drawAgain();
+    const int underSkipping = under, overSkipping = over;
+    r.setSkipCovered(false);
+    under = over = 0;
+    Strong<Image> whole = drawAgain();
+    r.setSkipCovered(true);
+    EXPECT_EQ(!c.hides, underSkipping > 0) << c.what << (c.hides ? ": hidden, yet drawn" : ": drawn whole");
+    EXPECT_GT(under, 0) << c.what << ": drawn whole, everything is drawn";
+    EXPECT_EQ(over, overSkipping) << c.what << ": what lies over the cover is always drawn";
+    ASSERT_TRUE(skipping && whole) << c.what;
+    int differing = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) differing += !(skipping->pixel(x, y) == whole->pixel(x, y));
+    }
+    EXPECT_EQ(0, differing) << c.what;
+  }
 }
 
 // A stretched picture is copied once its size holds, follows new pixels, and

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -107,6 +108,32 @@ protected:
   }
   // Where a node stands, in window points.
   static engine::Vec2 worldPosition(const engine::Node* n) { return n->parentToWorld(n->position()); }
+
+  // Every node under `n` in the order they are drawn: children below zero
+  // first, then the node, then the rest.
+  static void drawOrder(const engine::Node* n, std::vector<const engine::Node*>* out) {
+    std::size_t i = 0;
+    const auto& kids = n->children();
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) drawOrder(kids[i], out);
+    out->push_back(n);
+    for (; i < kids.size(); ++i) drawOrder(kids[i], out);
+  }
+  static int indexIn(const std::vector<const engine::Node*>& order, const engine::Node* n) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (order[i] == n) return int(i);
+    }
+    return -1;
+  }
+  // Where the first part of `figure` (itself or anything under it) comes in
+  // the running scene's drawing order.
+  static int firstDrawn(const engine::Node* figure) {
+    std::vector<const engine::Node*> order, parts;
+    drawOrder(engine::Director::instance().runningScene(), &order);
+    drawOrder(figure, &parts);
+    int first = int(order.size());
+    for (const engine::Node* part : parts) first = std::min(first, indexIn(order, part));
+    return first;
+  }
 
   // Steps whole frames until `seconds` more have passed.
   void run(double seconds) {

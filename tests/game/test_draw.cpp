@@ -527,6 +527,134 @@ INSTANTIATE_TEST_SUITE_P(Clip, DrawEdges,
                                            EdgeCase{"farOutside", Vec2(-500, 900)}),
                          [](const ::testing::TestParamInfo<EdgeCase>& param) { return std::string(param.param.name); });
 
+struct StrokeCase {
+  const char* name;
+  int width, height, paintHeight, radius;
+};
+
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.width << " x " << c.height << " canvas, paint height " << c.paintHeight << ", radius "
+      << c.radius;
+}
+
+class DrawCopyStrokes : public DrawScene, public ::testing::WithParamInterface<StrokeCase> {};
+
+// Whole strokes through the copy pass against the pixel-by-pixel reference:
+// seeded random finger paths in every direction, several moves to a batch,
+// starting and ending beyond the canvas edges, over rows the brush covers
+// from end to end, and again after the canvas was reloaded. The pass joins
+// runs, strips and whole rows however it likes; the bytes must not show it.
+TEST_P(DrawCopyStrokes, EveryBatchMatchesTheReference) {
+  const StrokeCase sc = GetParam();
+  engine::Sprite* sprite = stroke(sc.width, sc.height, DRAW_COPY, sc.radius, true, noiseImage(sc.width, sc.height, 3),
+                                  noiseImage(sc.width, sc.paintHeight, 4));
+  const Pixels original = pixelsOf(draw_->getInitImage());
+  Pixels expect = original;
+  std::mt19937 rng(99u + static_cast<uint32_t>(sc.width * 7 + sc.radius));
+  // Points reach past every edge. Half of the touches land on one of three
+  // shared heights, so level strokes of one batch share their rows and
+  // their strips meet, overlap or stop a pixel apart.
+  auto coord = [&](int size) {
+    const int reach = sc.radius + 4;
+    return static_cast<float>(-reach + static_cast<int>(rng() % static_cast<uint32_t>(size + 2 * reach + 1))) +
+           static_cast<float>(rng() % 4) / 4.0f;
+  };
+  auto touch = [&]() {
+    const float y = rng() % 2 ? coord(sc.height) : static_cast<float>(sc.height) * static_cast<float>(rng() % 3) / 2.0f;
+    return Vec2(coord(sc.width), y);
+  };
+  int batches = 0, changed = 0;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      draw_->clearDrawImage(canvasPath_);
+      ASSERT_EQ(original.bytes, pixelsOf(draw_->getInitImage()).bytes) << "the reload wipes the paint";
+      expect = original;
+    }
+    for (int strokeIndex = 0; strokeIndex < 16; ++strokeIndex) {
+      draw_->setIsAuto(rng() % 4 != 0);  // now and then stamps alone
+      Vec2 p = touch();
+      draw_->onDrawBegan(p);
+      const int moves = 1 + static_cast<int>(rng() % 12);
+      for (int m = 0; m < moves; ++m) {
+        // Level, upright and slanted steps, short and long, and now and
+        // then a touch somewhere else within the same batch.
+        const int kind = static_cast<int>(rng() % 5);
+        const float step = static_cast<float>(1 + rng() % 30) + static_cast<float>(rng() % 2) / 2.0f;
+        const float across = (rng() % 2 ? 1.0f : -1.0f) * step;
+        const float slant = (rng() % 2 ? 1.0f : -1.0f) * static_cast<float>(rng() % 20) / 4.0f;
+        if (kind == 4) {
+          p = touch();
+          draw_->onDrawBegan(p);
+        } else {
+          if (kind == 0) p = Vec2(p.x + across, p.y);
+          if (kind == 1) p = Vec2(p.x, p.y + across);
+          if (kind == 2) p = Vec2(p.x + across, p.y + slant);
+          if (kind == 3) p = Vec2(p.x + slant, p.y + across);
+          draw_->onDrawMoved(p);
+        }
+        if (rng() % 3 != 0 && m + 1 < moves) continue;  // more moves to this batch
+        // Fresh paint for every batch: a pixel missed, or copied where no
+        // rectangle reaches, differs from what the canvas holds already.
+        Image* livePaint = draw_->getDrawImage();
+        for (std::size_t b = 0; b < livePaint->byteSize(); ++b) livePaint->pixels()[b] = static_cast<uint8_t>(rng());
+        const Pixels paint = pixelsOf(livePaint);
+        const std::vector<DrawRect> rects = draw_->getPendingRects();
+        referencePass(DRAW_COPY, rects, sc.radius, expect, paint);
+        draw_->update(0.05f);
+        ++batches;
+        const Pixels got = pixelsOf(draw_->getInitImage());
+        for (std::size_t b = 0; b < expect.bytes.size(); ++b) {
+          if (expect.bytes[b] == got.bytes[b]) continue;
+          const int px = static_cast<int>(b / 4) % sc.width, row = static_cast<int>(b / 4) / sc.width;
+          FAIL() << "round " << round << ", stroke " << strokeIndex << ", batch of " << rects.size()
+                 << " rectangles: canvas point (" << px << ", " << sc.height - row << ") channel " << b % 4
+                 << " expected " << int(expect.bytes[b]) << ", got " << int(got.bytes[b]);
+        }
+      }
+      // The stroke closes and the next one starts afresh, as a screen does.
+      draw_->onDrawEnd();
+      draw_->update(0.05f);
+      draw_->addDrawImage(sprite, canvasPath_, paintPath_, DRAW_COPY, sc.radius, true);
+    }
+  }
+  for (std::size_t b = 0; b < expect.bytes.size(); b += 4) changed += expect.bytes[b] != original.bytes[b];
+  EXPECT_GT(batches, 40);
+  EXPECT_GT(changed, sc.width * sc.paintHeight / 4) << "the strokes reach a good part of the canvas";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copy, DrawCopyStrokes,
+                         ::testing::Values(
+                             // The brush wider than the canvas: most covered rows run end to end.
+                             StrokeCase{"narrow", 23, 41, 41, 14},
+                             // The makeup screens' radius on a canvas a few brushes wide.
+                             StrokeCase{"wide", 150, 90, 90, 25},
+                             // A paint shorter than the canvas cuts runs at its last byte.
+                             StrokeCase{"shortPaint", 40, 36, 25, 9}),
+                         [](const ::testing::TestParamInfo<StrokeCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(DrawScene, StripsAPixelApartInOneBatchLeaveTheColumnBetween) {
+  // Two level strokes of one batch on the same rows: strips 5 .. 25 and
+  // 27 .. 47 (the copy strips reach 5 either side), stamps too small to
+  // reach column 26. That column, and only it, keeps the canvas.
+  const int W = 60, H = 30, R = 5;
+  stroke(W, H, DRAW_COPY, R, true, noiseImage(W, H, 5), noiseImage(W, H, 6));
+  Pixels expect = pixelsOf(draw_->getInitImage());
+  draw_->onDrawBegan(Vec2(10, 15));
+  draw_->onDrawMoved(Vec2(20, 15));
+  draw_->onDrawBegan(Vec2(32, 15));
+  draw_->onDrawMoved(Vec2(42, 15));
+  referencePass(DRAW_COPY, draw_->getPendingRects(), R, expect, pixelsOf(draw_->getDrawImage()));
+  draw_->update(0.05f);
+  for (int y = 10; y <= 20; ++y) {
+    EXPECT_EQ(at(draw_->getDrawImage(), 25, y), at(draw_->getInitImage(), 25, y)) << "y " << y;
+    EXPECT_FALSE(at(draw_->getDrawImage(), 26, y) == at(draw_->getInitImage(), 26, y)) << "y " << y;
+    EXPECT_EQ(at(draw_->getDrawImage(), 27, y), at(draw_->getInitImage(), 27, y)) << "y " << y;
+  }
+  EXPECT_EQ(expect.bytes, pixelsOf(draw_->getInitImage()).bytes);
+}
+
 TEST_F(DrawScene, RowZeroNeverPaintsAndTheTopRowDoes) {
   // A strip lying on y = 0 must change nothing; one on y = H the top row.
   const int W = 40, H = 30;

@@ -3,13 +3,16 @@
 // game is tried in: a fish drawn over the faces keeps away from them, and
 // where the screen lays the fish in with the figures they swim behind.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "GameFixture.h"
 #include "Script.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 
 using namespace engine;
 
@@ -20,24 +23,93 @@ Rect windowBox(const Node* n) {
   return n->worldTransform().applyToRect(Rect(0, 0, n->contentSize().width, n->contentSize().height));
 }
 
-// Every node under `n` in the order they are drawn: children below zero
-// first, then the node, then the rest.
-void drawOrder(const Node* n, std::vector<const Node*>* out) {
-  std::size_t i = 0;
-  const auto& kids = n->children();
-  for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) drawOrder(kids[i], out);
-  out->push_back(n);
-  for (; i < kids.size(); ++i) drawOrder(kids[i], out);
-}
-
-int indexIn(const std::vector<const Node*>& order, const Node* n) {
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i] == n) return int(i);
+// Which way a fish picture looks: -1 left, +1 right, 0 when no eye is
+// found. A fish's eye is at its front: the mean column of its pupil's
+// pixels (the one dark blue-grey of every fish picture) tells the side.
+int pictureFacing(const Sprite& fish) {
+  Strong<Image> picture(Image::createFromFile(fish.pictureFile()));
+  if (!picture) return 0;
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < picture->height(); ++y) {
+    for (int x = 0; x < picture->width(); ++x) {
+      Color4B p = picture->pixel(x, y);
+      if (p.a == 255 && p.r == 0x22 && p.g == 0x22 && p.b == 0x33) sum += x, ++n;
+    }
   }
-  return -1;
+  if (n == 0) return 0;
+  return sum / n < picture->width() * 0.5 ? -1 : 1;
 }
 
 class FishTest : public GameFixture {};
+
+// Every fish, on every screen that shows fish, looks the way it swims over
+// the whole of its loop: one that swims to and fro turns round each time.
+TEST_F(FishTest, EveryFishFacesTheWayItSwims) {
+  struct Screen {
+    const char* name;
+    CURRENTSCENE screen;
+    std::vector<const char*> fish;
+    double loop;  // seconds
+  };
+  const Screen screens[] = {
+      {"title", SCENE_HOME, {"xiaoyu", "yu1", "yu2", "yu3"}, 10},
+      {"map", SCENE_MAP, {"xiaoyu", "yu1", "yu2"}, 12},
+      {"play", SCENE_PLAY, {"yu1", "yu2", "yu3"}, 10},
+      {"show", SCENE_SHOW, {"xiaoyu", "yu1", "yu2", "yu3"}, 10},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    goTo(s.screen);
+    std::vector<Sprite*> fish;
+    std::vector<int> looks;
+    for (const char* name : s.fish) {
+      auto* f = dynamic_cast<Sprite*>(findNodeByPath(name));
+      ASSERT_NE(nullptr, f) << name;
+      fish.push_back(f);
+      looks.push_back(pictureFacing(*f));
+      ASSERT_NE(0, looks.back()) << name << ": no eye found in " << f->pictureFile();
+    }
+    // The way each fish looks as a step starts, against where the step
+    // takes it: one that turns at the end of a stretch turns as it arrives.
+    auto facing = [&](std::size_t k) {
+      const Sprite* f = fish[k];
+      return looks[k] * (f->worldTransform().a < 0 ? -1 : 1) * (f->flippedX() ? -1 : 1);
+    };
+    int checked = 0, wrong = 0, turns = 0;
+    std::string first;
+    std::vector<int> lastWay(fish.size(), 0);
+    for (int i = 0; i < int(s.loop * 10); ++i) {
+      std::vector<float> x;
+      std::vector<int> looking;
+      for (std::size_t k = 0; k < fish.size(); ++k) {
+        x.push_back(worldPosition(fish[k]).x);
+        looking.push_back(facing(k));
+      }
+      step(0.1);
+      for (std::size_t k = 0; k < fish.size(); ++k) {
+        const float dx = worldPosition(fish[k]).x - x[k];
+        // Resting, or the loop's jump back to its start.
+        if (std::fabs(dx) < 0.5f || std::fabs(dx) > 60) continue;
+        const int way = dx > 0 ? 1 : -1;
+        ++checked;
+        if (lastWay[k] != 0 && lastWay[k] != way) ++turns;
+        lastWay[k] = way;
+        if (looking[k] != way) {
+          if (first.empty())
+            first = fish[k]->name() + " swims " + (way > 0 ? "right" : "left") + " facing the other way at " +
+                    std::to_string(i / 10.0) + " s";
+          ++wrong;
+        }
+      }
+    }
+    EXPECT_GT(checked, int(s.loop * 10)) << "the fish swim";
+    EXPECT_EQ(0, wrong) << first;
+    if (std::string(s.name) == "title") {
+      EXPECT_GE(turns, 1) << "the little fish swims to and fro";
+    }
+  }
+}
 
 TEST_F(FishTest, FishSwimAwayFromFacesOnEveryWindowShape) {
   struct Screen {
@@ -77,11 +149,9 @@ TEST_F(FishTest, FishSwimAwayFromFacesOnEveryWindowShape) {
         // Behind: drawn before every part of the figure.
         Node* figure = findNodeByPath(s.figure);
         ASSERT_NE(nullptr, figure);
-        std::vector<const Node*> order, parts;
+        std::vector<const Node*> order;
         drawOrder(Director::instance().runningScene(), &order);
-        drawOrder(figure, &parts);
-        int firstPart = int(order.size());
-        for (const Node* part : parts) firstPart = std::min(firstPart, indexIn(order, part));
+        const int firstPart = firstDrawn(figure);
         for (Node* f : fish) EXPECT_LT(indexIn(order, f), firstPart) << f->name() << " swims behind the figures";
       }
       // A fish drawn before a face passes behind it, unseen; one drawn after

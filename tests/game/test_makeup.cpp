@@ -278,13 +278,13 @@ TEST_F(MakeUpTest, AHopLeavesTheBoxFramesAsTheyAreAndTheEyeCaseShadowFollowsItsB
 TEST_F(MakeUpTest, DraggingAToolPaintsItsColourOnItsLayer) {
   enter(SCENE_MAKEUP);
   RuvoDrawManager* draw = RuvoDrawManager::getInstance();
-  // Lipstick: a 10-pixel brush on "kouhong".
+  // Lipstick: a 36-pixel brush on "kouhong".
   showPage(4);
   data()->setKouHong(6);
   Vec2 at = pullUp(tool("kouhong"));
   ASSERT_NE(nullptr, tray()->getDropingView()) << "the pull became a drag";
   EXPECT_FALSE(tool("kouhong")->visible());
-  EXPECT_EQ(10, draw->getRadius());
+  EXPECT_EQ(36, draw->getRadius());
   EXPECT_EQ(DRAW_COPY, draw->getDrawType());
   EXPECT_TRUE(draw->getIsAuto());
   EXPECT_EQ(layer("kouhong"), draw->getTargetSprite());
@@ -362,6 +362,55 @@ TEST_F(MakeUpTest, EveryToolPaintsItsFeatureUnderItsDrawnTip) {
       }
       EXPECT_GT(wanted, 40) << "the path crosses the feature";
       EXPECT_GE(painted, wanted * 9 / 10) << painted << " of " << wanted << " pixels under the tip painted";
+      step(0.6);
+    }
+  }
+}
+
+// Lipstick goes on as a child puts it on: one rub straight across the lips,
+// through their middle or a little above or below it, colours them from
+// edge to edge, the upper lip and the lower, with no unpainted streak left
+// beside the stroke, and nothing off them.
+TEST_F(MakeUpTest, OneRubAcrossTheLipsFillsThem) {
+  RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+  for (CURRENTSCENE screen : {SCENE_MAKEUP, SCENE_BABY_MAKEUP}) {
+    for (float aside : {0.0f, 0.25f, -0.25f}) {  // of the lips' height from their middle
+      enter(screen);
+      const MakeUpTool* lipstick = view->getLook().tool("kouhong");
+      ASSERT_NE(nullptr, lipstick);
+      SCOPED_TRACE(std::string(screen == SCENE_MAKEUP ? "mother" : "baby") + ", " + std::to_string(aside) +
+                   " of the lips' height from their middle");
+      showPage(std::stoi(tool("kouhong")->parent()->name().substr(4)));
+      (data()->*view->getLook().list(lipstick->list)->choose)(5);
+      Vec2 at = pullUp(tool("kouhong"));
+      ASSERT_NE(nullptr, tray()->getDropingView());
+      const Image* canvas = canvasImage(lipstick->canvas);
+      ASSERT_NE(nullptr, canvas);
+      Strong<Image> before(canvas->clone());
+      Strong<Image> paint(draw->getPaintIcons().back().image.get());
+      int top = canvas->height(), bottom = -1;
+      for (int y = 0; y < canvas->height(); ++y) {
+        for (int x = 0; x < canvas->width(); ++x) {
+          if (differs(*paint, *before, x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      ASSERT_GE(bottom, top) << "the lips are there to paint";
+      auto* lips = static_cast<Sprite*>(layer(lipstick->layer));
+      Vec2 middle = featureCentre(*paint, *before, false) + Vec2(0, aside * float(bottom - top));
+      rubAcross(at, lips->toWorld(middle));
+      int wanted = 0, painted = 0, off = 0;
+      for (int y = 0; y < canvas->height(); ++y) {
+        for (int x = 0; x < canvas->width(); ++x) {
+          if (differs(*paint, *before, x, y)) {
+            ++wanted;
+            painted += !differs(*paint, *canvas, x, y);
+          } else {
+            off += differs(*before, *canvas, x, y);
+          }
+        }
+      }
+      EXPECT_GE(painted, wanted * 97 / 100) << painted << " of " << wanted << " lip pixels painted";
+      EXPECT_EQ(0, off) << "pixels changed off the lips";
       step(0.6);
     }
   }

@@ -1,6 +1,8 @@
 // The software renderer's shortcuts change nothing on screen: the title and
 // the map, drawn at three window sizes with them and without them, pixel for
-// pixel, and every activity at one size.
+// pixel, every activity at one size, and both mini-games at two (over the
+// map, which the walk leaves out under them; the map whole again after).
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,7 +11,10 @@
 #include "engine/Image.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
+#include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "minigames/DaDiShuView.h"
+#include "minigames/JieShuiGuoView.h"
 #include "render/SoftwareBlit.h"
 
 namespace {
@@ -71,6 +76,25 @@ protected:
     }
     EXPECT_EQ(0, differing) << what << ": first at (" << first % fast->width() << ", " << first / fast->width() << ")";
   }
+
+  // The last frame against the same frame drawn whole, with the walk
+  // leaving out nothing a covering picture hides; true when the first left
+  // something out (it drew fewer pictures).
+  bool expectSameDrawnWhole(const std::string& what) {
+    engine::Renderer& r = platform->renderer();
+    engine::Strong<engine::Image> skipping(drawAgain());
+    const int calls = r.geometryCalls();
+    r.setSkipCovered(false);
+    engine::Strong<engine::Image> whole(drawAgain());
+    const int wholeCalls = r.geometryCalls();
+    r.setSkipCovered(true);
+    EXPECT_TRUE(skipping && whole && samePixels(*skipping, *whole)) << what << ": drawn whole, the frame differs";
+    return calls < wholeCalls;
+  }
+
+  static bool samePixels(const engine::Image& a, const engine::Image& b) {
+    return a.byteSize() == b.byteSize() && std::memcmp(a.pixels(), b.pixels(), a.byteSize()) == 0;
+  }
 };
 
 TEST_F(PictureTest, TitleAndMapAreTheSameWithAndWithoutTheShortcuts) {
@@ -99,6 +123,65 @@ TEST_F(PictureTest, EveryActivityIsTheSameWithAndWithoutTheShortcuts) {
     ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene());
     expectSamePicture("screen " + std::to_string(screen));
   }
+}
+
+// A mini-game covers the map: what it hides is left out, and its frames,
+// labels included, are the same with and without the shortcuts and drawn
+// whole.
+TEST_F(PictureTest, MiniGamesAreTheSameWithAndWithoutTheShortcuts) {
+  const struct { int w, h; } sizes[] = {{540, 816}, {1080, 1920}};
+  for (const auto& size : sizes) {
+    for (int kind = 0; kind < 2; ++kind) {
+      const std::string what =
+          std::string(kind ? "fruit" : "moles") + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+      open(size.w, size.h);
+      settle(4.0);
+      RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+      settle(2.0);
+      srand48(kind + 5);
+      MiniGameBaseView* game = kind ? static_cast<MiniGameBaseView*>(JieShuiGuoView::create())
+                                    : static_cast<MiniGameBaseView*>(DaDiShuView::create());
+      RuvoMainLayer::getInstance()->addChild(game);
+      game->setScore(37);
+      game->onChangeScore();
+      settle(2.5);  // things rise and fall, the clock runs
+      engine::Renderer& r = platform->renderer();
+      EXPECT_GE(r.trianglePairsShortcut(), 7) << what << ": the clock's and the score's glyphs are written directly";
+      EXPECT_TRUE(expectSameDrawnWhole(what)) << what << ": the map under the game is left out";
+      expectSamePicture(what);
+    }
+  }
+}
+
+// Closing a game leaves the map exactly as a map that never had a game over
+// it: the same frame, pixel for pixel, at the same moment.
+TEST_F(PictureTest, TheMapIsWholeAgainAfterAGameCloses) {
+  auto mapAfter = [&](bool withGame) {
+    open(540, 816);
+    settle(4.0);
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+    settle(2.0);
+    MiniGameBaseView* game = nullptr;
+    if (withGame) {
+      game = DaDiShuView::create();
+      RuvoMainLayer::getInstance()->addChild(game);
+    }
+    settle(3.0);
+    if (game) {
+      EXPECT_TRUE(expectSameDrawnWhole("over the map")) << "the map under the game is left out";
+      game->onLeave();
+    }
+    srand48(11);
+    step(1.5);  // drawn every frame
+    engine::Strong<engine::Image> shown(platform->renderer().readPixels());
+    EXPECT_FALSE(expectSameDrawnWhole("the map")) << "nothing covers the map";
+    expectSamePicture(withGame ? "the map after a game" : "the map");
+    return shown;
+  };
+  engine::Strong<engine::Image> after = mapAfter(true);
+  engine::Strong<engine::Image> never = mapAfter(false);
+  ASSERT_TRUE(after && never);
+  EXPECT_TRUE(samePixels(*after, *never));
 }
 
 }  // namespace

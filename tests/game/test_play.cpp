@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "audio/RuvoSoundManager.h"
@@ -54,14 +56,18 @@ protected:
     return n->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f));
   }
 
-  // Down at `from`, a move a frame along the way, up at `to` (or cancelled).
-  void drag(Vec2 from, Vec2 to, int moves = 12, bool cancel = false) {
+  // Down at `from`, a move a frame along the way (through `via`, when
+  // given), up at `to` (or cancelled).
+  void drag(Vec2 from, Vec2 to, int moves = 12, bool cancel = false, const Vec2* via = nullptr) {
     Input& in = Director::instance().input();
     in.touchDown(from);
     frames(1);
-    for (int i = 1; i <= moves; ++i) {
-      in.touchMove(from + (to - from) * (static_cast<float>(i) / moves));
-      frames(1);
+    for (const auto& [a, b] : via ? std::vector<std::pair<Vec2, Vec2>>{{from, *via}, {*via, to}}
+                                  : std::vector<std::pair<Vec2, Vec2>>{{from, to}}) {
+      for (int i = 1; i <= moves; ++i) {
+        in.touchMove(a + (b - a) * (static_cast<float>(i) / moves));
+        frames(1);
+      }
     }
     if (cancel)
       in.touchCancel();
@@ -120,8 +126,10 @@ TEST_F(PlayTest, ABabyLetGoAnywhereButTheKissSwimsHomeAndCanBeTakenAgain) {
   Node* held = at("qinwen/xiaohai/xiaoren_");
   for (bool cancelled : {false, true}) {
     SCOPED_TRACE(cancelled ? "cancelled by the system" : "let go");
-    // Over the mother's hand: only the wand reacts to it.
-    drag(centre(baby), centre(at("qinwen/daren/daren_gebo/mofabang")), 12, cancelled);
+    // Over the mother's hand: only the wand reacts to it. (Down first, then
+    // across below her face: the baby is not to kiss her on its way.)
+    const Vec2 hand = centre(at("qinwen/daren/daren_gebo/mofabang")), below(centre(baby).x, hand.y);
+    drag(centre(baby), hand, 12, cancelled, &below);
     EXPECT_FALSE(baby->visible());
     step(0.6);
     EXPECT_TRUE(baby->visible()) << "home again";

@@ -233,14 +233,20 @@ TEST_F(ShowTest, SparklesComeEveryThreeSecondsAndGoWhenDone) {
 }
 
 // Four balloons rise at once, four 0.8 s later, each across its fifth of
-// the window and gone after at most 3.7 s.
-TEST_F(ShowTest, BalloonsRiseInTwoWavesAndGo) {
+// the window and gone after at most 3.7 s; they rise behind the figures,
+// which the child sees whole from the first moment.
+TEST_F(ShowTest, BalloonsRiseInTwoWavesBehindTheFiguresAndGo) {
   RuvoScreenManager::getInstance()->changeScene(SCENE_SHOW);
   run(0.2 + 0.3 + 0.5 + 1.0 / 60);  // the view is made
   view = dynamic_cast<ShowView*>(RuvoMainLayer::getInstance()->getUINode());
   ASSERT_NE(nullptr, view);
   std::vector<Sprite*> all = balloons();
   ASSERT_EQ(8u, all.size());
+  std::vector<const Node*> order;
+  drawOrder(Director::instance().runningScene(), &order);
+  for (Node* figure : {view->getMom(), view->getBaby()}) {
+    for (Sprite* b : all) EXPECT_LT(indexIn(order, b), firstDrawn(figure)) << "a balloon over " << figure->name();
+  }
   std::vector<float> start;
   for (Sprite* b : all) start.push_back(b->position().y);
   run(0.5);

@@ -177,6 +177,14 @@ public:
   virtual void visit(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint);
   // Draws this node alone with its world transform and displayed tint.
   virtual void draw(Renderer& renderer, const Affine& world, const Tint& tint);
+  // True when draw() with these arguments would now replace every pixel of
+  // the frame's output with opaque ones (Renderer::pictureCoversOutput), so
+  // that nothing drawn before it can show. A class whose draw() does other
+  // than its base class's answers for itself.
+  virtual bool coversOutput(Renderer& renderer, const Affine& world, const Tint& tint) const;
+  // True when what the children draw is clipped (nothing below can then
+  // cover the output).
+  virtual bool clipsChildren() const { return false; }
 
   Node();
 
@@ -188,6 +196,13 @@ protected:
   virtual void onChildRemoved(Node* child) { (void)child; }
 
 private:
+  friend class Scene;
+  // The transform and tints visit() draws this node (mine) and its
+  // children (down) with.
+  void drawLook(const Affine& parentWorld, const Tint& parentTint, Affine* world, Tint* mine, Tint* down) const;
+  // The subtree walked in drawing order as visit() walks it, drawing
+  // nothing: the last node in it whose draw() covers the output, or `last`.
+  const Node* lastCover(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint, const Node* last) const;
   void insertChild(Node* child, int z);
   // Logs and returns true when `child` cannot be added here.
   bool refusesChild(const Node* child) const;
@@ -224,6 +239,11 @@ class Scene : public Node {
 public:
   static Scene* create();
   bool init() override;
+  // Draws the scene. Into the frame's output, what lies under the last
+  // picture that covers the whole output opaquely (Node::coversOutput) is
+  // left out, since none of it can show: a full-screen game over a screen
+  // costs one screen.
+  void visit(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) override;
 };
 
 // A window-sized node that ignores its anchor (its position is its

@@ -26,10 +26,15 @@
 // (headless), a picture drawn at its own size (or from its copy), tinted,
 // faded or glowing or not, is written into that surface here, several pixels
 // at a time, with the very arithmetic of SDL's blit; it counts as one
-// geometry call. Triangles given to drawTriangles in pairs that make such a
-// picture (upright particles) take the same way; turned pictures and
-// particles are rasterised here as SDL's software renderer rasterises
-// them (checked against it at start); SDL draws the rest.
+// geometry call. Turned pictures, and every pair of triangles given to
+// drawTriangles over a picture or a part of it (particles, upright or not,
+// and a label's glyphs: SDL takes two triangles for a picture only when
+// they share corners by index, which drawTriangles' never do), are
+// rasterised here as SDL's software renderer rasterises them (checked
+// against it at start); a part drawn with drawImage (a sub-rectangle) is
+// copied or stretched here as SDL copies it; SDL draws the rest. The frame's walk of the scene leaves
+// out whatever a picture covering the whole output opaquely hides
+// (pictureCoversOutput).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -217,6 +222,19 @@ public:
   // way, for comparing the two). Turning them off drops the copies.
   void setSoftwareShortcuts(bool on);
   bool softwareShortcuts() const { return software_ && shortcuts_; }
+  // True when drawImage with these arguments would now replace every pixel
+  // of the frame's output with opaque ones: a whole, opaque picture drawn
+  // upright, unflipped and untinted over a rectangle that covers the output,
+  // with no clip and no render target, on the software output with its
+  // shortcuts, mapped one to one onto the output's pixels. Nothing drawn
+  // before such a picture can show, and the frame's walk of the scene
+  // leaves it out (Scene::visit).
+  bool pictureCoversOutput(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                           bool flipX, bool flipY, BlendFunc blend);
+  // Leaving out what such a picture hides (on by default; off draws all of
+  // it, for comparing the two).
+  void setSkipCovered(bool on) { skipCovered_ = on; }
+  bool skipCovered() const { return skipCovered_; }
   // Pre-stretched copies held, and the bytes they take.
   std::size_t stretchedCopies() const;
   std::size_t stretchedCopyBytes() const;
@@ -250,9 +268,15 @@ private:
   // `count` vertices (through `idx` when given) of one colour written as
   // SDL's software renderer rasterises triangles; false when it cannot be.
   bool writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend);
+  // An upright quad over a part of the picture (a glyph, a sub-rectangle)
+  // written as SDL's software renderer draws it; false when it cannot be.
+  bool writePart(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend);
   // The texture stretched over the rectangle `r` now, then written.
   bool writeStretched(const Texture& texture, const SDL_Rect& r, bool opaque, bool coversOutput,
                       const softblit::Modulation& mod);
+  // True while SDL maps what is drawn one to one onto w x h output pixels
+  // (no logical size, scale or viewport in between).
+  bool oneToOne(int w, int h) const;
   void clearNow();
   void applyClip();
   float outputHeight() const;
@@ -292,6 +316,7 @@ private:
 
   bool software_ = false;
   bool shortcuts_ = true;
+  bool skipCovered_ = true;
   bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_

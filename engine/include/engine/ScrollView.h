@@ -59,6 +59,7 @@ public:
   void onExit() override;
   void update(float dt) override;
   void visit(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) override;
+  bool clipsChildren() const override { return clipping_; }
 
   // ---- geometry ----
   void setViewSize(Size size);

@@ -61,6 +61,7 @@ public:
   BlendFunc blendFunc() const { return blend_; }
 
   void draw(Renderer& renderer, const Affine& world, const Tint& tint) override;
+  bool coversOutput(Renderer& renderer, const Affine& world, const Tint& tint) const override;
 
 protected:
   ~Sprite() override;

@@ -119,6 +119,16 @@ Size Renderer::outputSize() const {
 
 float Renderer::outputHeight() const { return outputSize().height; }
 
+bool Renderer::oneToOne(int w, int h) const {
+  SDL_Rect view;
+  float sx = 0, sy = 0;
+  int lw = 0, lh = 0;
+  SDL_RenderGetViewport(sdl_, &view);
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  SDL_RenderGetLogicalSize(sdl_, &lw, &lh);
+  return view.x == 0 && view.y == 0 && view.w == w && view.h == h && sx == 1 && sy == 1 && lw == 0 && lh == 0;
+}
+
 void Renderer::beginFrame() {
   frameCalls_ = 0;
   frameTriangles_ = 0;
@@ -136,17 +146,8 @@ void Renderer::beginFrame() {
   SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
   if (softwareShortcuts()) {
     // Written directly only while SDL maps the output one to one onto the
-    // surface (no logical size, scale or viewport in between).
-    if (surface_) {
-      SDL_Rect view;
-      float sx = 0, sy = 0;
-      int lw = 0, lh = 0;
-      SDL_RenderGetViewport(sdl_, &view);
-      SDL_RenderGetScale(sdl_, &sx, &sy);
-      SDL_RenderGetLogicalSize(sdl_, &lw, &lh);
-      direct_ = view.x == 0 && view.y == 0 && view.w == surface_->w && view.h == surface_->h && sx == 1 && sy == 1 &&
-                lw == 0 && lh == 0;
-    }
+    // surface.
+    if (surface_) direct_ = oneToOne(surface_->w, surface_->h);
     // Sent just before the first drawing, unless that drawing covers it.
     copies_->beginFrame();
     clearPending_ = true;
@@ -260,22 +261,46 @@ void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, 
 
 namespace {
 
-// Six vertices of a whole picture drawn as two triangles, lower-left,
+// Six vertices of a part of a picture drawn as two triangles, lower-left,
 // lower-right, upper-left, then upper-left, lower-right, upper-right (how
-// particles are drawn), in one colour: its four corners in drawQuad's order.
-bool wholePicture(const Vertex* v, Vertex q[4]) {
+// particles and a label's glyphs are drawn), in one colour, their texture
+// coordinates naming one rectangle of the picture: its four corners in
+// drawQuad's order.
+bool picturePart(const Vertex* v, Vertex q[4]) {
   auto same = [](const Vertex& a, const Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y && a.color == b.color && a.uv.x == b.uv.x &&
            a.uv.y == b.uv.y;
   };
   if (!same(v[2], v[3]) || !same(v[1], v[4])) return false;
   if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[5].color)) return false;
-  if (v[0].uv.x != 0 || v[0].uv.y != 1 || v[1].uv.x != 1 || v[1].uv.y != 1 || v[2].uv.x != 0 || v[2].uv.y != 0 ||
-      v[5].uv.x != 1 || v[5].uv.y != 0) {
+  if (v[0].uv.x != v[2].uv.x || v[1].uv.x != v[5].uv.x || v[0].uv.y != v[1].uv.y || v[2].uv.y != v[5].uv.y) {
     return false;
   }
   q[0] = v[0], q[1] = v[1], q[2] = v[2], q[3] = v[5];
   return true;
+}
+
+// The integer rectangle (y down) SDL's software renderer draws an upright
+// quad into (corners in drawQuad's order, on an output `out` high): its
+// truncated position and size. False when the quad is not upright or
+// covers no whole pixel.
+bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r) {
+  if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y || q[0].position.x != q[2].position.x ||
+      q[1].position.x != q[3].position.x) {
+    return false;
+  }
+  // The values SDL is handed (y flipped as in addTriangles).
+  const float left = q[0].position.x, right = q[1].position.x;
+  const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
+  const float w = right - left, h = bottom - top;
+  constexpr float kFar = 1 << 24;
+  if (!(w > 0 && h > 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
+  *r = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h)};
+  return r->w >= 1 && r->h >= 1;
+}
+
+bool coversWhole(const SDL_Rect& r, Size out) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width && r.y + r.h >= out.height;
 }
 
 }  // namespace
@@ -285,9 +310,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
-  // SDL's software renderer draws each pair of triangles that makes an
-  // upright rectangle as a picture, so such pairs can take the picture's
-  // shortcuts; the rest go to SDL in runs, in their order.
+  // SDL's software renderer takes two triangles for a picture only when
+  // they share two corners by index, which these (each its own three
+  // indices) never do: it rasterises every one, upright or not, and so do
+  // the shortcuts, a picture's pair at a time (particles, a label's
+  // glyphs); the rest go to SDL in runs, in their order.
   const bool shortcuts = texture && vertices && count % 6 == 0 && softwareShortcuts() &&
                          (blend == BlendFunc::normal() || blend == BlendFunc::additive());
   frameQuads_ += count / 6;
@@ -298,10 +325,10 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
   int pending = 0;  // vertices before i not yet handed on
   for (int i = 0; i < count; i += 6) {
     Vertex q[4];
-    if (!wholePicture(vertices + i, q)) continue;
+    if (!picturePart(vertices + i, q)) continue;
     if (pending < i) addTriangles(texture, blend, vertices + pending, i - pending, nullptr, i - pending);
     pending = i;
-    if (drawShortcut(texture, q, q[0].color, blend) || writeTriangles(texture, vertices + i, nullptr, 6, blend)) {
+    if (writeTriangles(texture, vertices + i, nullptr, 6, blend)) {
       pending = i + 6;
       ++frameQuadsShortcut_;
     }
@@ -358,9 +385,34 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   q[3] = {world.apply({local.maxX(), local.maxY()}), color, {u1, vTop}};
   bool whole = source.minX() == 0 && source.minY() == 0 && source.maxX() == tw && source.maxY() == th;
   if (whole && !flipX && !flipY && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
+  if (!whole && softwareShortcuts() && writePart(texture, q, color, blend)) return;
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   if (softwareShortcuts() && writeTriangles(texture, q, kQuad, 6, blend)) return;
   drawQuad(texture, q, blend);
+}
+
+bool Renderer::pictureCoversOutput(Texture* texture, const Rect& source, const Affine& world, const Rect& local,
+                                   Color4B color, bool flipX, bool flipY, BlendFunc blend) {
+  if (!softwareShortcuts() || !skipCovered_ || !targets_.empty() || clipping()) return false;
+  if (!texture || texture->isRenderTarget() || !texture->image() || texture->width() <= 0 || texture->height() <= 0) {
+    return false;
+  }
+  if (blend != BlendFunc::normal() || !(color == Color4B(255, 255, 255, 255)) || flipX || flipY) return false;
+  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return false;
+  // The corners drawImage makes. However the picture is then drawn (copied,
+  // stretched once or anew, by SDL or here) it fills that rectangle with
+  // its own opaque pixels.
+  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), color, {0, 1}},
+                       {world.apply({local.maxX(), local.minY()}), color, {1, 1}},
+                       {world.apply({local.minX(), local.maxY()}), color, {0, 0}},
+                       {world.apply({local.maxX(), local.maxY()}), color, {1, 0}}};
+  const Size out = outputSize();
+  SDL_Rect r;
+  // Scaled onto the output (a logical size), the rectangle could fall a
+  // pixel short of its edge.
+  return uprightRect(q, out, &r) && coversWhole(r, out) &&
+         oneToOne(static_cast<int>(out.width), static_cast<int>(out.height)) && copies_->opaque(*texture);
 }
 
 // What follows mirrors how SDL's software renderer draws a textured quad:
@@ -383,28 +435,16 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
   if (added && !writable) return false;
   // Upright: the same corner order the batch uses, lower-left first.
-  if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y || q[0].position.x != q[2].position.x ||
-      q[1].position.x != q[3].position.x) {
-    return false;
-  }
-  // The values SDL is handed (y flipped as in addTriangles), then its
-  // rectangle.
   const Size out = outputSize();
-  const float left = q[0].position.x, right = q[1].position.x;
-  const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
-  const float w = right - left, h = bottom - top;
-  constexpr float kFar = 1 << 24;
-  if (!(w > 0 && h > 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
-  const SDL_Rect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h)};
-  if (r.w < 1 || r.h < 1) return false;
+  SDL_Rect r;
+  if (!uprightRect(q, out, &r)) return false;
   const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
 
   const bool untinted = color == Color4B(255, 255, 255, 255);
   const bool plainCopy = untinted && !added && copies_->opaque(*texture);
   const BlendFunc use = plainCopy ? BlendFunc::opaque() : blend;
   // The first thing drawn replaces every pixel of the output.
-  const bool coversOutput =
-      plainCopy && !clipping() && r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width && r.y + r.h >= out.height;
+  const bool coversOutput = plainCopy && !clipping() && coversWhole(r, out);
   SoftwareCopies::Copy* copy = nullptr;
   SDL_Rect part{0, 0, 0, 0};
   if (r.w != texture->width() || r.h != texture->height()) {
@@ -453,6 +493,60 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   addTriangles(texture, use, c, 4, kQuad, 6, handle);
   return true;
+}
+
+// SDL's software renderer draws an upright quad of one colour over a part
+// of a picture as a copy of that part: the part from the texture
+// coordinates of its top-left and bottom-right corners, each multiplied by
+// the picture's size in floats and truncated (the size taken as the
+// truncated difference), into the integer rectangle drawShortcut computes;
+// at another size stretched (linear filter) into a surface of the whole
+// rectangle and blended in from there. The same is done here, the part read
+// in place.
+bool Renderer::writePart(Texture* texture, const Vertex q[4], Color4B color, BlendFunc blend) {
+  if (!direct_ || blend != BlendFunc::normal() || !targets_.empty() || !texture || texture->isRenderTarget()) {
+    return false;
+  }
+  const Image* image = texture->image();
+  if (!image || image->empty() || (!clips_.empty() && clips_.back().empty())) return false;
+  const Size out = outputSize();
+  SDL_Rect r;
+  if (!uprightRect(q, out, &r)) return false;
+  if (q[0].uv.x != q[2].uv.x || q[1].uv.x != q[3].uv.x || q[0].uv.y != q[1].uv.y || q[2].uv.y != q[3].uv.y) {
+    return false;
+  }
+  const int tw = texture->width(), th = texture->height();
+  if (tw != image->width() || th != image->height()) return false;
+  const float u0 = q[2].uv.x, v0 = q[2].uv.y, u1 = q[1].uv.x, v1 = q[1].uv.y;
+  if (!(u0 >= 0 && v0 >= 0 && u1 <= 1 && v1 <= 1)) return false;
+  SDL_Rect part;
+  part.x = static_cast<int>(u0 * static_cast<float>(tw));
+  part.y = static_cast<int>(v0 * static_cast<float>(th));
+  part.w = static_cast<int>(u1 * static_cast<float>(tw) - static_cast<float>(part.x));
+  part.h = static_cast<int>(v1 * static_cast<float>(th) - static_cast<float>(part.y));
+  if (part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > tw || part.y + part.h > th) {
+    return false;
+  }
+  const int pitch = image->stride();
+  const uint8_t* from =
+      image->pixels() + static_cast<std::size_t>(part.y) * pitch + static_cast<std::size_t>(part.x) * 4;
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, false};
+  if (part.w == r.w && part.h == r.h) return writeDirect(from, pitch, r.w, r.h, r.x, r.y, false, false, mod);
+  if (!texture->smooth()) return false;
+  // Stretched in clipped parts when it lies on the output but crosses the
+  // clip: left to SDL.
+  const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
+  if (onOutput && clipping()) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl_, &clip);
+    if (r.x < clip.x || r.y < clip.y || r.x + r.w > clip.x + clip.w || r.y + r.h > clip.y + clip.h) return false;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
+  if (bytes > SoftwareCopies::kMaxBytes) return false;
+  if (stretched_.size() < bytes) stretched_.resize(bytes);
+  const softblit::Pixels source{const_cast<uint8_t*>(from), pitch, part.w, part.h};
+  if (!softblit::stretch(source, softblit::Pixels{stretched_.data(), r.w * 4, r.w, r.h})) return false;
+  return writeDirect(stretched_.data(), r.w * 4, r.w, r.h, r.x, r.y, false, false, mod);
 }
 
 // A size not copied (yet): stretched as SDL would, into pixels kept for the
@@ -523,10 +617,12 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
   for (int i = 0; i < count; i += 3) {
     if (!softblit::triangleFits(picture, &corners[i])) return false;
   }
-  // SDL draws a pair of triangles that makes an upright rectangle as a
-  // stretched picture, not as triangles: any corners in line across or
-  // down (every upright or right-angled picture) are left to it.
-  for (int i = 0; i < count; ++i) {
+  // SDL draws two triangles that share two corners (by index) and make an
+  // upright rectangle as a stretched picture, not as triangles: given
+  // indices, any corners in line across or down (every upright or
+  // right-angled picture) are left to it. Without them each triangle is
+  // its own three indices, and SDL rasterises every one.
+  for (int i = 0; idx && i < count; ++i) {
     for (int j = i + 1; j < count; ++j) {
       if (corners[i].x == corners[j].x || corners[i].y == corners[j].y) {
         const bool sameCorner = corners[i].x == corners[j].x && corners[i].y == corners[j].y;

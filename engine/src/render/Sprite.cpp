@@ -88,4 +88,12 @@ void Sprite::draw(Renderer& renderer, const Affine& world, const Tint& tint) {
                      blend_);
 }
 
+bool Sprite::coversOutput(Renderer& renderer, const Affine& world, const Tint& tint) const {
+  Texture* t = texture_.get();
+  if (!t) return false;
+  Size s = contentSize();
+  return renderer.pictureCoversOutput(t, textureRect(), world, Rect(0, 0, s.width, s.height),
+                                      Color4B(tint.color, tint.opacity), flipX_, flipY_, blend_);
+}
+
 }  // namespace engine

@@ -8,6 +8,11 @@ constexpr int kBrush = 25;
 // The blush brush is a big soft one: one rub over a cheek covers its blush,
 // so the blush never ends in a straight cut where a narrower stroke stopped.
 constexpr int kBlushBrush = 40;
+// The mother's lipstick reaches over the whole height of her lips (about 50
+// pixels): one rub across them, even a little above or below their middle,
+// fills the upper lip and the lower, where a narrow one left a streak. The
+// paint is the lips alone, so the width never takes it off them.
+constexpr int kLipstick = 36;
 }  // namespace
 
 const MakeUpTool* MakeUpLook::tool(const std::string& name) const {
@@ -64,7 +69,7 @@ const MakeUpLook& motherMakeUp() {
           {"saihongshua", "3/3/daoju13.png", false, "3/3/saihong_y", {23.7f, 97.3f}, false,
            "3/1/saihong", "saihong", "3/1/saihong0.png", kBlushBrush, 12, &D::getSaiHong},
           {"kouhong", "3/3/daoju4_.png", false, "3/3/kouhong_", {12.62f, 128.24f}, true,
-           "3/1/kouhong", "kouhong", "1/1/shenti2.png", 10, 13, &D::getKouHong},
+           "3/1/kouhong", "kouhong", "1/1/shenti2.png", kLipstick, 13, &D::getKouHong},
           // clang-format on
       },
       {

@@ -149,8 +149,12 @@ void PlayView::onTouchMoved(Touch* touch) {
   Node* held = ClickNode;
   if (!held) return;
   const Vec2 at = touch->location;
-  // The kiss is felt at the top edge of the held baby.
-  const Vec2 probe(at.x, at.y + held->contentSize().height * 0.5f * held->scaleY());
+  // The kiss is felt at the top edge of the held baby (its head), as far
+  // above the finger as the baby is drawn on this window.
+  const Size size = held->contentSize();
+  const Vec2 up =
+      held->toWorld(Vec2(size.width * 0.5f, size.height)) - held->toWorld(Vec2(size.width * 0.5f, size.height * 0.5f));
+  const Vec2 probe = up.valid() ? at + up : at;
   if (Node* bubble = part("xiangfa")) {
     bubble->stopAllActions();
     bubble->setVisible(false);

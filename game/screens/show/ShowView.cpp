@@ -65,7 +65,9 @@ void ShowView::onRun() {
   addSaveFace();
 
   if (ShowCameraButton* camera = ShowCameraButton::create()) addChild(camera, 10);
-  addRisingBalloons(this);
+  // The celebration rises behind the figures: the child sees the two as
+  // dressed from the first moment, balloons passing round them.
+  addRisingBalloons(this, -1);
   RuvoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
 }
 
