@@ -13,6 +13,16 @@
 //                                 steps, their points moved in proportion
 //                                 from the 540 x 816 window they were
 //                                 written on)
+//   floor <screen> 1080x1920      how cheap that screen's frame could be: the
+//                                 pixels its frames copied (opaque pictures
+//                                 and runs; at least the output's size, as
+//                                 every pixel is written) as memcpys of the
+//                                 output, plus as many pixels as they
+//                                 blended, and as they blended tinted or
+//                                 faded (particles included), each timed by
+//                                 our own kernels on pixels all of them part
+//                                 clear (the kernels' full work), in the same
+//                                 run; pictures left to SDL are not counted
 //   game 1080x1920                every frame of tests/scripts/fullgame.txt
 //                                 played headless (points moved likewise):
 //                                 the 99th percentile, the longest frame and
@@ -59,6 +69,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "framework/RuvoScreenManager.h"
+#include "render/SoftwareBlit.h"
 
 using namespace engine;
 
@@ -107,6 +118,49 @@ double memcpySeconds() {
     batches.push_back((threadSeconds() - t0) / reps);
   }
   return median(batches);
+}
+
+// The floor of a screen (see the top): its frames' tally of pixels, per
+// frame, costed as memcpys of the output and our kernels' time for as many
+// pixels.
+void noteFloor(const std::string& key, const softblit::Tally& t, double frames) {
+  if (frames <= 0) return;
+  const double output = static_cast<double>(kW) * kH;
+  const double copied = static_cast<double>(t.copied) / frames, blended = static_cast<double>(t.blended) / frames,
+               tinted = static_cast<double>(t.modulated) / frames;
+  // Every pixel part clear, colours and output spread out.
+  auto kernelSeconds = [](double pixels, bool tint) {
+    const int n = static_cast<int>(std::min(pixels, 4.0 * kW * kH));
+    if (n <= 0) return 0.0;
+    std::vector<uint8_t> src(static_cast<std::size_t>(n) * 4), dst(src.size()), fresh(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) {
+      src[i] = static_cast<uint8_t>(i * 131 + 7);
+      fresh[i] = static_cast<uint8_t>(i * 71 + 3);
+    }
+    for (int i = 0; i < n; ++i) src[static_cast<std::size_t>(i) * 4 + 3] = static_cast<uint8_t>(1 + i % 254);
+    const softblit::Modulation m{255, 255, 255, 160, false};
+    std::vector<double> runs;
+    for (int rep = 0; rep < 7; ++rep) {
+      dst = fresh;
+      const double t0 = threadSeconds();
+      if (tint) {
+        softblit::modulateRow(src.data(), dst.data(), n, m);
+      } else {
+        softblit::blendRow(src.data(), dst.data(), n);
+      }
+      benchmark::DoNotOptimize(dst.data());
+      runs.push_back(threadSeconds() - t0);
+    }
+    return median(runs) * pixels / n;
+  };
+  const double memcpy = memcpySeconds();
+  const double floor =
+      std::max(copied, output) / output + (kernelSeconds(blended, false) + kernelSeconds(tinted, true)) / memcpy;
+  results()["floor " + key] = floor;
+  results()["floor " + key + " copied"] = copied / 1e6;
+  results()["floor " + key + " blended"] = blended / 1e6;
+  results()["floor " + key + " tinted"] = tinted / 1e6;
+  results()["floor " + key + " skipped"] = static_cast<double>(t.skipped) / frames / 1e6;
 }
 
 std::string contentFolder() { return std::string(BENCH_BINARY_DIR) + "/content"; }
@@ -266,8 +320,11 @@ void runScriptedFrames(benchmark::State& state, const char* key, const std::stri
     play(game, setup, &failed);
     FrameClock clock;
     clock.start();
+    softblit::tally() = softblit::Tally();
     play(game, steps, &failed);
+    const softblit::Tally tally = softblit::tally();
     clock.stop();
+    noteFloor(key, tally, static_cast<double>(clock.frames.size()));
     const double ratio = median(clock.frames) / memcpySeconds();
     state.counters["x_memcpy"] = ratio;
     results()[key] = ratio;
@@ -366,11 +423,13 @@ void runScreenFrames(benchmark::State& state, int screen, const char* key) {
     return;
   }
   std::vector<double> frames;
+  softblit::tally() = softblit::Tally();
   for (auto _ : state) {
     double t0 = threadSeconds();
     game.platform->step(kFrame);
     frames.push_back(threadSeconds() - t0);
   }
+  noteFloor(key, softblit::tally(), static_cast<double>(frames.size()));
   // Medians: a frame that the machine's other work happened to stall says
   // nothing about ours.
   double ratio = median(frames) / memcpySeconds();
@@ -482,6 +541,15 @@ int main(int argc, char** argv) {
       std::printf(" (%.0f frames of steps, %.0f steps missed at this size)", r[k + " frames"], r[k + " failed"]);
     }
     std::printf("\n");
+  }
+  for (const char* screen : {"title", "map", "skincare", "skincare-play", "play", "makeup", "babymakeup", "dress",
+                             "show", "moles", "fruit"}) {
+    const std::string k = std::string("floor ") + screen;
+    if (!has(k.c_str())) continue;
+    std::printf(
+        "floor %s 1080x1920: %.1fx memcpy (a frame: %.2f Mpx copied, %.2f blended, %.2f tinted, %.2f clear "
+        "passed over)\n",
+        screen, r[k], r[k + " copied"], r[k + " blended"], r[k + " tinted"], r[k + " skipped"]);
   }
   if (has("particles") && r["particles"] > 0) {
     std::printf("particles in the game: %.0f drawn, %.1f%% written by our own path, the rest left to SDL\n",

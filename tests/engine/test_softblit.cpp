@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,8 +19,28 @@
 namespace {
 
 using engine::softblit::blendRow;
+using engine::softblit::Kernels;
 using engine::softblit::modulateRow;
 using engine::softblit::Modulation;
+
+// Each kernel test runs once with every set of kernels (those the processor
+// lacks skipped), that set in use meanwhile.
+class SoftwareBlit : public ::testing::TestWithParam<Kernels> {
+protected:
+  void SetUp() override {
+    before_ = engine::softblit::blendKernelsInUse();
+    if (!engine::softblit::useKernels(GetParam())) GTEST_SKIP() << "this processor has no such kernels";
+  }
+  void TearDown() override { engine::softblit::useKernels(before_); }
+
+private:
+  Kernels before_ = Kernels::Narrow;
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SoftwareBlit, ::testing::Values(Kernels::Narrow, Kernels::Wide),
+                         [](const ::testing::TestParamInfo<Kernels>& p) {
+                           return std::string(p.param == Kernels::Wide ? "Wide" : "Narrow");
+                         });
 
 struct Surface {
   SDL_Surface* s;
@@ -34,7 +55,7 @@ struct Surface {
 // run through 0..255 (one per row, one per column); the output's alpha runs
 // with its colour, so every pair of alphas is met too. The three colour
 // channels carry different values, so a channel mixed up with another shows.
-TEST(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
+TEST_P(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
   ASSERT_TRUE(engine::softblit::blendMatchesSdl());  // and the rule it follows chosen
   Surface src(256, 256), dst(256, 256);
   ASSERT_TRUE(src.s && dst.s);
@@ -74,7 +95,7 @@ TEST(SoftwareBlit, BlendsEveryColourAndAlphaAsSdlsBlitDoes) {
 // pseudo-random source alphas and output pixels; then, untinted and opaque,
 // every source colour and alpha against every output colour (the blend
 // itself). Normal and glowing alike.
-TEST(SoftwareBlit, TintsAndOpacitiesBlendAsSdlsBlitDoes) {
+TEST_P(SoftwareBlit, TintsAndOpacitiesBlendAsSdlsBlitDoes) {
   constexpr int kRows = 8;
   for (bool added : {false, true}) {
     Surface src(256, 256), dst(256, 256), before(256, 256);
@@ -147,10 +168,10 @@ TEST(SoftwareBlit, TintsAndOpacitiesBlendAsSdlsBlitDoes) {
   EXPECT_TRUE(engine::softblit::modulatedMatchesSdl());
 }
 
-// Rows of every length from 1 to 19, starting at every pixel offset within
-// 16 bytes: whole groups of four and the pixels left over are blended by the
-// same rule, and nothing past the row is touched.
-TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
+// Rows of every length from 1 to 35, starting at every pixel offset within
+// 32 bytes: whole groups of eight and four and the pixels left over are
+// blended by the same rule, and nothing past the row is touched.
+TEST_P(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
   const Modulation kinds[] = {Modulation(), {255, 255, 255, 90, false}, {30, 200, 255, 255, true}};
   for (const Modulation& m : kinds) {
     uint32_t seed = 7;
@@ -158,14 +179,14 @@ TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
       seed = seed * 1664525u + 1013904223u;
       return static_cast<uint8_t>(seed >> 24);
     };
-    for (int count = 1; count <= 19; ++count) {
-      for (int offset = 0; offset < 4; ++offset) {
+    for (int count = 1; count <= 35; ++count) {
+      for (int offset = 0; offset < 8; ++offset) {
         Surface src(count, 1), dst(count, 1);
         ASSERT_TRUE(src.s && dst.s);
         SDL_SetSurfaceBlendMode(src.s, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceColorMod(src.s, m.r, m.g, m.b);
         SDL_SetSurfaceAlphaMod(src.s, m.a);
-        std::vector<uint8_t> s(static_cast<std::size_t>(count + 4) * 4), d(s.size());
+        std::vector<uint8_t> s(static_cast<std::size_t>(count + 8) * 4), d(s.size());
         for (int i = 0; i < count * 4; ++i) {
           src.row(0)[i] = next();
           dst.row(0)[i] = next();
@@ -184,11 +205,75 @@ TEST(SoftwareBlit, RowsOfAnyLengthAndPlaceBlendAlike) {
         EXPECT_EQ(0, std::memcmp(&d[offset * 4], dst.row(0), count * 4))
             << count << " pixels at offset " << offset << ", opacity " << int(m.a);
         EXPECT_EQ(0, std::memcmp(d.data(), guard.data(), offset * 4)) << "before the row";
-        EXPECT_EQ(0, std::memcmp(&d[(offset + count) * 4], &guard[(offset + count) * 4], (4 - offset) * 4))
+        EXPECT_EQ(0, std::memcmp(&d[(offset + count) * 4], &guard[(offset + count) * 4], (8 - offset) * 4))
             << "after the row";
       }
     }
   }
+}
+
+// Pictures whose rows mix clear, opaque and part-clear stretches of every
+// length around the folding length, drawn at places that cut them (off
+// every edge, clipped), plainly, faded, tinted and glowing: walking their
+// Coverage gives the pixels blending them whole gives, and does pass over
+// clear pixels and copy opaque ones.
+TEST_P(SoftwareBlit, ACoverageBlendsThePixelsTheWholePictureDoes) {
+  using engine::softblit::Coverage;
+  using engine::softblit::Pixels;
+  constexpr int kW = 131, kH = 37, kOut = 160;
+  uint32_t seed = 2024;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  std::vector<uint8_t> pic(static_cast<std::size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y) {
+    uint8_t* row = &pic[static_cast<std::size_t>(y) * kW * 4];
+    for (int x = 0; x < kW;) {
+      // Row 0 all clear, row 1 all opaque; the others stretches of 1 to 40.
+      const int kind = y == 0 ? 0 : y == 1 ? 1 : static_cast<int>(next() % 3);
+      const int n = y < 2 ? kW : 1 + static_cast<int>(next() % 40);
+      for (int i = x; i < std::min(kW, x + n); ++i) {
+        for (int c = 0; c < 3; ++c) row[i * 4 + c] = static_cast<uint8_t>(next());
+        row[i * 4 + 3] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(1 + next() % 254);
+      }
+      x += n;
+    }
+  }
+  const Pixels from{pic.data(), kW * 4, kW, kH};
+  const Coverage coverage = Coverage::of(from);
+  ASSERT_EQ(kH + 1, static_cast<int>(coverage.rows.size()));
+  EXPECT_EQ(coverage.rows[0], coverage.rows[1]) << "a clear row has no runs";
+  ASSERT_EQ(coverage.rows[1] + 1, coverage.rows[2]) << "an opaque row is one run";
+  EXPECT_TRUE(coverage.runs[coverage.rows[1]].opaque);
+  EXPECT_FALSE(coverage.opaque());
+
+  const Modulation kinds[] = {Modulation(),
+                              {255, 255, 255, 1, false},
+                              {255, 255, 255, 140, false},
+                              {90, 255, 30, 255, false},
+                              {200, 120, 255, 77, true}};
+  const SDL_Point places[] = {{0, 0}, {7, 3}, {-45, -11}, {100, 20}, {-3, 140}};
+  const SDL_Rect clips[] = {{0, 0, kOut, kOut}, {13, 5, 61, 22}};
+  std::vector<uint8_t> whole(static_cast<std::size_t>(kOut) * kOut * 4), walked(whole.size());
+  const Pixels wholeOut{whole.data(), kOut * 4, kOut, kOut}, walkedOut{walked.data(), kOut * 4, kOut, kOut};
+  engine::softblit::Tally& tally = engine::softblit::tally();
+  tally = engine::softblit::Tally();
+  for (const Modulation& m : kinds) {
+    for (const SDL_Point& at : places) {
+      for (const SDL_Rect& clip : clips) {
+        for (uint8_t& v : whole) v = static_cast<uint8_t>(next());
+        walked = whole;
+        engine::softblit::blend(from, wholeOut, at, clip, m);
+        engine::softblit::blend(from, walkedOut, at, clip, m, &coverage);
+        EXPECT_EQ(whole, walked) << "opacity " << int(m.a) << (m.added ? " glowing" : "") << " at " << at.x << ","
+                                 << at.y << " within " << clip.x << "," << clip.y;
+      }
+    }
+  }
+  EXPECT_GT(tally.skipped, 0u);
+  EXPECT_GT(tally.copied, 0u);
+
+  // A wholly opaque picture is known as such.
+  std::vector<uint8_t> solid(static_cast<std::size_t>(20) * 3 * 4, 255);
+  EXPECT_TRUE(Coverage::of(Pixels{solid.data(), 20 * 4, 20, 3}).opaque());
 }
 
 // SDL's plain C blit between two 32-bit surfaces of the same channel order
@@ -209,9 +294,9 @@ uint32_t plainCBlend(uint32_t s, uint32_t d) {
 
 // The Steps rule against that arithmetic, over every alpha, every pair of
 // colours (channels carrying different values) and every pair of alphas,
-// in rows long enough for the groups of four and in short rows at every
+// in rows long enough for the groups of eight and in short rows at every
 // offset (the pixels left over), nothing past a row touched.
-TEST(SoftwareBlit, TheStepsRuleBlendsAsSdlsPlainCBlitDoes) {
+TEST_P(SoftwareBlit, TheStepsRuleBlendsAsSdlsPlainCBlitDoes) {
   using engine::softblit::BlendRule;
   long differing = 0;
   std::string first;
@@ -252,8 +337,8 @@ TEST(SoftwareBlit, TheStepsRuleBlendsAsSdlsPlainCBlitDoes) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<uint8_t>(seed >> 24);
   };
-  for (int count = 1; count <= 19; ++count) {
-    for (int offset = 0; offset < 4; ++offset) {
+  for (int count = 1; count <= 35; ++count) {
+    for (int offset = 0; offset < 8; ++offset) {
       for (uint8_t& v : src) v = next();
       for (uint8_t& v : ours) v = next();
       src[offset * 4 + 3] = 0;
@@ -279,7 +364,7 @@ namespace {
 // past the edges, some clipped), tints and opacities, normal and glowing,
 // drawn by SDL's software renderer and by softblit::triangle(): the same
 // pixels.
-TEST(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
+TEST_P(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
   constexpr int kW = 200, kH = 150;
   Surface out(kW, kH), pic(37, 29);
   ASSERT_TRUE(out.s && pic.s);

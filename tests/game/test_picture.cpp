@@ -15,6 +15,7 @@
 #include "framework/RuvoScreenManager.h"
 #include "minigames/DaDiShuView.h"
 #include "minigames/JieShuiGuoView.h"
+#include "render/SoftwareBlit.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
     d.setDrawingEnabled(false);
     step(seconds - 5 * kFrame);
     d.setDrawingEnabled(true);
+    engine::softblit::tally() = engine::softblit::Tally();
     step(5 * kFrame);
   }
 
@@ -60,6 +62,7 @@ protected:
     ASSERT_TRUE(r.softwareShortcuts());
     EXPECT_GT(r.stretchedCopies(), 0u) << what << ": the shortcuts must have been taken";
     EXPECT_GT(r.picturesWritten(), 0) << what << ": pictures must have been written straight into the output";
+    EXPECT_GT(engine::softblit::tally().skipped, 0u) << what << ": clear runs of pictures must have been passed over";
     engine::Strong<engine::Image> fast(r.readPixels());
     r.setSoftwareShortcuts(false);
     engine::Strong<engine::Image> plain(drawAgain());

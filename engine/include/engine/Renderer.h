@@ -55,7 +55,8 @@ class Image;
 class SoftwareCopies;
 namespace softblit {
 struct Modulation;
-}
+class Coverage;
+}  // namespace softblit
 class Texture;
 
 enum class BlendFactor {
@@ -263,9 +264,10 @@ private:
   // surface at (atX, atY): copied when opaque, else blended; false when it
   // cannot be done here. `coversOutput`: it replaces every pixel (the
   // frame's clear is then not needed).
-  // `mod`: the tint, opacity and glow it is drawn with.
+  // `mod`: the tint, opacity and glow it is drawn with; `coverage`, when
+  // known, that of the pixels (clear runs skipped, opaque ones copied).
   bool writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque, bool coversOutput,
-                   const softblit::Modulation& mod);
+                   const softblit::Modulation& mod, const softblit::Coverage* coverage = nullptr);
   // `count` vertices (through `idx` when given) of one colour written as
   // SDL's software renderer rasterises triangles; false when it cannot be.
   bool writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend);

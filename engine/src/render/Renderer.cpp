@@ -469,10 +469,11 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     return false;
   }
   if (writable) {
-    const bool written = copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h,
-                                                                     part.x, part.y, plainCopy, coversOutput, mod)
-                              : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y,
-                                            plainCopy, coversOutput, mod);
+    const bool written =
+        copy ? !copy->pixels.empty() && writeDirect(copy->pixels.data(), part.w * 4, part.w, part.h, part.x, part.y,
+                                                    plainCopy, coversOutput, mod, copies_->coverage(*copy))
+             : writeDirect(texture->image()->pixels(), texture->image()->stride(), r.w, r.h, r.x, r.y, plainCopy,
+                           coversOutput, mod, copies_->coverage(*texture));
     if (written) return true;
   }
   if (added) return false;
@@ -564,7 +565,7 @@ bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool op
 // What SDL's blit would do with the picture, done here: whatever was queued
 // for SDL is drawn first, so that the order of drawing holds.
 bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int atX, int atY, bool opaque,
-                           bool coversOutput, const softblit::Modulation& mod) {
+                           bool coversOutput, const softblit::Modulation& mod, const softblit::Coverage* coverage) {
   if (!opaque && !(mod.plain() ? softblit::blendMatchesSdl() : softblit::modulatedMatchesSdl())) return false;
   flush();
   if (clearPending_ && coversOutput) {
@@ -582,7 +583,7 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   if (opaque) {
     softblit::copy(from, to, SDL_Point{atX, atY}, within);
   } else {
-    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod);
+    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod, coverage);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;

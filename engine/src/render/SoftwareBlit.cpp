@@ -12,6 +12,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight-pixel kernels for processors with AVX2, compiled for it function by
+// function (the rest of the build keeps its own instruction set) and taken
+// only where the processor has it.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define ENGINE_WIDE_KERNELS 1
+#include <immintrin.h>
+#else
+#define ENGINE_WIDE_KERNELS 0
+#endif
 
 namespace engine {
 namespace softblit {
@@ -59,6 +68,7 @@ struct Span {
   const uint8_t* src;
   uint8_t* dst;
   int w, h;
+  int fromX, fromY;  // the first source pixel's place in `from`
 };
 
 bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Span* out) {
@@ -71,6 +81,8 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
   out->dst = to.data + static_cast<std::size_t>(hit.y) * to.pitch + static_cast<std::size_t>(hit.x) * 4;
   out->w = hit.w;
   out->h = hit.h;
+  out->fromX = hit.x - at.x;
+  out->fromY = hit.y - at.y;
   return true;
 }
 
@@ -78,10 +90,11 @@ bool spanOf(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& 
 
 namespace {
 
-template <BlendRule R>
-void blendRowWith(const uint8_t* src, uint8_t* dst, int count) {
-  int i = 0;
 #if defined(__SSE2__)
+// Four pixels at a time from pixel i while four remain; returns where it
+// stopped.
+template <BlendRule R>
+inline int blendFours(const uint8_t* src, uint8_t* dst, int i, int count) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi32(255);
   const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -130,40 +143,151 @@ void blendRowWith(const uint8_t* src, uint8_t* dst, int count) {
     mixed = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, mixed));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), mixed);
   }
+  return i;
+}
+#endif
+
+template <BlendRule R>
+void blendRowNarrow(const uint8_t* src, uint8_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  i = blendFours<R>(src, dst, i, count);
 #endif
   for (; i < count; ++i) blendPixel<R>(src + i * 4, dst + i * 4);
 }
 
+#if ENGINE_WIDE_KERNELS
+// The same arithmetic as blendFours, eight pixels a step (each 128-bit half
+// of a register unpacks and packs back on its own, so the pixels keep their
+// places); the pixels left over go four, then one at a time.
+template <BlendRule R>
+__attribute__((target("avx2"))) void blendRowWide(const uint8_t* src, uint8_t* dst, int count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi32(255);
+  const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i ones = _mm256_set1_epi16(255);
+  const __m256i keepBy = R == BlendRule::Shares ? ones
+                                                : _mm256_setr_epi16(256, 256, 256, 255, 256, 256, 256, 255, 256, 256,
+                                                                    256, 255, 256, 256, 256, 255);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
+    const __m256i a32 = _mm256_srli_epi32(s, 24);
+    const __m256i none = _mm256_cmpeq_epi32(a32, zero);
+    const __m256i whole = _mm256_cmpeq_epi32(a32, full);
+    if (_mm256_movemask_epi8(none) == -1) continue;
+    if (_mm256_movemask_epi8(whole) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i * 4));
+    __m256i aLo = _mm256_unpacklo_epi8(s, zero), aHi = _mm256_unpackhi_epi8(s, zero);
+    aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(aLo, 0xFF), 0xFF);
+    aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(aHi, 0xFF), 0xFF);
+    const __m256i kLo = _mm256_sub_epi16(keepBy, aLo), kHi = _mm256_sub_epi16(keepBy, aHi);
+    __m256i mixed;
+    if (R == BlendRule::Shares) {
+      const __m256i sx = _mm256_or_si256(s, alphaByte);
+      const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sx, zero), aLo), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo), 8));
+      const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sx, zero), aHi), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi), 8));
+      mixed = _mm256_packus_epi16(lo, hi);
+    } else {
+      const __m256i sc = _mm256_andnot_si256(alphaByte, s);
+      const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sc, zero), aLo),
+                                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo)),
+                                           8);
+      const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sc, zero), aHi),
+                                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi)),
+                                           8);
+      mixed = _mm256_add_epi8(_mm256_packus_epi16(lo, hi), _mm256_and_si256(s, alphaByte));
+    }
+    mixed = _mm256_blendv_epi8(mixed, s, whole);
+    mixed = _mm256_blendv_epi8(mixed, d, none);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), mixed);
+  }
+  i = blendFours<R>(src, dst, i, count);
+  for (; i < count; ++i) blendPixel<R>(src + i * 4, dst + i * 4);
+  // The upper halves of the registers cleared: code built without AVX (the
+  // C library's, SDL's) runs slowly after this while they are not.
+  _mm256_zeroupper();
+}
+#endif
+
 // The rule of the running SDL (blendMatchesSdl() finds it).
 BlendRule runningRule = BlendRule::Shares;
 
+bool wideAvailable() {
+#if ENGINE_WIDE_KERNELS
+  static const bool has = SDL_HasAVX2() == SDL_TRUE;
+  return has;
+#else
+  return false;
+#endif
+}
+
+// The kernels in use: the wide ones wherever the processor has them, until
+// a check against SDL finds they differ (or a test picks).
+Kernels blendKernels = wideAvailable() ? Kernels::Wide : Kernels::Narrow;
+Kernels modulateKernels = blendKernels;
+
 }  // namespace
 
+bool haveKernels(Kernels k) { return k == Kernels::Narrow || wideAvailable(); }
+
+bool useKernels(Kernels k) {
+  if (!haveKernels(k)) return false;
+  blendKernels = modulateKernels = k;
+  return true;
+}
+
+Kernels blendKernelsInUse() { return blendKernels; }
+Kernels modulateKernelsInUse() { return modulateKernels; }
+
 void blendRow(const uint8_t* src, uint8_t* dst, int count, BlendRule rule) {
+#if ENGINE_WIDE_KERNELS
+  if (blendKernels == Kernels::Wide) {
+    if (rule == BlendRule::Shares) {
+      blendRowWide<BlendRule::Shares>(src, dst, count);
+    } else {
+      blendRowWide<BlendRule::Steps>(src, dst, count);
+    }
+    return;
+  }
+#endif
   if (rule == BlendRule::Shares) {
-    blendRowWith<BlendRule::Shares>(src, dst, count);
+    blendRowNarrow<BlendRule::Shares>(src, dst, count);
   } else {
-    blendRowWith<BlendRule::Steps>(src, dst, count);
+    blendRowNarrow<BlendRule::Steps>(src, dst, count);
   }
 }
 
 void blendRow(const uint8_t* src, uint8_t* dst, int count) { blendRow(src, dst, count, runningRule); }
 
+thread_local Tally tallied;
+
+Tally& tally() { return tallied; }
+
 void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
   Span s;
   if (!spanOf(from, to, at, within, &s)) return;
-  for (int y = 0; y < s.h; ++y) {
-    std::memcpy(s.dst + static_cast<std::size_t>(y) * to.pitch, s.src + static_cast<std::size_t>(y) * from.pitch,
-                static_cast<std::size_t>(s.w) * 4);
+  const std::size_t row = static_cast<std::size_t>(s.w) * 4;
+  if (from.pitch == to.pitch && row == static_cast<std::size_t>(to.pitch)) {
+    // Whole rows one after the other on both sides (a background): one
+    // copy, which the C library does its own way for large blocks.
+    std::memcpy(s.dst, s.src, row * static_cast<std::size_t>(s.h));
+  } else {
+    for (int y = 0; y < s.h; ++y) {
+      std::memcpy(s.dst + static_cast<std::size_t>(y) * to.pitch, s.src + static_cast<std::size_t>(y) * from.pitch,
+                  row);
+    }
   }
+  tallied.copied += static_cast<uint64_t>(s.w) * static_cast<uint64_t>(s.h);
 }
 
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
-  Span s;
-  if (!spanOf(from, to, at, within, &s)) return;
-  for (int y = 0; y < s.h; ++y) {
-    blendRow(s.src + static_cast<std::size_t>(y) * from.pitch, s.dst + static_cast<std::size_t>(y) * to.pitch, s.w);
-  }
+  blend(from, to, at, within, Modulation(), nullptr);
 }
 
 bool stretch(const Pixels& from, const Pixels& to) {
@@ -177,9 +301,15 @@ bool stretch(const Pixels& from, const Pixels& to) {
   return ok;
 }
 
-void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
-  int i = 0;
+namespace {
+
+// Pixels whose alpha is at most this fade to nothing under opacity `a` and
+// leave the output as it is (a picture faded to 1 shows only where it is
+// opaque).
+inline int clearBelow(uint8_t a) { return a == 0 ? 255 : 254 / a; }
+
 #if defined(__SSE2__)
+inline int modulateFours(const uint8_t* src, uint8_t* dst, int i, int count, const Modulation& m) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi16(255);
   const __m128i inv255 = _mm_set1_epi16(static_cast<short>(0x8081));
@@ -198,10 +328,7 @@ void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
     if (m.added) return _mm_andnot_si128(alphaLane, c);
     return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(ones, a), d16)));
   };
-  // Pixels whose alpha is at most `clear` fade to nothing and leave the
-  // output as it is (a picture faded to 1 shows only where it is opaque).
-  const int clear = m.a == 0 ? 255 : 254 / m.a;
-  const __m128i clearAlpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(clear) << 24));
+  const __m128i clearAlpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(clearBelow(m.a)) << 24));
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
@@ -213,22 +340,208 @@ void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
     const __m128i out = m.added ? _mm_adds_epu8(_mm_packus_epi16(lo, hi), d) : _mm_packus_epi16(lo, hi);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), out);
   }
+  return i;
+}
+#endif
+
+void modulateRowNarrow(const uint8_t* src, uint8_t* dst, int count, const Modulation& m) {
+  int i = 0;
+#if defined(__SSE2__)
+  i = modulateFours(src, dst, i, count, m);
 #endif
   for (; i < count; ++i) modulatePixel(src + i * 4, dst + i * 4, m);
 }
 
-void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m) {
-  if (m.plain()) {
-    blend(from, to, at, within);
+#if ENGINE_WIDE_KERNELS
+// modulateFours' arithmetic on eight pixels a step (each 128-bit half on its
+// own, as in blendRowWide).
+struct WideModulation {
+  __m256i ones, inv255, mod, alphaLane, alphaFactor;
+  bool added;
+};
+
+__attribute__((target("avx2"))) inline __m256i div255Wide(__m256i x, const WideModulation& w) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, w.inv255), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i mixWide(__m256i s16, __m256i d16, const WideModulation& w) {
+  const __m256i t = div255Wide(_mm256_mullo_epi16(s16, w.mod), w);
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t, 0xFF), 0xFF);
+  const __m256i by = _mm256_or_si256(_mm256_andnot_si256(w.alphaLane, a), w.alphaFactor);
+  const __m256i c = div255Wide(_mm256_mullo_epi16(t, by), w);
+  if (w.added) return _mm256_andnot_si256(w.alphaLane, c);
+  return _mm256_add_epi16(c, div255Wide(_mm256_mullo_epi16(_mm256_sub_epi16(w.ones, a), d16), w));
+}
+
+__attribute__((target("avx2"))) void modulateRowWide(const uint8_t* src, uint8_t* dst, int count, const Modulation& m) {
+  WideModulation w;
+  w.ones = _mm256_set1_epi16(255);
+  w.inv255 = _mm256_set1_epi16(static_cast<short>(0x8081));
+  w.mod = _mm256_setr_epi16(m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b, m.a);
+  w.alphaLane = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+  w.alphaFactor = _mm256_and_si256(w.alphaLane, w.ones);
+  w.added = m.added;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i clearAlpha = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(clearBelow(m.a)) << 24));
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
+    const __m256i sa = _mm256_and_si256(s, alphaBytes);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(sa, clearAlpha), sa)) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i * 4));
+    const __m256i lo = mixWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), w);
+    const __m256i hi = mixWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), w);
+    const __m256i packed = _mm256_packus_epi16(lo, hi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), m.added ? _mm256_adds_epu8(packed, d) : packed);
+  }
+  i = modulateFours(src, dst, i, count, m);
+  for (; i < count; ++i) modulatePixel(src + i * 4, dst + i * 4, m);
+  _mm256_zeroupper();  // as in blendRowWide
+}
+#endif
+
+}  // namespace
+
+void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m) {
+#if ENGINE_WIDE_KERNELS
+  if (modulateKernels == Kernels::Wide) {
+    modulateRowWide(src, dst, count, m);
     return;
   }
-  if (m.a == 0) return;  // faded to nothing: every output pixel stays
+#endif
+  modulateRowNarrow(src, dst, count, m);
+}
+
+void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m) {
+  blend(from, to, at, within, m, nullptr);
+}
+
+void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m,
+           const Coverage* coverage) {
+  const bool plain = m.plain();
+  if (!plain && m.a == 0) return;  // faded to nothing: every output pixel stays
   Span s;
   if (!spanOf(from, to, at, within, &s)) return;
-  for (int y = 0; y < s.h; ++y) {
-    modulateRow(s.src + static_cast<std::size_t>(y) * from.pitch, s.dst + static_cast<std::size_t>(y) * to.pitch, s.w,
-                m);
+  const uint64_t pixels = static_cast<uint64_t>(s.w) * static_cast<uint64_t>(s.h);
+  if (!coverage || coverage->width != from.width || coverage->height != from.height) {
+    for (int y = 0; y < s.h; ++y) {
+      const uint8_t* src = s.src + static_cast<std::size_t>(y) * from.pitch;
+      uint8_t* dst = s.dst + static_cast<std::size_t>(y) * to.pitch;
+      if (plain) {
+        blendRow(src, dst, s.w);
+      } else {
+        modulateRow(src, dst, s.w, m);
+      }
+    }
+    (plain ? tallied.blended : tallied.modulated) += pixels;
+    return;
   }
+  // Only the runs that are not clear, each clipped to the part shown: an
+  // opaque one copied (what blending it gives), the rest blended.
+  const int left = s.fromX, right = s.fromX + s.w;
+  uint64_t copied = 0, mixed = 0;
+  for (int y = 0; y < s.h; ++y) {
+    const int row = s.fromY + y;
+    const uint8_t* src = from.data + static_cast<std::size_t>(row) * from.pitch;
+    uint8_t* dst = s.dst + static_cast<std::size_t>(y) * to.pitch - static_cast<std::ptrdiff_t>(left) * 4;
+    const Coverage::Run* run = coverage->runs.data() + coverage->rows[row];
+    const Coverage::Run* end = coverage->runs.data() + coverage->rows[row + 1];
+    for (; run != end && run->x < right; ++run) {
+      const int a = std::max(run->x, left), b = std::min(run->x + run->n, right);
+      if (a >= b) continue;
+      const std::size_t off = static_cast<std::size_t>(a) * 4;
+      const int n = b - a;
+      if (plain && run->opaque) {
+        std::memcpy(dst + off, src + off, static_cast<std::size_t>(n) * 4);
+        copied += static_cast<uint64_t>(n);
+      } else {
+        if (plain) {
+          blendRow(src + off, dst + off, n);
+        } else {
+          modulateRow(src + off, dst + off, n, m);
+        }
+        mixed += static_cast<uint64_t>(n);
+      }
+    }
+  }
+  tallied.copied += copied;
+  (plain ? tallied.blended : tallied.modulated) += mixed;
+  tallied.skipped += pixels - copied - mixed;
+}
+
+namespace {
+
+// What the pixels of a row are, for Coverage.
+enum PixelKind : uint8_t { kClear, kOpaque, kMixed };
+inline PixelKind kindOf(uint8_t alpha) { return alpha == 0 ? kClear : alpha == 255 ? kOpaque : kMixed; }
+
+// The kind all four pixels at p share, or -1 when they differ.
+inline int kindOfFour(const uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 24);
+  const int none = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
+  const int whole = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))));
+  if (none == 15) return kClear;
+  if (whole == 15) return kOpaque;
+  return (none | whole) == 0 ? kMixed : -1;
+#else
+  const PixelKind k = kindOf(p[3]);
+  return kindOf(p[7]) == k && kindOf(p[11]) == k && kindOf(p[15]) == k ? k : -1;
+#endif
+}
+
+}  // namespace
+
+Coverage Coverage::of(const Pixels& picture) {
+  Coverage c;
+  c.width = picture.width;
+  c.height = picture.height;
+  c.rows.reserve(static_cast<std::size_t>(std::max(0, picture.height)) + 1);
+  c.rows.push_back(0);
+  bool opaque = picture.width > 0 && picture.height > 0;
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* row = picture.data + static_cast<std::size_t>(y) * picture.pitch;
+    const std::size_t first = c.runs.size();
+    // Pixels [x, x + n) go on as the row's last run where they meet it and
+    // are of its kind, else start one.
+    auto add = [&](int x, int n, bool solid) {
+      if (c.runs.size() > first) {
+        Run& last = c.runs.back();
+        if (last.opaque == solid && last.x + last.n == x) {
+          last.n += n;
+          return;
+        }
+      }
+      c.runs.push_back(Run{x, n, solid});
+    };
+    for (int x = 0; x < w;) {
+      const PixelKind kind = kindOf(row[x * 4 + 3]);
+      int end = x + 1;
+      for (;;) {
+        if (end + 4 <= w && kindOfFour(row + end * 4) == kind) {
+          end += 4;
+        } else if (end < w && kindOf(row[end * 4 + 3]) == kind) {
+          ++end;
+        } else {
+          break;
+        }
+      }
+      if (kind != kClear) {
+        if (c.runs.size() > first) {
+          const int gapAt = c.runs.back().x + c.runs.back().n;
+          if (x > gapAt && x - gapAt < kFold) add(gapAt, x - gapAt, false);  // a short gap goes with the blending
+        }
+        add(x, end - x, kind == kOpaque && end - x >= kFold);
+      }
+      if (kind != kOpaque) opaque = false;
+      x = end;
+    }
+    c.rows.push_back(static_cast<int>(c.runs.size()));
+  }
+  c.opaque_ = opaque;
+  return c;
 }
 
 namespace {
@@ -280,10 +593,15 @@ bool sameAsSdl(const Modulation& m, const std::function<void(const uint8_t*, uin
 
 bool blendMatchesSdl() {
   static const bool matches = [] {
-    for (BlendRule rule : {BlendRule::Shares, BlendRule::Steps}) {
-      if (sameAsSdl(Modulation(), [rule](const uint8_t* s, uint8_t* d, int n) { blendRow(s, d, n, rule); })) {
-        runningRule = rule;
-        return true;
+    // The wide kernels first where they are in use; the narrow ones if they
+    // are not SDL's pixels.
+    for (Kernels k : {blendKernels, Kernels::Narrow}) {
+      blendKernels = k;
+      for (BlendRule rule : {BlendRule::Shares, BlendRule::Steps}) {
+        if (sameAsSdl(Modulation(), [rule](const uint8_t* s, uint8_t* d, int n) { blendRow(s, d, n, rule); })) {
+          runningRule = rule;
+          return true;
+        }
       }
     }
     logf("RENDER", "this SDL blends pictures its own way: software blending left to SDL");
@@ -300,12 +618,16 @@ bool modulatedMatchesSdl() {
                                   {250, 3, 128, 61, false},
                                   {255, 255, 255, 255, true},
                                   {77, 255, 140, 190, true}};
-    bool same = true;
-    for (const Modulation& m : samples) {
-      same = same && sameAsSdl(m, [&m](const uint8_t* s, uint8_t* d, int n) { modulateRow(s, d, n, m); });
+    for (Kernels k : {modulateKernels, Kernels::Narrow}) {
+      modulateKernels = k;
+      bool same = true;
+      for (const Modulation& m : samples) {
+        same = same && sameAsSdl(m, [&m](const uint8_t* s, uint8_t* d, int n) { modulateRow(s, d, n, m); });
+      }
+      if (same) return true;
     }
-    if (!same) logf("RENDER", "this SDL blends tinted pictures its own way: they are left to SDL");
-    return same;
+    logf("RENDER", "this SDL blends tinted pictures its own way: they are left to SDL");
+    return false;
   }();
   return matches;
 }
@@ -332,18 +654,14 @@ inline void floorDiv(long long x, long long d, long long* q, long long* r) {
   if (*r < 0) *r += d, --*q;
 }
 
-// Steps n / d along a line: n grows by `step` at each pixel.
+// Steps n / d along a line, n growing by `step` at each pixel: the
+// quotient and remainder at the start, and those of the step (the row's
+// loop adds them, carrying a remainder of d or more into the quotient).
 struct Stepper {
-  long long q = 0, r = 0, dq = 0, dr = 0, d = 1;
+  long long q = 0, r = 0, dq = 0, dr = 0;
   void start(long long n, long long step, long long den) {
-    d = den;
-    floorDiv(n, d, &q, &r);
-    floorDiv(step, d, &dq, &dr);
-  }
-  void next() {
-    q += dq;
-    r += dr;
-    if (r >= d) r -= d, ++q;
+    floorDiv(n, den, &q, &r);
+    floorDiv(step, den, &dq, &dr);
   }
 };
 
@@ -412,7 +730,7 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   // Along a row the picture's coordinates (w0 * s20 + w1 * s21 + s2 * area)
   // / area grow by a constant: stepped exactly, no division a pixel.
   const long long stepX = d2d1_y * s20x + d0d2_y * s21x, stepY = d2d1_y * s20y + d0d2_y * s21y;
-  thread_local std::vector<uint8_t> gathered;
+  thread_local std::vector<uint32_t> gathered;
   // The pixels x of a row where an edge's w + x * step + bias >= 0: a
   // range worked out exactly, so only the triangle's own pixels are visited.
   auto limit = [](long long w, long long step, long long bias, long long* lo, long long* hi) {
@@ -441,19 +759,38 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
       // The span's picture pixels gathered, then blended several at a time
       // by the same arithmetic (a pixel the picture does not reach stays).
       const int n = static_cast<int>(hi - lo + 1);
-      gathered.resize(static_cast<std::size_t>(n) * 4);
+      gathered.resize(static_cast<std::size_t>(n));
+      // The steppers' parts in locals of this loop (the compiler keeps them
+      // in registers: nothing written here can alias them).
+      const uint8_t* texels = picture.data;
+      const unsigned long long pw = static_cast<unsigned long long>(picture.width);
+      const unsigned long long ph = static_cast<unsigned long long>(picture.height);
+      const std::size_t pitch = static_cast<std::size_t>(picture.pitch);
+      long long qx = sx.q, rx = sx.r, qy = sy.q, ry = sy.r;
+      const long long dqx = sx.dq, drx = sx.dr, dqy = sy.dq, dry = sy.dr, den = area;
+      uint32_t* out = gathered.data();
       for (int i = 0; i < n; ++i) {
         uint32_t texel = 0;
-        if (sx.q >= 0 && sy.q >= 0 && sx.q < picture.width && sy.q < picture.height) {
-          std::memcpy(
-              &texel,
-              picture.data + static_cast<std::size_t>(sy.q) * picture.pitch + static_cast<std::size_t>(sx.q) * 4, 4);
+        if (static_cast<unsigned long long>(qx) < pw && static_cast<unsigned long long>(qy) < ph) {
+          std::memcpy(&texel, texels + static_cast<std::size_t>(qy) * pitch + static_cast<std::size_t>(qx) * 4, 4);
         }
-        std::memcpy(&gathered[static_cast<std::size_t>(i) * 4], &texel, 4);
-        sx.next();
-        sy.next();
+        out[i] = texel;
+        // A remainder of den or more carried without a branch (which way
+        // it goes changes from pixel to pixel), the remainder's chain from
+        // pixel to pixel kept short: add, subtract, select.
+        rx += drx;
+        const long long overX = rx - den;
+        const bool carryX = overX >= 0;
+        rx = carryX ? overX : rx;
+        qx += dqx + carryX;
+        ry += dry;
+        const long long overY = ry - den;
+        const bool carryY = overY >= 0;
+        ry = carryY ? overY : ry;
+        qy += dqy + carryY;
       }
-      modulateRow(gathered.data(), row + static_cast<std::size_t>(lo) * 4, n, m);
+      modulateRow(reinterpret_cast<const uint8_t*>(gathered.data()), row + static_cast<std::size_t>(lo) * 4, n, m);
+      tallied.modulated += static_cast<uint64_t>(n);
     }
     w0Row += d1d2_x, w1Row += d2d0_x, w2Row += d0d1_x;
   }

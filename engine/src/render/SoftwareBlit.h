@@ -29,6 +29,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 namespace softblit {
@@ -38,6 +39,33 @@ struct Pixels {
   uint8_t* data = nullptr;
   int pitch = 0;
   int width = 0, height = 0;
+};
+
+// Which pixels of a picture are clear (alpha 0), opaque (255) or in between,
+// row by row: each row's runs of pixels that are not all clear, left to
+// right, each marked opaque (every pixel 255) or not. What lies between runs
+// is clear. A clear gap or an opaque run shorter than kFold pixels goes into
+// the blended run around it: the kernel passes such pixels quickly, and a
+// call for every few pixels would cost more than it saves.
+// blend() uses it to leave clear pixels alone (blending leaves the output
+// there, tinted or not) and to copy opaque runs (what the plain blend gives
+// for them).
+class Coverage {
+public:
+  static constexpr int kFold = 16;
+  struct Run {
+    int x, n;
+    bool opaque;
+  };
+  static Coverage of(const Pixels& picture);
+  int width = 0, height = 0;
+  std::vector<Run> runs;
+  std::vector<int> rows;  // row y's runs: runs[rows[y]] up to runs[rows[y + 1]]
+  // True when every pixel is opaque (and there is at least one).
+  bool opaque() const { return opaque_; }
+
+private:
+  bool opaque_ = false;
 };
 
 // `from` (its top-left `source` pixel at `to`'s pixel `at`) written into
@@ -57,6 +85,19 @@ enum class BlendRule { Shares, Steps };
 void blendRow(const uint8_t* src, uint8_t* dst, int count);
 void blendRow(const uint8_t* src, uint8_t* dst, int count, BlendRule rule);
 
+// The kernels rows are blended with: Wide, eight pixels a step (AVX2), where
+// the processor has them; Narrow, four a step (SSE2) or one at a time, on
+// every machine. They compute the same bytes; blendMatchesSdl() and
+// modulatedMatchesSdl() check the ones in use and fall back to Narrow if
+// they differ from SDL.
+enum class Kernels { Narrow, Wide };
+bool haveKernels(Kernels k);
+// Which kernels blendRow() and modulateRow() take from now on (tests try
+// each); false, with nothing changed, where the processor lacks them.
+bool useKernels(Kernels k);
+Kernels blendKernelsInUse();
+Kernels modulateKernelsInUse();
+
 // A tint and an opacity a picture is drawn with, and how it meets the output.
 struct Modulation {
   uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -65,6 +106,10 @@ struct Modulation {
   bool plain() const { return !added && (r & g & b & a) == 255; }
 };
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m);
+// The same, walking `coverage` (that of `from`; ignored when its size is
+// another): the same pixels, only the runs that are not clear visited.
+void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within, Modulation m,
+           const Coverage* coverage);
 // One row of `count` pixels drawn with `m` (the modulated kernel).
 void modulateRow(const uint8_t* src, uint8_t* dst, int count, Modulation m);
 
@@ -86,6 +131,14 @@ bool triangleFits(const Pixels& picture, const Corner c[3]);
 // True when SDL's software renderer draws sample turned pictures exactly
 // as triangle() does (checked the first time it is asked).
 bool trianglesMatchSdl();
+
+// Pixels written by copy(), blend() and triangle() on this thread so far
+// (the caller resets it): copied, blended plainly, blended with a tint or
+// opacity (triangles' included), and clear ones a Coverage passed over.
+struct Tally {
+  uint64_t copied = 0, blended = 0, modulated = 0, skipped = 0;
+};
+Tally& tally();
 
 // True when SDL's own blit between two RGBA32 surfaces gives blend()'s
 // pixels by one of the rules (checked on sample pixels the first time it is

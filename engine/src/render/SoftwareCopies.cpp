@@ -12,6 +12,7 @@ namespace engine {
 
 void SoftwareCopies::beginFrame() {
   ++frame_;
+  coverageLeft_ = kCoveragePixelsPerFrame;
   if (frame_ % kKeepFrames == 0) sweep();
 }
 
@@ -81,10 +82,44 @@ SDL_Texture* SoftwareCopies::deviceTexture(Copy& c) {
   return c.handle;
 }
 
+const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
+  Source& s = sourceOf(texture);
+  if (!s.looked) {
+    // Pixels that change every frame are not worth a look each time.
+    if (s.sinceFrame >= frame_) return nullptr;
+    const Image* image = texture.image();
+    if (!image || image->empty()) return nullptr;
+    if (!coverageRoom(static_cast<int64_t>(image->width()) * image->height())) return nullptr;
+    s.coverage = softblit::Coverage::of(
+        softblit::Pixels{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()});
+    s.looked = true;
+  }
+  return &s.coverage;
+}
+
+const softblit::Coverage* SoftwareCopies::coverage(Copy& c) {
+  if (c.pixels.empty()) return nullptr;
+  if (!c.looked) {
+    if (!coverageRoom(static_cast<int64_t>(c.shown.w) * c.shown.h)) return nullptr;
+    c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), c.shown.w * 4, c.shown.w, c.shown.h});
+    c.looked = true;
+  }
+  return &c.coverage;
+}
+
+bool SoftwareCopies::coverageRoom(int64_t pixels) {
+  if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return false;
+  coverageLeft_ -= pixels;
+  return true;
+}
+
 bool SoftwareCopies::opaque(const Texture& texture) {
+  if (const softblit::Coverage* c = coverage(texture)) return c->opaque();
+  // Not worked out yet (no room this frame): a look that stops at the first
+  // pixel not opaque, so that an opaque picture is copied from its second
+  // frame on all the same.
   Source& s = sourceOf(texture);
   if (s.opaque < 0) {
-    // Pixels that change every frame are not worth a look each time.
     if (s.sinceFrame >= frame_) return false;
     const Image* image = texture.image();
     bool all = image && !image->empty();
@@ -155,6 +190,8 @@ void SoftwareCopies::drop(Copy& c) {
   if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
   c.pixels = std::vector<uint8_t>();
+  c.coverage = softblit::Coverage();
+  c.looked = false;
   c.made = false;
   c.noDevice = false;
 }

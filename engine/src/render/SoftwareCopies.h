@@ -16,7 +16,7 @@
 //
 // Memory: a copy costs width x height x 4 bytes of what it shows (a
 // background filling a 1080 x 1920 window: 8.3 MB), twice that while it has
-// both forms. All copies together stay
+// both forms; its coverage (a few bytes a row) is not counted. All copies together stay
 // within kMaxBytes; a copy not drawn for kKeepFrames frames is dropped, and
 // clear() (the director's cache purge) drops them all.
 #pragma once
@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+#include "render/SoftwareBlit.h"
 
 namespace engine {
 
@@ -38,12 +40,17 @@ public:
   // A texture whose sizes keep changing (a slow scale animation) is not
   // copied more often than this per kKeepFrames frames.
   static constexpr int kMaxMakesPerPeriod = 4;
+  // Pictures' coverages worked out in one frame, in pixels: a screen's
+  // first frames spread the work of its many new pictures over a few.
+  static constexpr int64_t kCoveragePixelsPerFrame = int64_t(8) << 20;
 
   // A copy: the part `shown` of the texture stretched to w x h.
   struct Copy {
     int w = 0, h = 0;
     SDL_Rect shown{0, 0, 0, 0};
-    std::vector<uint8_t> pixels;    // shown.w x shown.h RGBA32, rows packed (kept copies)
+    std::vector<uint8_t> pixels;  // shown.w x shown.h RGBA32, rows packed (kept copies)
+    softblit::Coverage coverage;  // of `pixels`, once worked out
+    bool looked = false;
     SDL_Texture* handle = nullptr;  // its device texture, once made
     bool made = false;              // false: only seen so far
     bool failed = false;
@@ -71,7 +78,13 @@ public:
   // The copy's device texture, made from its pixels the first time; null
   // when it cannot be made. Valid until the next beginFrame().
   SDL_Texture* deviceTexture(Copy& copy);
-  // True when every pixel of the texture is opaque. Known once its pixels
+  // The texture's coverage, worked out once its pixels have held since an
+  // earlier frame and this frame has room for it; null until then.
+  const softblit::Coverage* coverage(const Texture& texture);
+  // The same for a copy held as pixels, worked out the first time it is
+  // asked for in a frame with room for it.
+  const softblit::Coverage* coverage(Copy& copy);
+  // True when every pixel of the texture is opaque: known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
 
@@ -84,7 +97,9 @@ private:
     uint64_t serial = 0, version = 0;
     uint64_t sinceFrame = 0;  // first frame these pixels were seen
     uint64_t lastFrame = 0;
-    int opaque = -1;  // -1: not looked at yet
+    bool looked = false;  // coverage worked out
+    softblit::Coverage coverage;
+    int opaque = -1;  // before that: -1 not looked at, else whether all opaque
     int makes = 0;    // copies made this period
     std::vector<Copy> copies;
   };
@@ -93,11 +108,15 @@ private:
   SDL_Texture* upload(Copy& c);  // null (not logged) when SDL refuses
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
+  // Whether this frame has room to work out the coverage of that many
+  // pixels (always for the first, however large), taking it if so.
+  bool coverageRoom(int64_t pixels);
   void sweep();
 
   SDL_Renderer* sdl_;
   bool keepPixels_;
   uint64_t frame_ = 1;
+  int64_t coverageLeft_ = kCoveragePixelsPerFrame;  // this frame's room
   std::size_t bytes_ = 0;
   std::unordered_map<const Texture*, Source> sources_;
 };
