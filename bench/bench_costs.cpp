@@ -189,7 +189,8 @@ struct Game {
     Files::instance().setRoot(contentFolder());
     auto desktopHost = std::make_unique<DesktopHost>();
     host = desktopHost.get();
-    host->setPictureFolder(dataDir);
+    // Where the game's executable keeps them: the scripts look there.
+    host->setPictureFolder(joinPath(dataDir, "pictures"));
     setHost(std::move(desktopHost));
     Audio::instance().setBackend(makeSilentBackend());  // as headless runs have it
     Settings::instance().reset();

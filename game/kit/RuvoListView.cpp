@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -77,6 +78,11 @@ void RuvoListView::addIconView(const std::vector<Strong<RuvoListIconView>>& item
   // keeps its icon, held here, to the end).
   if (!dragging) touchedIcon.reset();
   icons = items;
+  // Named by their place in the list, so that a scripted player can tap
+  // the second item wherever the window's shape puts it.
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    if (icons[i]) icons[i]->setName("item" + std::to_string(i));
+  }
   direction = dir;
 
   Node* area = findArea("quyu");
