@@ -575,9 +575,9 @@ std::string scriptUsage() {
     std::string head = std::string("  ") + c.name + (*c.args ? " " : "") + c.args;
     out << head << std::string(head.size() < 38 ? 38 - head.size() : 1, ' ') << c.help << "\n";
   }
-  out << "TARGET is \"X,Y\" in window pixels (origin lower-left) or a node path \"a/b/c\": the first node named\n"
-         "a found depth-first in the running scene, then children by name; a node is tapped at its centre and\n"
-         "must lie in the window. \"a/b/c@X,Y\" puts the dragged picture's point X,Y (its own pixels from its\n"
+  out << "TARGET is \"X,Y\" in window pixels (origin lower-left) or a node path \"a/b/c\": a node named a\n"
+         "(depth-first in the running scene, the first with the rest of the path below it), then children by\n"
+         "name; a node is tapped at its centre and must lie in the window. \"a/b/c@X,Y\" puts the dragged picture's point X,Y (its own pixels from its\n"
          "top-left corner, such as a tool's tip) on the node's centre, aimed anew each frame of a drag's leg\n"
          "(the node's centre while nothing is dragged). N may be a range LO..HI (both ends in) for counts and opacities. A number that\n"
          "does not fit what it counts fails the step.\n";
@@ -596,13 +596,10 @@ bool relaunchGame() {
 }
 
 Node* findNodeByPath(const std::string& path) {
-  Node* scene = Director::instance().runningScene();
-  if (!scene || path.empty()) return nullptr;
-  auto names = split(path, '/');
-  if (names.empty()) return nullptr;
-  Node* n = scene->name() == names[0] ? scene : scene->findDescendant(names[0]);
-  for (std::size_t i = 1; n && i < names.size(); ++i) n = n->childByName(names[i]);
-  return n;
+  // The first of every node the path names: a first word matched higher up
+  // whose children lack the rest does not hide a later one that has it.
+  const std::vector<Node*> all = findAllByPath(path);
+  return all.empty() ? nullptr : all.front();
 }
 
 bool quitAsked(Platform& platform) {

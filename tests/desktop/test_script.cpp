@@ -165,7 +165,8 @@ TEST_F(ScriptTest, AFileIsLookedForInTheDataFolderAndCanBeCheckedAsAPicture) {
 // The expectations testers reach for besides the basic ones: a node that
 // must not be there, how many nodes a path names, ranges, the shown frame's
 // pixels and the sounds asked for; a finger's three steps one by one; a node
-// off the window is no target.
+// off the window is no target; a path is looked for below every node its
+// first word names.
 TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   Scene* scene = Director::instance().runningScene();
   ColorLayer* red = ColorLayer::create(Color4B(250, 20, 20, 255));
@@ -180,6 +181,17 @@ TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   far->setContentSize(Size(10, 10));
   far->setPosition(300, 20);
   scene->addChild(far);
+  // Two nodes of one name: only the second has the child a path asks for.
+  for (int i = 0; i < 2; ++i) {
+    Node* twin = Node::create();
+    twin->setName("twin");
+    scene->addChild(twin);
+    if (i == 1) {
+      Node* leaf = Node::create();
+      leaf->setName("leaf");
+      twin->addChild(leaf);
+    }
+  }
   Node* dim = Node::create();
   dim->setName("dim");
   dim->setOpacity(120);
@@ -195,6 +207,9 @@ TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   const Case cases[] = {
       {"expect missing nothing", 0, "ok"},
       {"expect missing dot", 1, "FAILED: there is a node dot"},
+      {"expect visible twin/leaf", 0, "ok"},
+      {"expect missing twin/leaf", 1, "FAILED: there is a node twin/leaf"},
+      {"expect missing twin/dot", 0, "ok"},
       {"expect count dot/bead 3", 0, "ok"},
       {"expect count bead 2..4", 0, "ok"},
       {"expect count dot/bead 0..2", 1, "FAILED: expected 0..2 nodes dot/bead, got 3"},
