@@ -577,10 +577,11 @@ std::string scriptUsage() {
   }
   out << "TARGET is \"X,Y\" in window pixels (origin lower-left) or a node path \"a/b/c\": a node named a\n"
          "(depth-first in the running scene, the first with the rest of the path below it), then children by\n"
-         "name; a node is tapped at its centre and must lie in the window. \"a/b/c@X,Y\" puts the dragged picture's point X,Y (its own pixels from its\n"
-         "top-left corner, such as a tool's tip) on the node's centre, aimed anew each frame of a drag's leg\n"
-         "(the node's centre while nothing is dragged). N may be a range LO..HI (both ends in) for counts and opacities. A number that\n"
-         "does not fit what it counts fails the step.\n";
+         "name; a node is tapped at its centre and must lie in the window. \"a/b/c@X,Y\" puts the dragged\n"
+         "picture's point X,Y (its own pixels from its top-left corner, such as a tool's tip) on the node's\n"
+         "centre, aimed anew each frame of a drag's leg (the node's centre while nothing is dragged). N may be\n"
+         "a range LO..HI (both ends in) for counts and opacities. A number that does not fit what it counts\n"
+         "fails the step.\n";
   return out.str();
 }
 

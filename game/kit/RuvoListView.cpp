@@ -23,6 +23,18 @@ RuvoListView::~RuvoListView() {
   }
 }
 
+namespace {
+constexpr const char* kPlaceName = "item";
+
+// "item" and a number: a name the list gave (an icon listed again gets its
+// new place).
+bool isPlaceName(const std::string& name) {
+  const std::size_t head = std::char_traits<char>::length(kPlaceName);
+  return name.size() > head && name.compare(0, head, kPlaceName) == 0 &&
+         name.find_first_not_of("0123456789", head) == std::string::npos;
+}
+}  // namespace
+
 Node* RuvoListView::findArea(const char* name) const {
   if (!UINode) return nullptr;
   if (Node* direct = UINode->childByName(name)) return direct;
@@ -79,9 +91,11 @@ void RuvoListView::addIconView(const std::vector<Strong<RuvoListIconView>>& item
   if (!dragging) touchedIcon.reset();
   icons = items;
   // Named by their place in the list, so that a scripted player can tap
-  // the second item wherever the window's shape puts it.
+  // the second item wherever the window's shape puts it; a name of the
+  // icon's own stays.
   for (std::size_t i = 0; i < icons.size(); ++i) {
-    if (icons[i]) icons[i]->setName("item" + std::to_string(i));
+    if (icons[i] && (icons[i]->name().empty() || isPlaceName(icons[i]->name())))
+      icons[i]->setName(kPlaceName + std::to_string(i));
   }
   direction = dir;
 

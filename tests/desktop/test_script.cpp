@@ -307,9 +307,9 @@ TEST_F(ScriptTest, ADraggedPicturesPointIsPutOnANode) {
 // it, with its words.
 TEST_F(ScriptTest, TheUsageTextListsEveryCommand) {
   const std::string usage = scriptUsage();
-  for (const char* words : {"wait SECONDS", "touch down TARGET", "gate pass|fail", "expect pixel X Y RRGGBB TOLERANCE",
-                            "expect sound FILE [N]", "expect count PATH N", "restart",
-                            "expect file PATH [W H|window]", "a/b/c@X,Y"}) {
+  for (const char* words :
+       {"wait SECONDS", "touch down TARGET", "gate pass|fail", "expect pixel X Y RRGGBB TOLERANCE",
+        "expect sound FILE [N]", "expect count PATH N", "restart", "expect file PATH [W H|window]", "a/b/c@X,Y"}) {
     EXPECT_NE(std::string::npos, usage.find(words)) << words;
   }
 }

@@ -238,7 +238,8 @@ TEST_F(ListTest, TapsSelectAndTintAndLockedItemsGoToTheLockRegistry) {
 }
 
 // Named by their place, item0 first: a tap at the named icon's centre
-// selects that item, and a rebuilt list names its own icons afresh.
+// selects that item; listed again, an icon takes its new place's name; a
+// name of an icon's own stays.
 TEST_F(ListTest, IconsAreNamedByTheirPlaceInTheList) {
   makeList(4);
   Node* scene = Director::instance().runningScene();
@@ -253,6 +254,12 @@ TEST_F(ListTest, IconsAreNamedByTheirPlaceInTheList) {
   EXPECT_EQ("item0", list->icon(0)->name());
   EXPECT_EQ("item1", list->icon(1)->name());
   EXPECT_EQ(9, dynamic_cast<RuvoListIconView*>(scene->findDescendant("item1"))->getIconNum());
+
+  std::vector<Strong<RuvoListIconView>> again = {list->getIcons()[1], list->getIcons()[0]};
+  again[1]->setName("own");
+  list->addIconView(again, LIST_VERTICAL);
+  EXPECT_EQ("item0", again[0]->name());
+  EXPECT_EQ("own", again[1]->name());
 }
 
 TEST_F(ListTest, IconPicturesAndCellSizes) {
