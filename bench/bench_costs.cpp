@@ -189,7 +189,8 @@ struct Game {
     Files::instance().setRoot(contentFolder());
     auto desktopHost = std::make_unique<DesktopHost>();
     host = desktopHost.get();
-    host->setPictureFolder(dataDir);
+    // Where the game's executable keeps them: the scripts look there.
+    host->setPictureFolder(joinPath(dataDir, "pictures"));
     setHost(std::move(desktopHost));
     Audio::instance().setBackend(makeSilentBackend());  // as headless runs have it
     Settings::instance().reset();
@@ -356,7 +357,7 @@ void BM_FramePlay(benchmark::State& state) {
                     "drag tool/tool1/xianglian5 xianglian/tishi/weizhi5 0.4\n"
                     "drag tool/tool1/xianglian6 xianglian/tishi/weizhi6 0.4\n"
                     "drag tool/tool1/xianglian7 xianglian/tishi/weizhi7 0.4\nwait 0.5\n"
-                    "tap tool/annniu\nwait 1.5\ndrag 460,341 qinwen/daren/daren_gebo/mofabang 0.6\nwait 3.8\n");
+                    "tap tool/annniu\nwait 1.5\ndrag root/mofabang qinwen/daren/daren_gebo/mofabang 0.6\nwait 3.8\n");
 }
 
 // The two mini-games over their first seconds of play.

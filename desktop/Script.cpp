@@ -25,6 +25,7 @@
 #include "engine/Platform.h"
 #include "engine/Settings.h"
 #include "framework/RuvoScreenManager.h"
+#include "kit/RuvoDropView.h"
 #include "overlay/GrownUpGate.h"
 #include "state/RuvoData.h"
 
@@ -177,7 +178,9 @@ private:
   }
   bool drag(const Words& w, std::string* why) {
     // Through every target in turn, the time shared evenly between the
-    // legs: a rub is a drag with several legs.
+    // legs: a rub is a drag with several legs. A target aimed with the
+    // dragged picture (PATH@X,Y) is aimed again every frame of the leg
+    // that ends there: the picture comes up during the drag.
     std::vector<Vec2> points(w.size() - 2);
     int n;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -190,8 +193,13 @@ private:
     const int legs = static_cast<int>(points.size()) - 1;
     const int perLeg = std::max(1, n / legs);
     for (int leg = 0; leg < legs; ++leg) {
-      const Vec2 a = points[leg], b = points[leg + 1];
+      const Vec2 a = points[leg];
+      const std::string& end = w[leg + 2];
       for (int i = 1; i <= perLeg; ++i) {
+        // A node gone meanwhile leaves the aim where it was last.
+        std::string ignored;
+        if (end.find('@') != std::string::npos) target(end, &points[leg + 1], &ignored);
+        const Vec2 b = points[leg + 1];
         float t = static_cast<float>(i) / static_cast<float>(perLeg);
         in.touchMove(a + (b - a) * t);
         frames(1);
@@ -379,16 +387,22 @@ private:
     if (path[0] != '/') path = joinPath(Settings::instance().folder(), path);
     if (!isRegularFile(path)) return fail(why, "no file " + path);
     if (w.size() == 3) return true;
-    if (w.size() != 5) return fail(why, "wants a width and a height");
     int width, height;
-    if (!parseWhole(w[3], 1, INT_MAX, &width) || !parseWhole(w[4], 1, INT_MAX, &height))
-      return fail(why, "wants a width and a height");
+    if (w.size() == 4 && w[3] == "window") {
+      // What a screenshot of the whole window measures, whatever size the
+      // script is played at.
+      const Size window = Director::instance().windowSize();
+      width = static_cast<int>(window.width);
+      height = static_cast<int>(window.height);
+    } else if (w.size() != 5 || !parseWhole(w[3], 1, INT_MAX, &width) || !parseWhole(w[4], 1, INT_MAX, &height)) {
+      return fail(why, "wants a width and a height, or window");
+    }
     std::string problem;
     Strong<Image> picture(Image::decodeFile(path, &problem));
     if (!picture) return fail(why, path + " is not a picture: " + problem);
     if (picture->width() != width || picture->height() != height)
       return fail(why, path + " is " + std::to_string(picture->width()) + "x" + std::to_string(picture->height()) +
-                           ", expected " + w[3] + "x" + w[4]);
+                           ", expected " + std::to_string(width) + "x" + std::to_string(height));
     return true;
   }
   bool expectPixel(const Words& w, std::string* why) {
@@ -430,7 +444,10 @@ private:
   }
 
   // A point "X,Y" as it is; a node at its centre, which must lie in the
-  // window (a finger cannot touch a node scrolled or moved off screen).
+  // window (a finger cannot touch a node scrolled or moved off screen);
+  // "PATH@X,Y" where the finger must be for the dragged picture's point
+  // X,Y (its own pixels from its top-left corner) to lie on the node's
+  // centre, or the node's centre while nothing is dragged.
   bool target(const std::string& t, Vec2* p, std::string* why) {
     auto xy = split(t, ',');
     double x, y;
@@ -442,18 +459,50 @@ private:
       }
       return true;
     }
-    Node* n = findNodeByPath(t);
-    if (!n) return fail(why, "no node " + t);
+    std::string path = t;
+    Vec2 held;
+    bool aimHeld = false;
+    if (const auto at = t.find('@'); at != std::string::npos) {
+      path = t.substr(0, at);
+      auto hx = split(t.substr(at + 1), ',');
+      if (path.empty() || hx.size() != 2 || !parseNumber(hx[0], &x) || !parseNumber(hx[1], &y))
+        return fail(why, "wants PATH@X,Y, not " + t);
+      held = Vec2(static_cast<float>(x), static_cast<float>(y));
+      aimHeld = true;
+    }
+    Node* n = findNodeByPath(path);
+    if (!n) return fail(why, "no node " + path);
     Size s = n->contentSize();
     *p = n->toWorld(Vec2(s.width * 0.5f, s.height * 0.5f));
-    if (!p->valid()) return fail(why, "node " + t + " has no place on screen");
+    if (!p->valid()) return fail(why, "node " + path + " has no place on screen");
+    if (Node* copy = aimHeld ? draggedPicture() : nullptr) {
+      // The picture rides on the finger at its anchor: the finger goes
+      // where the picture's point must be, less the point's offset.
+      const Vec2 point = copy->toWorld(Vec2(held.x, copy->contentSize().height - held.y));
+      const Vec2 finger = copy->parentToWorld(copy->position());
+      if (point.valid() && finger.valid()) *p = *p - (point - finger);
+    }
     const Size window = Director::instance().windowSize();
     if (p->x < 0 || p->y < 0 || p->x > window.width || p->y > window.height) {
       std::ostringstream where;
-      where << "node " << t << " lies outside the window, at " << p->x << "," << p->y;
+      where << "node " << path << " lies outside the window, at " << p->x << "," << p->y;
       return fail(why, where.str());
     }
     return true;
+  }
+
+  // The floating copy of what the finger drags, or null.
+  static Node* draggedPicture() {
+    Node* scene = Director::instance().runningScene();
+    std::vector<Node*> stack;
+    if (scene) stack.push_back(scene);
+    while (!stack.empty()) {
+      Node* n = stack.back();
+      stack.pop_back();
+      if (n->tag() == RuvoDropView::kDropingTag && n->visibleInTree()) return n;
+      for (Node* child : n->children()) stack.push_back(child);
+    }
+    return nullptr;
   }
 
   Platform& platform_;
@@ -505,9 +554,9 @@ const std::vector<Command>& Runner::commands() {
       {"expect sound", "FILE [N]",
        "music or effects the game asked for by that name (N times, or at least once), with or without a device", 3, 4,
        &Runner::expectSound},
-      {"expect file", "PATH [W H]",
+      {"expect file", "PATH [W H|window]",
        "the file exists (a relative PATH is in the data folder); with W H it is a whole PNG or JPEG picture of W x "
-       "H pixels",
+       "H pixels, with window one of the window's size",
        3, 5, &Runner::expectFile},
       {"expect locked", "NAME N", "the lock registry holds item N of NAME locked", 4, 4, &Runner::expectLock},
       {"expect unlocked", "NAME N", "the lock registry holds item N of NAME open", 4, 4, &Runner::expectLock},
@@ -526,10 +575,13 @@ std::string scriptUsage() {
     std::string head = std::string("  ") + c.name + (*c.args ? " " : "") + c.args;
     out << head << std::string(head.size() < 38 ? 38 - head.size() : 1, ' ') << c.help << "\n";
   }
-  out << "TARGET is \"X,Y\" in window pixels (origin lower-left) or a node path \"a/b/c\": the first node named\n"
-         "a found depth-first in the running scene, then children by name; a node is tapped at its centre and\n"
-         "must lie in the window. N may be a range LO..HI (both ends in) for counts and opacities. A number that\n"
-         "does not fit what it counts fails the step.\n";
+  out << "TARGET is \"X,Y\" in window pixels (origin lower-left) or a node path \"a/b/c\": a node named a\n"
+         "(depth-first in the running scene, the first with the rest of the path below it), then children by\n"
+         "name; a node is tapped at its centre and must lie in the window. \"a/b/c@X,Y\" puts the dragged\n"
+         "picture's point X,Y (its own pixels from its top-left corner, such as a tool's tip) on the node's\n"
+         "centre, aimed anew each frame of a drag's leg (the node's centre while nothing is dragged). N may be\n"
+         "a range LO..HI (both ends in) for counts and opacities. A number that does not fit what it counts\n"
+         "fails the step.\n";
   return out.str();
 }
 
@@ -545,13 +597,10 @@ bool relaunchGame() {
 }
 
 Node* findNodeByPath(const std::string& path) {
-  Node* scene = Director::instance().runningScene();
-  if (!scene || path.empty()) return nullptr;
-  auto names = split(path, '/');
-  if (names.empty()) return nullptr;
-  Node* n = scene->name() == names[0] ? scene : scene->findDescendant(names[0]);
-  for (std::size_t i = 1; n && i < names.size(); ++i) n = n->childByName(names[i]);
-  return n;
+  // The first of every node the path names: a first word matched higher up
+  // whose children lack the rest does not hide a later one that has it.
+  const std::vector<Node*> all = findAllByPath(path);
+  return all.empty() ? nullptr : all.front();
 }
 
 bool quitAsked(Platform& platform) {

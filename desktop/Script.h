@@ -44,5 +44,6 @@ bool relaunchGame();
 // player input queued meanwhile is dropped: scripted play makes its own.
 bool quitAsked(engine::Platform& platform);
 
-// The node a path names in the running scene, or null.
+// The node a path names in the running scene (the first, depth-first, of
+// every node it names), or null.
 engine::Node* findNodeByPath(const std::string& path);

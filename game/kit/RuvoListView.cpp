@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -21,6 +22,18 @@ RuvoListView::~RuvoListView() {
     tableView->setDelegate(nullptr);
   }
 }
+
+namespace {
+constexpr const char* kPlaceName = "item";
+
+// "item" and a number: a name the list gave (an icon listed again gets its
+// new place).
+bool isPlaceName(const std::string& name) {
+  const std::size_t head = std::char_traits<char>::length(kPlaceName);
+  return name.size() > head && name.compare(0, head, kPlaceName) == 0 &&
+         name.find_first_not_of("0123456789", head) == std::string::npos;
+}
+}  // namespace
 
 Node* RuvoListView::findArea(const char* name) const {
   if (!UINode) return nullptr;
@@ -77,6 +90,13 @@ void RuvoListView::addIconView(const std::vector<Strong<RuvoListIconView>>& item
   // keeps its icon, held here, to the end).
   if (!dragging) touchedIcon.reset();
   icons = items;
+  // Named by their place in the list, so that a scripted player can tap
+  // the second item wherever the window's shape puts it; a name of the
+  // icon's own stays.
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    if (icons[i] && (icons[i]->name().empty() || isPlaceName(icons[i]->name())))
+      icons[i]->setName(kPlaceName + std::to_string(i));
+  }
   direction = dir;
 
   Node* area = findArea("quyu");

@@ -82,8 +82,9 @@ public:
   void setIsDroped(bool on) { IsDroped = on; }
 
   // (Re)builds the table over these icons (the list keeps a reference to
-  // each and drops those of the previous icons). Without a UI node holding
-  // "quyu" it logs one line and builds no table.
+  // each and drops those of the previous icons), naming them "item0",
+  // "item1"... in list order (an icon with a name of its own keeps it).
+  // Without a UI node holding "quyu" it logs one line and builds no table.
   void addIconView(const std::vector<engine::Strong<RuvoListIconView>>& items, LIST_DIRECTION direction);
   // In: shown, back to the shown position in 0.5 s. Out: after 0.1 s, in
   // 0.5 s, to the shown position moved by "bg"'s size times the UI node's

@@ -14,10 +14,13 @@
 #include "engine/ColorLayer.h"
 #include "engine/DesktopHost.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/Settings.h"
+#include "kit/RuvoDropView.h"
 
 using namespace engine;
 
@@ -129,6 +132,8 @@ TEST_F(ScriptTest, AFileIsLookedForInTheDataFolderAndCanBeCheckedAsAPicture) {
   Settings::instance().setFolder(dir);
   platform->step(1.0 / 60);
   ASSERT_TRUE(platform->saveScreenshot(dir + "/shot.png"));
+  Strong<Image> small(Image::create(32, 64));
+  ASSERT_TRUE(small && small->save(dir + "/small.png"));
   std::ofstream(dir + "/notes.txt") << "not a picture";
   struct Case {
     std::string line;
@@ -141,6 +146,9 @@ TEST_F(ScriptTest, AFileIsLookedForInTheDataFolderAndCanBeCheckedAsAPicture) {
       {"expect file " + dir + "/shot.png 64 64", 0, "ok"},
       {"expect file shot.png 64 63", 1, "is 64x64, expected 64x63"},
       {"expect file shot.png 0 64", 1, "wants a width and a height"},
+      {"expect file shot.png window", 0, "ok"},
+      {"expect file small.png window", 1, "is 32x64, expected 64x64"},
+      {"expect file shot.png screen", 1, "wants a width and a height, or window"},
       {"expect file notes.txt 64 64", 1, "is not a picture"},
       {"expect file missing.png", 1, "no file " + dir + "/missing.png"},
   };
@@ -157,7 +165,8 @@ TEST_F(ScriptTest, AFileIsLookedForInTheDataFolderAndCanBeCheckedAsAPicture) {
 // The expectations testers reach for besides the basic ones: a node that
 // must not be there, how many nodes a path names, ranges, the shown frame's
 // pixels and the sounds asked for; a finger's three steps one by one; a node
-// off the window is no target.
+// off the window is no target; a path is looked for below every node its
+// first word names.
 TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   Scene* scene = Director::instance().runningScene();
   ColorLayer* red = ColorLayer::create(Color4B(250, 20, 20, 255));
@@ -172,6 +181,17 @@ TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   far->setContentSize(Size(10, 10));
   far->setPosition(300, 20);
   scene->addChild(far);
+  // Two nodes of one name: only the second has the child a path asks for.
+  for (int i = 0; i < 2; ++i) {
+    Node* twin = Node::create();
+    twin->setName("twin");
+    scene->addChild(twin);
+    if (i == 1) {
+      Node* leaf = Node::create();
+      leaf->setName("leaf");
+      twin->addChild(leaf);
+    }
+  }
   Node* dim = Node::create();
   dim->setName("dim");
   dim->setOpacity(120);
@@ -187,6 +207,9 @@ TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   const Case cases[] = {
       {"expect missing nothing", 0, "ok"},
       {"expect missing dot", 1, "FAILED: there is a node dot"},
+      {"expect visible twin/leaf", 0, "ok"},
+      {"expect missing twin/leaf", 1, "FAILED: there is a node twin/leaf"},
+      {"expect missing twin/dot", 0, "ok"},
       {"expect count dot/bead 3", 0, "ok"},
       {"expect count bead 2..4", 0, "ok"},
       {"expect count dot/bead 0..2", 1, "FAILED: expected 0..2 nodes dot/bead, got 3"},
@@ -222,12 +245,71 @@ TEST_F(ScriptTest, CountsRangesPixelsSoundsAndTouchesByTheirSteps) {
   Audio::instance().reset();
 }
 
+// "PATH@X,Y" aims what the finger drags: the floating copy (tagged as the
+// game tags it) comes up only once the finger has moved, as a tool does
+// when pulled out of its tray, and the leg is aimed again every frame, so
+// the drag ends with the copy's point X,Y (from its top-left corner, in
+// its own pixels, scale and anchor applied) on the node's centre.
+TEST_F(ScriptTest, ADraggedPicturesPointIsPutOnANode) {
+  Scene* scene = Director::instance().runningScene();
+  Node* spot = Node::create();
+  spot->setName("spot");
+  spot->setContentSize(Size(4, 4));
+  spot->setPosition(40, 12);  // centre 42,14
+  scene->addChild(spot);
+  Strong<TouchListener> listener(TouchListener::create());
+  ASSERT_TRUE(listener);
+  Vec2 finger;
+  listener->onBegan = [&](Touch& t) {
+    finger = t.location;
+    return true;
+  };
+  listener->onMoved = [&](Touch& t) {
+    finger = t.location;
+    Node* copy = scene->childByTag(RuvoDropView::kDropingTag);
+    if (!copy) {
+      copy = Node::create();
+      copy->setTag(RuvoDropView::kDropingTag);
+      copy->setContentSize(Size(20, 10));
+      copy->setAnchor(Vec2(0.5f, 0.5f));
+      copy->setScale(2);
+      scene->addChild(copy);
+    }
+    copy->setPosition(t.location);
+  };
+  Director::instance().input().addTouchListener(listener.get(), -1);
+  uint64_t frames = 0;
+  std::string printed;
+  // Nothing dragged yet: the node's centre.
+  EXPECT_EQ(0, play("tap spot@2,3", &frames, &printed)) << printed;
+  EXPECT_NE(std::string::npos, printed.find("at 42,14")) << printed;
+  scene->removeChildByTag(RuvoDropView::kDropingTag);
+
+  EXPECT_EQ(0, play("drag dot spot@2,3 0.1", &frames, &printed)) << printed;
+  Node* copy = scene->childByTag(RuvoDropView::kDropingTag);
+  ASSERT_NE(nullptr, copy);
+  const Vec2 point = copy->toWorld(Vec2(2, 10 - 3));
+  EXPECT_NEAR(42, point.x, 0.01);
+  EXPECT_NEAR(14, point.y, 0.01);
+  EXPECT_NEAR(42 + 16, finger.x, 0.01);  // (2 - 10) x 2 left of the finger
+  EXPECT_NEAR(14 - 4, finger.y, 0.01);   // (5 - 3) x 2 above it
+
+  for (const char* bad : {"tap spot@2", "tap @2,3", "tap spot@a,3"}) {
+    EXPECT_EQ(1, play(bad, &frames, &printed)) << bad;
+    EXPECT_NE(std::string::npos, printed.find("wants PATH@X,Y")) << printed;
+  }
+  EXPECT_EQ(1, play("tap nothing@2,3", &frames, &printed));
+  EXPECT_NE(std::string::npos, printed.find("no node nothing")) << printed;
+  Director::instance().input().removeTouchListener(listener.get());
+}
+
 // The usage text is the command table: every command a script can run is in
 // it, with its words.
 TEST_F(ScriptTest, TheUsageTextListsEveryCommand) {
   const std::string usage = scriptUsage();
-  for (const char* words : {"wait SECONDS", "touch down TARGET", "gate pass|fail", "expect pixel X Y RRGGBB TOLERANCE",
-                            "expect sound FILE [N]", "expect count PATH N", "restart"}) {
+  for (const char* words :
+       {"wait SECONDS", "touch down TARGET", "gate pass|fail", "expect pixel X Y RRGGBB TOLERANCE",
+        "expect sound FILE [N]", "expect count PATH N", "restart", "expect file PATH [W H|window]", "a/b/c@X,Y"}) {
     EXPECT_NE(std::string::npos, usage.find(words)) << words;
   }
 }

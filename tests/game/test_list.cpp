@@ -237,6 +237,31 @@ TEST_F(ListTest, TapsSelectAndTintAndLockedItemsGoToTheLockRegistry) {
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(i == 0 ? kGrey : Color3B::white(), tint(list->icon(i))) << i;
 }
 
+// Named by their place, item0 first: a tap at the named icon's centre
+// selects that item; listed again, an icon takes its new place's name; a
+// name of an icon's own stays.
+TEST_F(ListTest, IconsAreNamedByTheirPlaceInTheList) {
+  makeList(4);
+  Node* scene = Director::instance().runningScene();
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ("item" + std::to_string(i), list->icon(i)->name()) << i;
+  Node* second = scene->findDescendant("item1");
+  ASSERT_EQ(list->icon(1), second);
+  tap(second->toWorld(Vec2(second->contentSize().width * 0.5f, second->contentSize().height * 0.5f)));
+  EXPECT_EQ(std::vector<int>{2}, TestIcon::clicks);
+
+  list->fill(2, LIST_VERTICAL, "kit/icon.png", {7, 9});
+  run(0.5);
+  EXPECT_EQ("item0", list->icon(0)->name());
+  EXPECT_EQ("item1", list->icon(1)->name());
+  EXPECT_EQ(9, dynamic_cast<RuvoListIconView*>(scene->findDescendant("item1"))->getIconNum());
+
+  std::vector<Strong<RuvoListIconView>> again = {list->getIcons()[1], list->getIcons()[0]};
+  again[1]->setName("own");
+  list->addIconView(again, LIST_VERTICAL);
+  EXPECT_EQ("item0", again[0]->name());
+  EXPECT_EQ("own", again[1]->name());
+}
+
 TEST_F(ListTest, IconPicturesAndCellSizes) {
   TestIcon* icon = TestIcon::create();
   icon->addFile("kit/icon.png");
