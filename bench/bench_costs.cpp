@@ -1,5 +1,6 @@
-// Whole-frame, teardown and screenshot costs at a phone's size, each stated
-// against a baseline measured in the same run.
+// Whole-frame, teardown and screenshot costs at a phone's size (or the one
+// BENCH_WINDOW=WxH names, which the lines then give in place of 1080x1920),
+// each stated against a baseline measured in the same run.
 //
 //   frame <screen> 1080x1920      one Director::frame (update + draw) of the
 //                                 running screen on the headless software
@@ -75,8 +76,25 @@ using namespace engine;
 
 namespace {
 
-constexpr int kW = 1080;
-constexpr int kH = 1920;
+// The output's size: a phone's 1080 x 1920 unless BENCH_WINDOW=WxH asks
+// for another (a tablet's 768x1024, where pictures are drawn at their own
+// height); every line names the size it was measured at.
+int gOutW = 1080;
+int gOutH = 1920;
+char gOutSize[32] = "1080x1920";
+
+void chooseSize() {
+  const char* asked = std::getenv("BENCH_WINDOW");
+  int w = 0, h = 0;
+  if (!asked) return;
+  if (std::sscanf(asked, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+    std::fprintf(stderr, "bench_costs: BENCH_WINDOW=%s is not WxH (64..8192 each): measuring at %s\n", asked, gOutSize);
+    return;
+  }
+  gOutW = w;
+  gOutH = h;
+  std::snprintf(gOutSize, sizeof gOutSize, "%dx%d", w, h);
+}
 constexpr double kFrame = 1.0 / 60.0;
 
 // The figures the summary prints, filled by the last (measured) run of each
@@ -105,7 +123,7 @@ double median(std::vector<double> v) {
 // next to each figure it divides, so that the machine's load at that moment
 // weighs on both alike and a stray slow batch moves nothing.
 double memcpySeconds() {
-  static std::vector<unsigned char> a(static_cast<std::size_t>(kW) * kH * 4, 1), b(a.size());
+  static std::vector<unsigned char> a(static_cast<std::size_t>(gOutW) * gOutH * 4, 1), b(a.size());
   std::vector<double> batches;
   for (int batch = 0; batch < 9; ++batch) {
     const int reps = 20;
@@ -125,12 +143,12 @@ double memcpySeconds() {
 // pixels.
 void noteFloor(const std::string& key, const softblit::Tally& t, double frames) {
   if (frames <= 0) return;
-  const double output = static_cast<double>(kW) * kH;
+  const double output = static_cast<double>(gOutW) * gOutH;
   const double copied = static_cast<double>(t.copied) / frames, blended = static_cast<double>(t.blended) / frames,
                tinted = static_cast<double>(t.modulated) / frames;
   // Every pixel part clear, colours and output spread out.
   auto kernelSeconds = [](double pixels, bool tint) {
-    const int n = static_cast<int>(std::min(pixels, 4.0 * kW * kH));
+    const int n = static_cast<int>(std::min(pixels, 4.0 * gOutW * gOutH));
     if (n <= 0) return 0.0;
     std::vector<uint8_t> src(static_cast<std::size_t>(n) * 4), dst(src.size()), fresh(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) {
@@ -181,8 +199,8 @@ struct Game {
     dataDir = dir;
     RuvoMain::resetForTests();
     PlatformConfig cfg;
-    cfg.width = kW;
-    cfg.height = kH;
+    cfg.width = gOutW;
+    cfg.height = gOutH;
     cfg.headless = true;
     platform = Platform::open(cfg);
     if (!platform) return false;
@@ -526,18 +544,19 @@ BENCHMARK(BM_Teardown)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shot)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  chooseSize();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& r = results();
   auto has = [&](const char* k) { return r.count(k) != 0; };
-  if (has("memcpy ms")) std::printf("memcpy 1080x1920x4: %.3f ms\n", r["memcpy ms"]);
+  if (has("memcpy ms")) std::printf("memcpy %sx4: %.3f ms\n", gOutSize, r["memcpy ms"]);
   for (const char* screen : {"title", "map", "skincare", "skincare-play", "play", "makeup", "babymakeup", "dress",
                              "show", "moles", "fruit"}) {
     const std::string k = screen;
     if (!has(screen)) continue;
-    std::printf("frame %s 1080x1920: %.1fx memcpy", screen, r[k]);
+    std::printf("frame %s %s: %.1fx memcpy", screen, gOutSize, r[k]);
     if (has((k + " frames").c_str())) {
       std::printf(" (%.0f frames of steps, %.0f steps missed at this size)", r[k + " frames"], r[k + " failed"]);
     }
@@ -548,9 +567,9 @@ int main(int argc, char** argv) {
     const std::string k = std::string("floor ") + screen;
     if (!has(k.c_str())) continue;
     std::printf(
-        "floor %s 1080x1920: %.1fx memcpy (a frame: %.2f Mpx copied, %.2f blended, %.2f tinted, %.2f clear "
+        "floor %s %s: %.1fx memcpy (a frame: %.2f Mpx copied, %.2f blended, %.2f tinted, %.2f clear "
         "passed over)\n",
-        screen, r[k], r[k + " copied"], r[k + " blended"], r[k + " tinted"], r[k + " skipped"]);
+        screen, gOutSize, r[k], r[k + " copied"], r[k + " blended"], r[k + " tinted"], r[k + " skipped"]);
   }
   if (has("particles") && r["particles"] > 0) {
     std::printf("particles in the game: %.0f drawn, %.1f%% written by our own path, the rest left to SDL\n",
@@ -558,9 +577,9 @@ int main(int argc, char** argv) {
   }
   if (has("game p99")) {
     std::printf(
-        "game 1080x1920: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size; "
+        "game %s: p99 %.1f ms, max %.1f ms, over 16.7 ms: %.0f (%.0f frames, %.0f steps missed at this size; "
         "wall clock p99 %.1f ms, max %.1f ms)\n",
-        r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"], r["game wall p99"],
+        gOutSize, r["game p99"], r["game max"], r["game over"], r["game frames"], r["game failed"], r["game wall p99"],
         r["game wall max"]);
   }
   for (const char* screen : {"title", "map"}) {
@@ -573,6 +592,6 @@ int main(int argc, char** argv) {
     std::printf("teardown per node: %.3f us (20000) / %.3f us (2000)\n", r["teardown 20000"], r["teardown 2000"]);
     std::printf("build per node: %.3f us (20000) / %.3f us (2000)\n", r["build 20000"], r["build 2000"]);
   }
-  if (has("shot")) std::printf("shot 1080x1920: %.1f ms\n", r["shot"]);
+  if (has("shot")) std::printf("shot %s: %.1f ms\n", gOutSize, r["shot"]);
   return 0;
 }

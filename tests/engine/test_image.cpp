@@ -634,6 +634,9 @@ TEST(TextureDevice, SurvivesTheRendererBeingReplaced) {
     cfg.headless = true;
     auto p = Platform::open(cfg);
     ASSERT_TRUE(p);
+    // Drawn through SDL, so the picture goes to the device: the software
+    // output's shortcuts would write it into the output without it.
+    p->renderer().setSoftwareShortcuts(false);
     Strong<Scene> scene(Scene::create());
     Director::instance().runScene(scene.get());
     Sprite* s = Sprite::create(tex.get());

@@ -112,16 +112,21 @@ TEST_F(PictureTest, TitleAndMapAreTheSameWithAndWithoutTheShortcuts) {
   }
 }
 
-// Every other screen once, at the phone size: their lists, clips and
-// painted pictures go through the same shortcuts.
+// Every other screen once, at a phone size and at a tablet size where the
+// pictures are drawn at their own height: their lists, clips and painted
+// pictures go through the same shortcuts.
 TEST_F(PictureTest, EveryActivityIsTheSameWithAndWithoutTheShortcuts) {
-  open(540, 816);
-  settle(4.0);
-  for (CURRENTSCENE screen : {SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW}) {
-    RuvoScreenManager::getInstance()->changeScene(screen);
-    settle(2.0);
-    ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene());
-    expectSamePicture("screen " + std::to_string(screen));
+  const struct { int w, h; } sizes[] = {{540, 816}, {768, 1024}};
+  for (const auto& size : sizes) {
+    const std::string at = " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+    open(size.w, size.h);
+    settle(4.0);
+    for (CURRENTSCENE screen : {SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW}) {
+      RuvoScreenManager::getInstance()->changeScene(screen);
+      settle(2.0);
+      ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene()) << at;
+      expectSamePicture("screen " + std::to_string(screen) + at);
+    }
   }
 }
 

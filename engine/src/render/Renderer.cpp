@@ -465,8 +465,6 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     if (!copy) return writable && writeStretched(*texture, r, plainCopy, coversOutput, mod);
     // Its place, in values SDL truncates to exactly that rectangle.
     part = SDL_Rect{r.x + shown.x, r.y + shown.y, shown.w, shown.h};
-  } else if (!plainCopy) {
-    return false;
   }
   if (writable) {
     const bool written =
