@@ -508,12 +508,13 @@ void drawLoading(Canvas& c, Opts& o) {
 void drawUprightHand(Canvas& c, Opts& o);
 
 // A pointing hand; pose 2 presses down with a little tap burst. With
-// "flip" the hand points down (for a hand the game turns over).
+// "mirror" it is the left hand: the game shows it as drawn, never turned
+// (a turned picture costs the renderer's slow path every frame).
 void drawHand(Canvas& c, Opts& o) {
-  if (!o.flag("flip", false)) return drawUprightHand(c, o);
+  if (!o.flag("mirror", false)) return drawUprightHand(c, o);
   Canvas upright(c.width(), c.height());
   drawUprightHand(upright, o);
-  c.drawAffine(upright, 1, 0, 0, -1, 0, float(c.height()));
+  c.drawAffine(upright, -1, 0, 0, 1, float(c.width()), 0);
 }
 
 void drawUprightHand(Canvas& c, Opts& o) {

@@ -198,9 +198,10 @@ void RuvoEffectLayer::removeClickHead() {
 
 void RuvoEffectLayer::addMoveHead(Vec2 from, Vec2 to) {
   if (moveHead) removeMoveHead();
+  // Drawn with its finger at the top: shown as it is, it takes the
+  // renderer's direct copy rather than the turned one.
   Sprite* hand = Sprite::create("head2.png");
   if (!hand) return;
-  hand->setRotation(180);
   hand->setScale(ScreenFit::smallScale());
   float drop = hand->contentSize().height * 0.5f * hand->scaleY();
   Vec2 start(from.x, from.y - drop), end(to.x, to.y - drop);
@@ -236,12 +237,11 @@ void RuvoEffectLayer::addDragHead(Node* dragged, Node* toNode) {
   if (!moveHead || !picture || !picture->texture()) return;
   Sprite* ghost = Sprite::create(picture->texture());
   if (!ghost) return;
-  // In the hand's space: the hand is turned over, so the copy is turned
-  // back; the finger (the hand's lower edge before turning) holds its centre.
+  // In the hand's space: the finger (the picture's top edge) holds its centre.
   ghost->setRotation(-moveHead->rotation());
   ghost->setScale(ScreenFit::nodeScaleX(dragged) / moveHead->scaleX(),
                   ScreenFit::nodeScaleY(dragged) / moveHead->scaleY());
-  ghost->setPosition(moveHead->contentSize().width * 0.5f, 0);
+  ghost->setPosition(moveHead->contentSize().width * 0.5f, moveHead->contentSize().height);
   ghost->setOpacity(kDragGhostOpacity);
   moveHead->addChild(ghost, -1);
 }

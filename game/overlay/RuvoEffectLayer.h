@@ -109,7 +109,7 @@ public:
   static constexpr float kPointBob = 18;
   void removeClickHead();
 
-  // A dragging hand "head2.png" (turned 180 degrees, small scale), hanging
+  // A dragging hand "head2.png" (finger at the top, unturned, small scale), hanging
   // half its scaled height below the path, replacing any earlier one.
   // Forever: move from `from` to `to` in 1.0 s, back in 0.01 s. Window points.
   void addMoveHead(engine::Vec2 from, engine::Vec2 to);

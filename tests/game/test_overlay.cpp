@@ -517,7 +517,7 @@ TEST_F(OverlayTest, DraggingHandGlidesBetweenPoints) {
     ASSERT_EQ(1u, effects->childCount());
     Sprite* hand = effects->getMoveHead();
     ASSERT_NE(nullptr, hand);
-    EXPECT_FLOAT_EQ(180, hand->rotation());
+    EXPECT_FLOAT_EQ(0, hand->rotation()) << "drawn with its finger up: never turned";
     const float drop = hand->contentSize().height * 0.5f;
     ASSERT_GT(drop, 0);
     EXPECT_NEAR(c.from.x, hand->position().x, 1e-3);

@@ -623,6 +623,15 @@ TEST_F(SkinCareTest, AFirstVisitShowsThePuffDraggedOntoTheFace) {
   Sprite* hand = effects->getMoveHead();
   ASSERT_NE(nullptr, hand) << "no hint on the first visit";
   Vec2 puff = worldPosition(trayTool("ximianpu")), target = worldPosition(face("lian"));
+  // The faint puff it carries sits on its fingertip (the top of the hand
+  // as shown), the point being dragged.
+  ASSERT_EQ(1u, hand->childCount());
+  Node* carried = hand->children()[0];
+  const Vec2 held = carried->parentToWorld(carried->position());
+  const Vec2 tip(hand->position().x, hand->position().y + hand->contentSize().height * 0.5f * hand->scaleY());
+  EXPECT_NEAR(tip.x, held.x, 1) << "the carried puff is off the fingertip";
+  EXPECT_NEAR(tip.y, held.y, 1) << "the carried puff is off the fingertip";
+  EXPECT_FLOAT_EQ(0, carried->rotation() + hand->rotation()) << "the carried puff is upright on screen";
   float lowest = 1e9f, highest = -1e9f;
   for (int i = 0; i < 60; ++i) {
     frames(1);

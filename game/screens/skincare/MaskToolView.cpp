@@ -670,15 +670,13 @@ void MaskToolView::onEnter() {
         effects->addMoveHead(puff, target);
         hintShown = true;
         // The hand carries a faint puff at its fingertip, so what is to be
-        // dragged is plain (the hand is drawn turned round, fingertip down
-        // in its own picture).
+        // dragged is plain (the fingertip is the top edge of its picture).
         Sprite* hand = effects->getMoveHead();
         Sprite* ghost = hand ? Sprite::create("1/2/daoju8.png") : nullptr;
         if (!ghost || hand->scaleX() == 0) return;
-        ghost->setRotation(180);
         ghost->setScale(puff->scaleX() * UINode->scaleX() / hand->scaleX());
         ghost->setOpacity(170);
-        ghost->setPosition(hand->contentSize().width * 0.5f, 0);
+        ghost->setPosition(hand->contentSize().width * 0.5f, hand->contentSize().height);
         hand->addChild(ghost, -1);
       }),
   });
