@@ -91,6 +91,8 @@ bool AppDelegate::onLaunch() {
 void AppDelegate::onBackground() {
   // The phone may end a game in the background without a word.
   RuvoLocalManager::getInstance()->onWriteLooks();
+  // No frame runs from here to complete a picture being written.
+  RuvoLocalManager::getInstance()->finishWrites();
   Director::instance().stopLoop();
 }
 

@@ -1,5 +1,9 @@
 #include "state/RuvoLocalManager.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/Director.h"
@@ -77,28 +81,130 @@ RenderTexture* readShot(const Shot& shot) {
   return out;
 }
 
-bool writeShot(const Shot& shot, RenderTexture* texture) {
-  Settings& store = Settings::instance();
-  if (!store.replaceFile(shot.file, [texture](const std::string& temp) { return texture->saveToFile(temp); })) {
-    return false;
-  }
-  return store.batch()
-      .setInt(shotKey(shot, "AnchorX"), static_cast<int>(texture->anchor().x * kAnchorUnit + 0.5f))
-      .setInt(shotKey(shot, "AnchorY"), static_cast<int>(texture->anchor().y * kAnchorUnit + 0.5f))
-      .setInt(shotKey(shot, "Width"), static_cast<int>(texture->contentSize().width * kSizeUnit + 0.5f))
-      .setInt(shotKey(shot, "Height"), static_cast<int>(texture->contentSize().height * kSizeUnit + 0.5f))
+// The scheduler's key of the timer that completes the pending writes.
+const char* const kFinishTimer = "RuvoLocalManager.finishWrites";
+// A frame's encoding is done well within this in play; a quicker run (tests
+// stepping frames) waits for it here, so the file is always in place by then.
+constexpr float kFinishAfter = 0.1f;
+
+// Where a snapshot's picture is encoded before it replaces the kept one.
+std::string stagingName(const Shot& shot) { return std::string(shot.key) + ".next.png"; }
+
+const Shot& shotOf(int slot) { return kShots[slot]; }
+}  // namespace
+
+// One snapshot's picture being encoded and written on a worker; what is kept
+// beside it is taken at the start (the snapshot may be replaced meanwhile).
+struct RuvoLocalManager::PendingShot {
+  std::shared_ptr<FileWrite> job;
+  std::string staging;
+  RenderTexture* texture = nullptr;  // only compared, as keptFace_
+  Place place;
+};
+
+RuvoLocalManager::Place RuvoLocalManager::placeOf(RenderTexture* texture) {
+  Place p;
+  p.anchorX = static_cast<int>(texture->anchor().x * kAnchorUnit + 0.5f);
+  p.anchorY = static_cast<int>(texture->anchor().y * kAnchorUnit + 0.5f);
+  p.width = static_cast<int>(texture->contentSize().width * kSizeUnit + 0.5f);
+  p.height = static_cast<int>(texture->contentSize().height * kSizeUnit + 0.5f);
+  return p;
+}
+
+bool RuvoLocalManager::keepPlace(int slot, const Place& p) {
+  const Shot& shot = shotOf(slot);
+  return Settings::instance()
+      .batch()
+      .setInt(shotKey(shot, "AnchorX"), p.anchorX)
+      .setInt(shotKey(shot, "AnchorY"), p.anchorY)
+      .setInt(shotKey(shot, "Width"), p.width)
+      .setInt(shotKey(shot, "Height"), p.height)
       .commit();
 }
-}  // namespace
+
+RuvoLocalManager::~RuvoLocalManager() = default;
+
+bool RuvoLocalManager::startShot(int slot, RenderTexture* texture) {
+  const Shot& shot = shotOf(slot);
+  Settings& store = Settings::instance();
+  if (!store.writable()) return false;  // another copy holds the folder: said once
+  const std::string staging = store.companionPath(stagingName(shot));
+  struct stat folder;
+  if (staging.empty() || ::stat(store.folder().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    // No folder yet (or none at all): the store makes it, or says why not,
+    // as it writes the picture here and now.
+    return store.replaceFile(shot.file, [texture](const std::string& temp) { return texture->saveToFile(temp); }) &&
+           keepPlace(slot, placeOf(texture));
+  }
+  // The pixels are read now, on this thread (the renderer's); only the PNG
+  // encoding and the file's writing go to the worker.
+  Strong<Image> image(texture->readPixels());
+  if (!image) {
+    logf("RENDERTEXTURE", "cannot write \"%s\": the pixels could not be read", shot.file);
+    return false;
+  }
+  auto pending = std::make_unique<PendingShot>();
+  pending->staging = staging;
+  pending->texture = texture;
+  pending->place = placeOf(texture);
+  pending->job = FileWrite::start(*image, staging, true);
+  pending_[slot] = std::move(pending);
+  scheduleFinish();
+  return true;
+}
+
+void RuvoLocalManager::scheduleFinish() {
+  Scheduler& scheduler = Director::instance().scheduler();
+  if (scheduler.isScheduled(nullptr, kFinishTimer)) return;
+  // However the timer ends (it fires, or the director is reset when the game
+  // quits or relaunches), what is still pending is completed then.
+  struct AtEnd {
+    ~AtEnd() { RuvoLocalManager::getInstance()->finishWrites(); }
+  };
+  auto atEnd = std::make_shared<AtEnd>();
+  scheduler.schedule(
+      nullptr, kFinishTimer, [atEnd](float) { RuvoLocalManager::getInstance()->finishWrites(); }, 0, 0, kFinishAfter);
+}
+
+void RuvoLocalManager::finishShot(int slot) {
+  std::unique_ptr<PendingShot> pending = std::move(pending_[slot]);
+  if (!pending) return;
+  const Shot& shot = shotOf(slot);
+  Settings& store = Settings::instance();
+  const bool encoded = pending->job->wait();
+  const std::string staging = pending->staging;
+  // The finished picture replaces the kept one as durably as any write of
+  // the store; the place beside it is kept only once the file is in place.
+  bool kept = encoded && store.replaceFile(shot.file, [&staging](const std::string& temp) {
+    return std::rename(staging.c_str(), temp.c_str()) == 0;
+  });
+  if (kept) {
+    kept = keepPlace(slot, pending->place);
+  } else {
+    std::remove(staging.c_str());
+  }
+  // A failed write forgets the snapshot, so the next change tries again.
+  RenderTexture*& last = slot == 0 ? keptFace_ : keptNecklace_;
+  if (!kept && last == pending->texture) last = nullptr;
+}
+
+void RuvoLocalManager::finishWrites() {
+  for (int slot = 0; slot < kSlots; ++slot) finishShot(slot);
+}
 
 RuvoLocalManager* RuvoLocalManager::getInstance() {
   static RuvoLocalManager* instance = FreshLaunch::track(new RuvoLocalManager(), &RuvoLocalManager::resetForTests);
   return instance;
 }
 
-void RuvoLocalManager::resetForTests() { keptFace_ = keptNecklace_ = nullptr; }
+void RuvoLocalManager::resetForTests() {
+  // A relaunch inside the process is a quit: what was being written lands.
+  finishWrites();
+  keptFace_ = keptNecklace_ = nullptr;
+}
 
 void RuvoLocalManager::onReadLocal() {
+  finishWrites();  // a picture still being written is the one to read back
   Settings& store = Settings::instance();
   RuvoData* data = RuvoData::getInstance();
   Progress& progress = Progress::instance();
@@ -174,15 +280,19 @@ void RuvoLocalManager::onWriteLooks() {
     if (value != store.getInt(lookKey(look), look.launchDefault)) batch.setInt(lookKey(look), value);
   }
   batch.commit();  // a failure is logged by the store and retried at the next save
-  for (const Shot& shot : kShots) {
-    RenderTexture*& kept = shot.get == &RuvoData::getSaveFace ? keptFace_ : keptNecklace_;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const Shot& shot = shotOf(slot);
+    RenderTexture*& kept = slot == 0 ? keptFace_ : keptNecklace_;
     RenderTexture* now = (data->*shot.get)();
     if (!now || now == kept) continue;
-    kept = writeShot(shot, now) ? now : nullptr;
+    finishShot(slot);  // an earlier picture of the same slot lands first
+    kept = startShot(slot, now) ? now : nullptr;
   }
 }
 
 void RuvoLocalManager::onStartAfresh(bool everything) {
+  // A picture still being written must not come back after its removal.
+  finishWrites();
   RuvoData* data = RuvoData::getInstance();
   data->resetLooks();
   Settings& store = Settings::instance();

@@ -3,6 +3,7 @@
 // the child made (the looks chosen and the two snapshots, the painted face
 // and the necklace, kept as pictures beside the settings).
 #pragma once
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,7 +31,14 @@ public:
   // is written when none changed), then each snapshot taken since the last
   // call as a picture, replaced durably. The screen manager calls it at
   // every screen change, and the platform's pause should too.
+  // A snapshot's pixels are read here; its PNG is encoded and written on a
+  // worker, and only then replaces the kept file, with its place committed
+  // after it (finishWrites), 0.1 s of game time later at the latest.
   void onWriteLooks();
+  // Waits for the pictures still being written and puts them in place.
+  // Called before a snapshot is read back or removed, when the game is
+  // relaunched or its director reset (a quit), and by a pause.
+  void finishWrites();
   // Start afresh: forgets the looks and both snapshots (files included);
   // with `everything` also the coins, the map's progress and what coins
   // bought (open until this launch ends, locked from the next). Saved at
@@ -52,7 +60,23 @@ public:
 
 private:
   RuvoLocalManager() = default;
+  ~RuvoLocalManager();
   void resetForTests();
+
+  // Where a snapshot stood, as kept beside its picture.
+  struct Place {
+    int anchorX = 0, anchorY = 0, width = 0, height = 0;
+  };
+  static Place placeOf(engine::RenderTexture* texture);
+  static bool keepPlace(int slot, const Place& place);
+  // Slot 0 is the face, 1 the necklace.
+  static constexpr int kSlots = 2;
+  struct PendingShot;
+  std::unique_ptr<PendingShot> pending_[kSlots];
+  // Starts writing slot's picture; false (logged) when it cannot be.
+  bool startShot(int slot, engine::RenderTexture* texture);
+  void finishShot(int slot);
+  void scheduleFinish();
 
   // The snapshots last written (or read): one that differs has changed.
   // Only compared, never used: a screen takes a new snapshot while the old

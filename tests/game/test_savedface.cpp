@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "KitFixture.h"
+#include "engine/Files.h"
+#include "engine/Lifetime.h"
 #include "engine/Platform.h"
 #include "engine/RenderTexture.h"
 #include "framework/RuvoMainLayer.h"
@@ -14,6 +16,7 @@
 #include "screens/common/SaveFaceView.h"
 #include "screens/makeup/MakeUpScreen.h"
 #include "state/RuvoData.h"
+#include "state/RuvoLocalManager.h"
 
 using namespace engine;
 
@@ -91,6 +94,67 @@ TEST_F(SavedFaceTest, ARelaunchLetsGoOfTheSnapshot) {
   relaunch(680, 1024);
   EXPECT_NE(face.get(), saved()) << "a relaunch reads the kept face anew, if it can";
   EXPECT_EQ(1, face->referenceCount()) << "only ours is left after the relaunch";
+}
+
+// The kept face: its PNG is made off the frame the screen is left in and is
+// in the settings folder 0.1 s of play later, holding exactly the
+// snapshot's pixels (what was written in that frame before); a quit straight
+// after leaving still keeps it, and the next launch reads it back.
+TEST_F(SavedFaceTest, TheKeptFaceIsWrittenOffTheLeavingFrameAndSurvivesAQuitAtOnce) {
+  const std::string kept = settingsDir + "/" + RuvoLocalManager::kFaceFile;
+  auto expectKept = [&](Image* expected) {
+    std::string why;
+    Strong<Image> file(Image::decodeFile(kept, &why));
+    ASSERT_TRUE(file) << why;
+    ASSERT_EQ(expected->width(), file->width());
+    ASSERT_EQ(expected->height(), file->height());
+    ASSERT_EQ(expected->byteSize(), file->byteSize());
+    long off = 0;
+    for (std::size_t i = 0; i < expected->byteSize(); ++i) off += expected->pixels()[i] != file->pixels()[i];
+    EXPECT_EQ(0, off) << "bytes of the kept face differ from the snapshot's";
+  };
+  const Color3B looks[] = {Color3B(255, 255, 255), Color3B(80, 80, 255)};
+  for (bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit straight after leaving" : "playing on");
+    goTo(SCENE_MAKEUP);
+    auto* view = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
+    ASSERT_NE(nullptr, view);
+    view->getFace()->setColor(looks[quit]);  // the second face differs from the first
+    RuvoScreenManager::getInstance()->changeScene(SCENE_MAP);
+    ASSERT_NE(nullptr, saved());
+    Strong<Image> expected(saved()->readPixels());
+    ASSERT_TRUE(expected);
+    if (!quit) {
+      EXPECT_FALSE(isRegularFile(kept)) << "written in the frame the screen was left";
+      step(0.1);
+      ASSERT_TRUE(isRegularFile(kept)) << "not written 0.1 s after the screen was left";
+      expectKept(expected.get());
+      continue;
+    }
+    engine::shutdown();
+    ASSERT_TRUE(isRegularFile(kept));
+    expectKept(expected.get());
+    relaunch(680, 1024);
+    ASSERT_NE(nullptr, saved()) << "the next launch finds the kept face";
+    Strong<Image> back(saved()->readPixels());
+    ASSERT_TRUE(back);
+    // Drawn back through a render texture: colour kept premultiplied loses
+    // precision where the face is nearly transparent (its soft edge).
+    long off = 0, compared = 0;
+    for (int y = 0; y < back->height(); y += 3) {
+      for (int x = 0; x < back->width(); x += 3) {
+        Color4B a = back->pixel(x, y), b = expected->pixel(x, y);
+        if (b.a < 128) {
+          off += std::abs(a.a - b.a) > 2;
+          continue;
+        }
+        ++compared;
+        off += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) > 8;
+      }
+    }
+    EXPECT_GT(compared, 1000) << "no face to compare";
+    EXPECT_EQ(0, off) << "the face read back is not the one left";
+  }
 }
 
 // Pixels of the output whose red stands far above green and blue.
