@@ -302,14 +302,9 @@ struct FrameClock {
   }
 };
 
-// Script lines played on the game (points written for 540 x 816), failed
+// A script file played on the game (points written for 540 x 816), failed
 // steps counted, not stopping the run.
-int play(Game& game, const std::string& lines, int* failed, FrameClock* clock = nullptr) {
-  const std::string path = game.dataDir + "/steps.txt";
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return 2;
-  std::fputs(lines.c_str(), f);
-  std::fclose(f);
+int playFile(Game& game, const std::string& path, int* failed, FrameClock* clock = nullptr) {
   std::ostringstream log;
   if (clock) clock->log = &log;
   ScriptPlay how;
@@ -324,6 +319,24 @@ int play(Game& game, const std::string& lines, int* failed, FrameClock* clock = 
     if (slow && std::atoi(slow) > 0) clock->printSlowest(static_cast<std::size_t>(std::atoi(slow)), log.str());
   }
   return status;
+}
+
+// The same for script lines, written to a file of the game's data folder.
+int play(Game& game, const std::string& lines, int* failed, FrameClock* clock = nullptr) {
+  const std::string path = game.dataDir + "/steps.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return 2;
+  std::fputs(lines.c_str(), f);
+  std::fclose(f);
+  return playFile(game, path, failed, clock);
+}
+
+// A test script's text: tests/scripts/<name>.
+std::string scriptText(const char* name) {
+  std::ifstream in(std::string(BENCH_SOURCE_DIR) + "/tests/scripts/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // The frames of a player's steps on a screen reached by `setup`.
@@ -363,19 +376,18 @@ void BM_FrameSkinCarePlay(benchmark::State& state) {
                     "drag tool3/zhenglianqi 270,476 0.5\nwait 1.0\n");
 }
 
-// The play screen from its entrance to the wand's magic, as play.txt plays it.
+// The play screen from its entrance to the wand's magic: play.txt's steps
+// after the line that opens the screen (its comments and checks take no
+// frames).
 void BM_FramePlay(benchmark::State& state) {
-  runScriptedFrames(state, "play", "screen 5\n",
-                    "wait 3.5\ndrag qinwen/xiaohai/xiaoren 262,450 0.8\nwait 4.1\ntap tishi\nwait 0.3\n"
-                    "tap tishi2\nwait 1.0\n"
-                    "drag tool/tool1/xianglian1 xianglian/tishi/weizhi1 0.4\n"
-                    "drag tool/tool1/xianglian2 xianglian/tishi/weizhi2 0.4\n"
-                    "drag tool/tool1/xianglian3 xianglian/tishi/weizhi3 0.4\n"
-                    "drag tool/tool1/xianglian4 xianglian/tishi/weizhi4 0.4\n"
-                    "drag tool/tool1/xianglian5 xianglian/tishi/weizhi5 0.4\n"
-                    "drag tool/tool1/xianglian6 xianglian/tishi/weizhi6 0.4\n"
-                    "drag tool/tool1/xianglian7 xianglian/tishi/weizhi7 0.4\nwait 0.5\n"
-                    "tap tool/annniu\nwait 1.5\ndrag root/mofabang qinwen/daren/daren_gebo/mofabang 0.6\nwait 3.8\n");
+  const std::string text = scriptText("play.txt");
+  const std::size_t opened = text.find("screen 5\n");
+  if (opened == std::string::npos) {
+    state.SkipWithError("tests/scripts/play.txt no longer opens the screen with \"screen 5\"");
+    return;
+  }
+  const std::size_t steps = opened + std::strlen("screen 5\n");
+  runScriptedFrames(state, "play", text.substr(0, steps), text.substr(steps));
 }
 
 // The two mini-games over their first seconds of play.
@@ -396,13 +408,10 @@ void BM_Game(benchmark::State& state) {
       state.SkipWithError("no headless output");
       return;
     }
-    std::ifstream in(std::string(BENCH_SOURCE_DIR) + "/tests/scripts/fullgame.txt");
-    std::stringstream text;
-    text << in.rdbuf();
     int failed = 0;
     FrameClock clock;
     clock.start();
-    play(game, text.str(), &failed, &clock);
+    playFile(game, std::string(BENCH_SOURCE_DIR) + "/tests/scripts/fullgame.txt", &failed, &clock);
     clock.stop();
     std::vector<double> f = clock.frames;
     std::sort(f.begin(), f.end());
@@ -543,6 +552,10 @@ BENCHMARK(BM_Game)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Teardown)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shot)->Unit(benchmark::kMillisecond);
 
+// The screens the summary lines name, in the order they print.
+const char* const kScreens[] = {"title",      "map",   "skincare", "skincare-play", "play", "makeup",
+                                "babymakeup", "dress", "show",     "moles",         "fruit"};
+
 int main(int argc, char** argv) {
   chooseSize();
   benchmark::Initialize(&argc, argv);
@@ -552,8 +565,7 @@ int main(int argc, char** argv) {
   auto& r = results();
   auto has = [&](const char* k) { return r.count(k) != 0; };
   if (has("memcpy ms")) std::printf("memcpy %sx4: %.3f ms\n", gOutSize, r["memcpy ms"]);
-  for (const char* screen : {"title", "map", "skincare", "skincare-play", "play", "makeup", "babymakeup", "dress",
-                             "show", "moles", "fruit"}) {
+  for (const char* screen : kScreens) {
     const std::string k = screen;
     if (!has(screen)) continue;
     std::printf("frame %s %s: %.1fx memcpy", screen, gOutSize, r[k]);
@@ -562,8 +574,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  for (const char* screen : {"title", "map", "skincare", "skincare-play", "play", "makeup", "babymakeup", "dress",
-                             "show", "moles", "fruit"}) {
+  for (const char* screen : kScreens) {
     const std::string k = std::string("floor ") + screen;
     if (!has(k.c_str())) continue;
     std::printf(

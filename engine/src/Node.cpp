@@ -433,7 +433,10 @@ void Scene::visit(Renderer& renderer, const Affine& parentWorld, const Tint& par
   // outer walk's state as it was.
   Covered outer = std::move(covered);
   covered = Covered();
-  const Node* cover = renderer.currentTarget() ? nullptr : lastCover(renderer, parentWorld, parentTint, nullptr);
+  // Only the software output's shortcuts can find a covering picture: the
+  // walk for one is not made where none can be found.
+  const bool canCover = renderer.softwareShortcuts() && renderer.skipCovered() && !renderer.currentTarget();
+  const Node* cover = canCover ? lastCover(renderer, parentWorld, parentTint, nullptr) : nullptr;
   if (cover && cover != this) {
     for (const Node* n = cover; n; n = n->parent()) covered.path.push_back(n);
     covered.cover = cover;

@@ -162,8 +162,9 @@ void RuvoLocalManager::scheduleFinish() {
     ~AtEnd() { RuvoLocalManager::getInstance()->finishWrites(); }
   };
   auto atEnd = std::make_shared<AtEnd>();
+  // The timer's one run ends it, and with it the last holder of atEnd.
   scheduler.schedule(
-      nullptr, kFinishTimer, [atEnd](float) { RuvoLocalManager::getInstance()->finishWrites(); }, 0, 0, kFinishAfter);
+      nullptr, kFinishTimer, [atEnd](float) {}, 0, 0, kFinishAfter);
 }
 
 void RuvoLocalManager::finishShot(int slot) {

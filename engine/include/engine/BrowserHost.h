@@ -23,8 +23,6 @@ namespace engine {
 class BrowserHost : public DesktopHost {
 public:
   BrowserHost() = default;
-  // The picture the last string call's answer named ("" before one).
-  const std::string& lastPicture() const { return lastPicture_; }
 
 protected:
   bool invokeVoid(const std::string& className, const std::string& method, const std::string& signature) override;

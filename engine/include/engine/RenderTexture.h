@@ -31,29 +31,22 @@
 
 namespace engine {
 
-// How a file handed to RenderTexture::writeFileOffFrame stands.
+// A picture file being written off the frame (FileWrite::start).
 class FileWrite {
 public:
-  // True once its frame has read the pixels: from then on it is written,
-  // or has failed, without any further frame.
-  bool started() const;
-  // Once started(): waits for the file to be written and says whether it
-  // was (false at once before started()).
+  // Waits for the file to be written and says whether it was.
   bool wait();
-  // Without waiting: the file was written, or it has failed.
-  bool finished() const;
 
   // A picture written off the frame from now on: a PNG is encoded and
   // written on a thread of its own from a copy of its pixels (the image is
   // free again at once), any other type at once. Started from the outset.
   static std::shared_ptr<FileWrite> start(const Image& image, const std::string& path, bool keepAlpha = true);
 
-  // Used by RenderTexture.
-  void begin();
-  void end(bool written);
   ~FileWrite();
 
 private:
+  void begin();
+  void end(bool written);
   // Begins, then writes a copy of the pixels as PNG on the worker.
   void writeOffFrame(const Image& image, const std::string& path, bool keepAlpha);
 
@@ -61,7 +54,6 @@ private:
   std::condition_variable changed_;
   bool started_ = false, finished_ = false, written_ = false;
   std::thread worker_;
-  friend class RenderTexture;
 };
 
 class RenderTexture : public Sprite {
@@ -97,12 +89,6 @@ public:
   // then; `done`, when given, is told then whether the file was written.
   // Returns false (and logs) when there is no renderer to queue on.
   bool saveToFileLater(const std::string& path, bool keepAlpha = true, std::function<void(bool)> done = nullptr);
-  // A file written off the frame: the pixels are read during the next
-  // frame's drawing (a copy of them, the render texture is free again at
-  // once), then a PNG is encoded and written on a thread of its own while
-  // the game goes on (any other type is written in that frame). Null (and
-  // logged) when there is no renderer to queue on.
-  std::shared_ptr<FileWrite> writeFileOffFrame(const std::string& path, bool keepAlpha = true);
 
   // Use create(); public for makeObject.
   RenderTexture(int width, int height) : width_(width), height_(height) {}

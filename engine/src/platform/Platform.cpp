@@ -50,6 +50,13 @@ void fitToDisplay(int* w, int* h) {
   *h = std::max(1, static_cast<int>(*h * f));
 }
 
+// The canvas of the asked size on a screen of `density` pixels a window
+// unit: the early canvas and the renderer's must round alike.
+[[maybe_unused]] Size canvasFor(const PlatformConfig& config, double density) {
+  return Size(static_cast<float>(std::max(1, static_cast<int>(config.width * density + 0.5))),
+              static_cast<float>(std::max(1, static_cast<int>(config.height * density + 0.5))));
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
@@ -131,8 +138,8 @@ std::unique_ptr<Platform> Platform::open(const PlatformConfig& config) {
     SDL_GetRendererOutputSize(im.sdl, &ow, &oh);
     SDL_GetWindowSize(im.window, &ww, &wh);
     double density = ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
-    const int cw = std::max(1, static_cast<int>(config.width * density + 0.5)),
-              ch = std::max(1, static_cast<int>(config.height * density + 0.5));
+    const Size fitted = canvasFor(config, density);
+    const int cw = static_cast<int>(fitted.width), ch = static_cast<int>(fitted.height);
     const int early[2] = {static_cast<int>(im.canvas.width), static_cast<int>(im.canvas.height)};
     if (earlyCanvas && (cw != early[0] || ch != early[1])) {
       // The game was laid out on the early canvas: it stays.
@@ -162,8 +169,7 @@ bool Platform::startWhileOpening(const PlatformConfig& config, std::thread* thre
   SDL_GetWindowSize(im.window, &ww, &wh);
   if (pw < 1 || ww < 1) return false;
   const double density = static_cast<double>(pw) / ww;
-  im.canvas = Size(static_cast<float>(std::max(1, static_cast<int>(config.width * density + 0.5))),
-                   static_cast<float>(std::max(1, static_cast<int>(config.height * density + 0.5))));
+  im.canvas = canvasFor(config, density);
   im.events.setCanvas(im.canvas);
   Director::instance().setWindowSize(im.canvas);
   try {

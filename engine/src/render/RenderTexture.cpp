@@ -163,16 +163,6 @@ bool RenderTexture::saveToFileLater(const std::string& path, bool keepAlpha, std
   return true;
 }
 
-bool FileWrite::started() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return started_;
-}
-
-bool FileWrite::finished() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return finished_;
-}
-
 bool FileWrite::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!started_) return false;
@@ -197,30 +187,6 @@ void FileWrite::end(bool written) {
 FileWrite::~FileWrite() {
   // The worker never owns its job: the last owner waits for it here.
   if (worker_.joinable()) worker_.join();
-}
-
-std::shared_ptr<FileWrite> RenderTexture::writeFileOffFrame(const std::string& path, bool keepAlpha) {
-  Renderer* r = Director::instance().renderer();
-  if (!r) {
-    logf("RENDERTEXTURE", "cannot write \"%s\" later: no renderer", path.c_str());
-    return nullptr;
-  }
-  auto job = std::make_shared<FileWrite>();
-  Strong<RenderTexture> keep(this);
-  r->defer([keep, path, keepAlpha, job](Renderer&) {
-    if (fileExtension(path) != "png") {
-      job->end(keep->saveToFile(path, keepAlpha));
-      return;
-    }
-    Strong<Image> image(keep->readPixels());
-    if (!image) {
-      logf("RENDERTEXTURE", "cannot write \"%s\": the pixels could not be read", path.c_str());
-      job->end(false);
-      return;
-    }
-    job->writeOffFrame(*image, path, keepAlpha);
-  });
-  return job;
 }
 
 std::shared_ptr<FileWrite> FileWrite::start(const Image& image, const std::string& path, bool keepAlpha) {

@@ -594,10 +594,15 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
 // Triangles of a picture in one colour, written as SDL's software renderer
 // would rasterise them one by one (turned pictures and particles): false,
 // with nothing drawn, where that cannot be done here.
+// Every caller hands over one pair of triangles (a particle, a glyph, a
+// turned picture), so the corners fit on the stack.
+constexpr int kMaxWrittenCorners = 6;
+
 bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx, int count, BlendFunc blend) {
   const bool added = blend == BlendFunc::additive();
   if (!direct_ || !targets_.empty() || !texture || texture->isRenderTarget() || !texture->image() ||
-      (blend != BlendFunc::normal() && !added) || count <= 0 || count % 3 != 0) {
+      (blend != BlendFunc::normal() && !added) || count <= 0 || count % 3 != 0 || count > kMaxWrittenCorners ||
+      !softblit::trianglesMatchSdl() || !softblit::modulatedMatchesSdl()) {
     return false;
   }
   const Color4B color = v[idx ? idx[0] : 0].color;
@@ -606,7 +611,7 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
                                  image->height()};
   // As addTriangles hands them to SDL: y flipped.
   const float h = outputHeight();
-  std::vector<softblit::Corner> corners(static_cast<std::size_t>(count));
+  softblit::Corner corners[kMaxWrittenCorners];
   for (int i = 0; i < count; ++i) {
     const Vertex& x = v[idx ? idx[i] : i];
     if (!(x.color == color)) return false;
@@ -628,7 +633,6 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
       }
     }
   }
-  if (!softblit::trianglesMatchSdl() || !softblit::modulatedMatchesSdl()) return false;
   flush();
   clearNow();
   SDL_RenderFlush(sdl_);

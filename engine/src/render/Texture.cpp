@@ -239,13 +239,8 @@ Texture* TextureCache::get(const std::string& name) {
 
 // The freshly decoded image belongs to nobody else: kept, no copy.
 Texture* TextureCache::keep(const std::string& name, const std::string& key, Image* image) {
-  Texture* t = makeObject<Texture>();
+  Texture* t = Texture::createTaking(image);
   if (!t) return nullptr;
-  t->pixels_.reset(image);
-  t->width_ = image->width();
-  t->height_ = image->height();
-  t->dirtyFirst_ = 0;
-  t->dirtyEnd_ = t->height_;
   t->path_ = name;
   t->retain();
   byPath_[key] = t;
