@@ -347,4 +347,17 @@ bool savePng(const Canvas& c, const std::string& path) {
   return ok;
 }
 
+void bezier(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps) {
+  for (int i = 0; i <= steps; ++i) {
+    float t = float(i) / steps, u = 1 - t;
+    out->push_back({u * u * a.x + 2 * u * t * ctrl.x + t * t * b.x, u * u * a.y + 2 * u * t * ctrl.y + t * t * b.y});
+  }
+}
+
+void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step, float firstRow) {
+  for (float y = clip.y0 + firstRow; y < clip.y1; y += step)
+    for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
+      c.fill(intersect(circle({x, y}, r), clip), col);
+}
+
 }  // namespace gen

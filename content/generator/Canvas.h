@@ -104,4 +104,11 @@ private:
 // Writes the canvas as PNG. Returns false (and logs) on failure.
 bool savePng(const Canvas& c, const std::string& path);
 
+// A quadratic Bezier from a to b bent towards ctrl: steps + 1 points added
+// to *out.
+void bezier(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10);
+// Dots of radius r every `step` inside clip, each row half a step along
+// from the one above, the first row `firstRow` below the clip's top.
+void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step, float firstRow = 0);
+
 }  // namespace gen

@@ -152,14 +152,6 @@ Shape bar(Pt a, Pt b, float width, float r) {
               r);
 }
 
-// A curve sampled from a quadratic Bezier.
-void bezier(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10) {
-  for (int i = 0; i <= steps; ++i) {
-    float t = float(i) / steps, u = 1 - t;
-    out->push_back({u * u * a.x + 2 * u * t * ctrl.x + t * t * b.x, u * u * a.y + 2 * u * t * ctrl.y + t * t * b.y});
-  }
-}
-
 void gloss(Canvas& c, Pt at, float rx, float ry, float degrees = -25, uint8_t alpha = 150) {
   c.fillSoft(ellipse(at, rx, ry, degrees), withAlpha(kWhite, alpha), std::min(rx, ry) * 0.8f);
 }
@@ -1224,12 +1216,6 @@ void drawLipstick(Canvas& c, Opts& o) {
 }
 
 // ---------------------------------------------------------------- clothes
-
-void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
-  for (float y = clip.y0; y < clip.y1; y += step)
-    for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
-      c.fill(intersect(circle({x, y}, r), clip), col);
-}
 
 // A princess dress cut to the figures' bodies: a bodice as wide as the
 // chest with puffed sleeves over the shoulders, a sash at the waist, a

@@ -15,12 +15,6 @@ const Rgba kWhite = hex(0xffffff);
 
 Rgba ink(Rgba c) { return tone(c, -0.55f); }
 
-void dots(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
-  for (float y = clip.y0; y < clip.y1; y += step)
-    for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
-      c.fill(intersect(circle({x, y}, r), clip), col);
-}
-
 void sparkle(Canvas& c, Pt at, float r) { c.fill(star(at, r, r * 0.3f, 4, 0), withAlpha(kWhite, 230)); }
 
 }  // namespace
@@ -44,13 +38,6 @@ struct BodyFrame {
   float cx, shoulderY, shoulder, arm;
 };
 BodyFrame bodyFrame(float w) { return {w * 0.5f, w * 0.24f, w * 0.27f, w * 0.06f}; }
-
-void curve(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10) {
-  for (int i = 0; i <= steps; ++i) {
-    float t = float(i) / steps, u = 1 - t;
-    out->push_back({u * u * a.x + 2 * u * t * ctrl.x + t * t * b.x, u * u * a.y + 2 * u * t * ctrl.y + t * t * b.y});
-  }
-}
 
 }  // namespace
 
@@ -133,12 +120,12 @@ void drawMermaid(Canvas& c, const MermaidBody& m) {
 
   // Neck, round shoulders, a waist, hips as wide as the tail.
   std::vector<Pt> right, body;
-  curve(&right, {f.cx + S * 0.7f, f.shoulderY}, {f.cx + S * 1.02f, f.shoulderY},
-        {f.cx + S, f.shoulderY + length * 0.16f}, 6);
-  curve(&right, {f.cx + S, f.shoulderY + length * 0.16f}, {f.cx + S * 0.98f, f.shoulderY + length * 0.36f},
-        {f.cx + waist, f.shoulderY + length * 0.66f}, 8);
-  curve(&right, {f.cx + waist, f.shoulderY + length * 0.66f}, {f.cx + hip * 0.98f, f.shoulderY + length * 0.82f},
-        {f.cx + hip, hipY}, 8);
+  bezier(&right, {f.cx + S * 0.7f, f.shoulderY}, {f.cx + S * 1.02f, f.shoulderY},
+         {f.cx + S, f.shoulderY + length * 0.16f}, 6);
+  bezier(&right, {f.cx + S, f.shoulderY + length * 0.16f}, {f.cx + S * 0.98f, f.shoulderY + length * 0.36f},
+         {f.cx + waist, f.shoulderY + length * 0.66f}, 8);
+  bezier(&right, {f.cx + waist, f.shoulderY + length * 0.66f}, {f.cx + hip * 0.98f, f.shoulderY + length * 0.82f},
+         {f.cx + hip, hipY}, 8);
   for (const Pt& p : right) body.push_back(p);
   for (auto it = right.rbegin(); it != right.rend(); ++it) body.push_back({2 * f.cx - it->x, it->y});
   Shape torso = polygon(body);

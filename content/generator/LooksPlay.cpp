@@ -99,22 +99,15 @@ LittleMermaidLayout shifted(LittleMermaidLayout m, float dx, float dy) {
   return m;
 }
 
-void curveTo(std::vector<Pt>* out, Pt a, Pt ctrl, Pt b, int steps = 10) {
-  for (int i = 0; i <= steps; ++i) {
-    float t = float(i) / steps, u = 1 - t;
-    out->push_back({u * u * a.x + 2 * u * t * ctrl.x + t * t * b.x, u * u * a.y + 2 * u * t * ctrl.y + t * t * b.y});
-  }
-}
-
 // A round little body: soft shoulders under the chin, a round tummy, hips
 // as wide as the top of the tail.
 Shape littleBody(const LittleMermaidLayout& m) {
   float w = m.w;
   std::vector<Pt> right, outline;
-  curveTo(&right, {m.cx, m.shoulderY - w * 0.01f}, {m.cx + m.shoulder, m.shoulderY - w * 0.01f},
-          {m.cx + m.shoulder * 1.05f, m.shoulderY + w * 0.06f}, 8);
-  curveTo(&right, {m.cx + m.shoulder * 1.05f, m.shoulderY + w * 0.06f}, {m.cx + m.belly * 1.06f, m.bellyY},
-          {m.cx + m.hip, m.hipY}, 10);
+  bezier(&right, {m.cx, m.shoulderY - w * 0.01f}, {m.cx + m.shoulder, m.shoulderY - w * 0.01f},
+         {m.cx + m.shoulder * 1.05f, m.shoulderY + w * 0.06f}, 8);
+  bezier(&right, {m.cx + m.shoulder * 1.05f, m.shoulderY + w * 0.06f}, {m.cx + m.belly * 1.06f, m.bellyY},
+         {m.cx + m.hip, m.hipY}, 10);
   for (const Pt& p : right) outline.push_back(p);
   for (auto it = right.rbegin(); it != right.rend(); ++it) outline.push_back({2 * m.cx - it->x, it->y});
   return polygon(outline);
@@ -190,12 +183,6 @@ void littleTail(Canvas& c, float w, PictureBox box, Rgba colour) {
 // The tail's box starts a little above the hips: the body's outline lies
 // over the top of the tail.
 float tailBoxTop(const LittleMermaidLayout& m) { return m.hipY - m.w * 0.06f; }
-
-void dotsIn(Canvas& c, const Shape& clip, Rgba col, float r, float step) {
-  for (float y = clip.y0 + step * 0.5f; y < clip.y1; y += step)
-    for (float x = clip.x0 + (int((y - clip.y0) / step) % 2) * step * 0.5f; x < clip.x1; x += step)
-      c.fill(intersect(circle({x, y}, r), clip), col);
-}
 
 }  // namespace
 
@@ -296,7 +283,7 @@ void drawLittleTop(Canvas& c, Rgba col, int style, float w, float h, Pt at) {
       for (int i = -3; i <= 3; ++i) skirt = unite(skirt, circle({m.cx + i * flare / 3.2f, skirtHem}, flare / 6.4f));
       skirt = unite(skirt, intersect(top, band(m.bellyY, hem + w)));
       c.fillOutlined(skirt, col, line, lw);
-      dotsIn(c, skirt, withAlpha(kWhite, 190), w * 0.012f, w * 0.05f);
+      dots(c, skirt, withAlpha(kWhite, 190), w * 0.012f, w * 0.05f, w * 0.05f * 0.5f);
       c.fillOutlined(intersect(top, band(m.bellyY - w * 0.03f, m.bellyY)), tone(col, -0.25f), line, lw * 0.6f);
       c.fill(grow(sleeves, -lw), tone(col, 0.25f));
       Pt bow{m.cx, m.bellyY - w * 0.015f};
