@@ -235,6 +235,18 @@ public:
   // it, for comparing the two).
   void setSkipCovered(bool on) { skipCovered_ = on; }
   bool skipCovered() const { return skipCovered_; }
+  // What drawImage with these arguments will need from the shortcuts when
+  // it is drawn in a later frame (a pre-stretched copy, the coverages it
+  // walks, whether the picture is opaque), made ready now, drawing nothing;
+  // the copies within a bound per frame. For a picture hidden under one
+  // that covers the output (Scene::visit), so that the frame that uncovers
+  // it finds all of that made. Only within a frame on the software output.
+  void prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                    bool flipX, bool flipY, BlendFunc blend);
+  // Preparing what such a picture hides (on by default; off leaves it all
+  // to the frames that draw it, for comparing the two).
+  void setPrepareHidden(bool on) { prepareHidden_ = on; }
+  bool prepareHidden() const { return prepareHidden_; }
   // Pre-stretched copies held, and the bytes they take.
   std::size_t stretchedCopies() const;
   std::size_t stretchedCopyBytes() const;
@@ -320,6 +332,7 @@ private:
   bool software_ = false;
   bool shortcuts_ = true;
   bool skipCovered_ = true;
+  bool prepareHidden_ = true;
   bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_

@@ -303,6 +303,18 @@ bool coversWhole(const SDL_Rect& r, Size out) {
   return r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width && r.y + r.h >= out.height;
 }
 
+// The part of a picture stretched over `r` that its copy keeps: a picture
+// reaching past both sides of the output (a background) keeps only the part
+// on it; anything else keeps all of itself, so that one moving in from an
+// edge keeps its copy.
+SDL_Rect copiedPart(const SDL_Rect& r, Size out) {
+  const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
+  SDL_Rect shown{0, 0, r.w, r.h};
+  if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
+  if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
+  return shown;
+}
+
 }  // namespace
 
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count, BlendFunc blend) {
@@ -454,13 +466,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
       SDL_RenderGetClipRect(sdl_, &clip);
       if (r.x < clip.x || r.y < clip.y || r.x + r.w > clip.x + clip.w || r.y + r.h > clip.y + clip.h) return false;
     }
-    // A picture reaching past both sides of the output (a background) keeps
-    // only the part on it; anything else keeps all of itself, so that one
-    // moving in from an edge keeps its copy.
-    const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
-    SDL_Rect shown{0, 0, r.w, r.h};
-    if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
-    if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
+    const SDL_Rect shown = copiedPart(r, out);
     copy = copies_->find(*texture, r.w, r.h, shown);
     if (!copy) return writable && writeStretched(*texture, r, plainCopy, coversOutput, mod);
     // Its place, in values SDL truncates to exactly that rectangle.
@@ -491,6 +497,40 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   addTriangles(texture, use, c, 4, kQuad, 6, handle);
   return true;
+}
+
+// What drawShortcut would ask of the copies for this picture, asked now:
+// the same checks in the same order, up to the copy (made ahead, within the
+// frame's room for that) and the coverages it would walk.
+void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local,
+                            Color4B color, bool flipX, bool flipY, BlendFunc blend) {
+  if (!inFrame_ || probing_ || !softwareShortcuts() || !targets_.empty() || flipX || flipY) return;
+  if (!texture || texture->isRenderTarget() || !texture->image() || texture->width() <= 0 || texture->height() <= 0) {
+    return;
+  }
+  if (local.size.width == 0 || local.size.height == 0) return;
+  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return;
+  const bool added = blend == BlendFunc::additive();
+  if (blend != BlendFunc::normal() && !added) return;
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
+  const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
+  if (added && !writable) return;
+  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), color, {0, 1}},
+                       {world.apply({local.maxX(), local.minY()}), color, {1, 1}},
+                       {world.apply({local.minX(), local.maxY()}), color, {0, 0}},
+                       {world.apply({local.maxX(), local.maxY()}), color, {1, 0}}};
+  const Size out = outputSize();
+  SDL_Rect r;
+  if (!uprightRect(q, out, &r)) return;
+  if (color == Color4B(255, 255, 255, 255) && !added) copies_->opaque(*texture);
+  if (r.w == texture->width() && r.h == texture->height()) {
+    if (writable) copies_->coverage(*texture);
+    return;
+  }
+  if (!texture->smooth()) return;
+  SoftwareCopies::Copy* copy = copies_->find(*texture, r.w, r.h, copiedPart(r, out), true);
+  if (copy && writable && !copy->pixels.empty()) copies_->coverage(*copy);
 }
 
 // SDL's software renderer draws an upright quad of one colour over a part

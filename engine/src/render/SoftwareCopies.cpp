@@ -13,6 +13,7 @@ namespace engine {
 void SoftwareCopies::beginFrame() {
   ++frame_;
   coverageLeft_ = kCoveragePixelsPerFrame;
+  aheadLeft_ = kAheadPixelsPerFrame;
   if (frame_ % kKeepFrames == 0) sweep();
 }
 
@@ -37,7 +38,7 @@ std::size_t SoftwareCopies::Copy::bytes() const {
   return (pixels.empty() ? 0 : each) + (handle ? each : 0);
 }
 
-SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown) {
+SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead) {
   Source& s = sourceOf(texture);
   auto it = std::find_if(s.copies.begin(), s.copies.end(),
                          [&](const Copy& c) { return c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown); });
@@ -59,6 +60,7 @@ SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h,
   if (c.failed) return nullptr;
   if (!heldSinceLastFrame || s.sinceFrame >= frame_ || s.makes >= kMaxMakesPerPeriod) return nullptr;
   std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
+  if (ahead && (bytes_ + need > kMaxBytes || !aheadRoom(static_cast<int64_t>(shown.w) * shown.h))) return nullptr;
   if (!makeRoom(need)) return nullptr;
   ++s.makes;
   c.made = make(texture, c);
@@ -107,11 +109,21 @@ const softblit::Coverage* SoftwareCopies::coverage(Copy& c) {
   return &c.coverage;
 }
 
-bool SoftwareCopies::coverageRoom(int64_t pixels) {
-  if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return false;
-  coverageLeft_ -= pixels;
+namespace {
+// Whether `left` of a frame's `room` (in pixels) takes `pixels` more: it
+// always does while nothing was taken, however large.
+bool takeRoom(int64_t* left, int64_t room, int64_t pixels) {
+  if (*left < pixels && *left < room) return false;
+  *left -= pixels;
   return true;
 }
+}  // namespace
+
+bool SoftwareCopies::coverageRoom(int64_t pixels) {
+  return takeRoom(&coverageLeft_, kCoveragePixelsPerFrame, pixels);
+}
+
+bool SoftwareCopies::aheadRoom(int64_t pixels) { return takeRoom(&aheadLeft_, kAheadPixelsPerFrame, pixels); }
 
 bool SoftwareCopies::opaque(const Texture& texture) {
   if (const softblit::Coverage* c = coverage(texture)) return c->opaque();
@@ -145,7 +157,7 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   if (!image || image->empty()) return false;
   const SDL_Rect& shown = c.shown;
   const bool whole = shown.x == 0 && shown.y == 0 && shown.w == c.w && shown.h == c.h;
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);
+  UnsetBytes pixels(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);
   const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
   bool ok = true;
   if (whole) {
@@ -153,7 +165,7 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   } else {
     // Only part shown: stretched whole first (each pixel depends on the
     // whole size), then that part kept.
-    std::vector<uint8_t> full(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
+    UnsetBytes full(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
     ok = softblit::stretch(from, softblit::Pixels{full.data(), c.w * 4, c.w, c.h});
     for (int y = 0; ok && y < shown.h; ++y) {
       const uint8_t* row = full.data() + (static_cast<std::size_t>(shown.y + y) * c.w + shown.x) * 4;
@@ -166,7 +178,7 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
     if (!keepPixels_) {
       c.handle = upload(c);
       ok = c.handle != nullptr;
-      c.pixels = std::vector<uint8_t>();
+      c.pixels = UnsetBytes();
     }
   }
   if (!ok) {
@@ -189,7 +201,7 @@ void SoftwareCopies::drop(Copy& c) {
   bytes_ -= c.bytes();
   if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
-  c.pixels = std::vector<uint8_t>();
+  c.pixels = UnsetBytes();
   c.coverage = softblit::Coverage();
   c.looked = false;
   c.made = false;

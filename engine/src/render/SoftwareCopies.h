@@ -24,7 +24,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "render/SoftwareBlit.h"
@@ -32,6 +36,29 @@
 namespace engine {
 
 class Texture;
+
+// An allocator whose elements made without a value are left as they come:
+// a copy's buffer is written whole by the stretch that fills it, and
+// zeroing it first would cost a second pass over memory never read.
+template <class T>
+struct LeftUnset : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = LeftUnset<U>;
+  };
+  LeftUnset() = default;
+  template <class U>
+  LeftUnset(const LeftUnset<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using UnsetBytes = std::vector<uint8_t, LeftUnset<uint8_t>>;
 
 class SoftwareCopies {
 public:
@@ -43,12 +70,16 @@ public:
   // Pictures' coverages worked out in one frame, in pixels: a screen's
   // first frames spread the work of its many new pictures over a few.
   static constexpr int64_t kCoveragePixelsPerFrame = int64_t(8) << 20;
+  // Copies made ahead of their first drawing (find with `ahead`) in one
+  // frame, in pixels: a screen built under the loading picture has its
+  // copies made over the frames it stays hidden, each of them kept cheap.
+  static constexpr int64_t kAheadPixelsPerFrame = int64_t(3) << 20;
 
   // A copy: the part `shown` of the texture stretched to w x h.
   struct Copy {
     int w = 0, h = 0;
     SDL_Rect shown{0, 0, 0, 0};
-    std::vector<uint8_t> pixels;  // shown.w x shown.h RGBA32, rows packed (kept copies)
+    UnsetBytes pixels;            // shown.w x shown.h RGBA32, rows packed (kept copies)
     softblit::Coverage coverage;  // of `pixels`, once worked out
     bool looked = false;
     SDL_Texture* handle = nullptr;  // its device texture, once made
@@ -74,7 +105,13 @@ public:
   // of two frames in a row that ask for that size and part of the same
   // pixels, so a size that changes every frame never costs a copy. Not owned by the caller;
   // valid until the next find() or beginFrame().
-  Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  // `ahead`: asked for a picture not drawn in this frame (hidden) that is
+  // to be drawn in a later one. It counts as asked for all the same, but
+  // a copy is made only within this frame's room for such copies
+  // (kAheadPixelsPerFrame, always one) and only where it fits without
+  // dropping another, so it neither slows the frame much nor takes a copy
+  // away from what the frame draws.
+  Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead = false);
   // The copy's device texture, made from its pixels the first time; null
   // when it cannot be made. Valid until the next beginFrame().
   SDL_Texture* deviceTexture(Copy& copy);
@@ -111,12 +148,15 @@ private:
   // Whether this frame has room to work out the coverage of that many
   // pixels (always for the first, however large), taking it if so.
   bool coverageRoom(int64_t pixels);
+  // The same for copies made ahead.
+  bool aheadRoom(int64_t pixels);
   void sweep();
 
   SDL_Renderer* sdl_;
   bool keepPixels_;
   uint64_t frame_ = 1;
   int64_t coverageLeft_ = kCoveragePixelsPerFrame;  // this frame's room
+  int64_t aheadLeft_ = kAheadPixelsPerFrame;
   std::size_t bytes_ = 0;
   std::unordered_map<const Texture*, Source> sources_;
 };

@@ -96,4 +96,12 @@ bool Sprite::coversOutput(Renderer& renderer, const Affine& world, const Tint& t
                                       Color4B(tint.color, tint.opacity), flipX_, flipY_, blend_);
 }
 
+void Sprite::prepare(Renderer& renderer, const Affine& world, const Tint& tint) const {
+  Texture* t = texture_.get();
+  if (!t) return;
+  Size s = contentSize();
+  renderer.prepareImage(t, textureRect(), world, Rect(0, 0, s.width, s.height), Color4B(tint.color, tint.opacity),
+                        flipX_, flipY_, blend_);
+}
+
 }  // namespace engine
