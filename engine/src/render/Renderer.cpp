@@ -523,14 +523,12 @@ void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& 
   const Size out = outputSize();
   SDL_Rect r;
   if (!uprightRect(q, out, &r)) return;
-  if (color == Color4B(255, 255, 255, 255) && !added) copies_->opaque(*texture);
-  if (r.w == texture->width() && r.h == texture->height()) {
-    if (writable) copies_->coverage(*texture);
-    return;
-  }
-  if (!texture->smooth()) return;
+  // Whether it is opaque is read from its coverage.
+  const bool ownSize = r.w == texture->width() && r.h == texture->height();
+  if ((color == Color4B(255, 255, 255, 255) && !added) || (ownSize && writable)) copies_->coverage(*texture, true);
+  if (ownSize || !texture->smooth()) return;
   SoftwareCopies::Copy* copy = copies_->find(*texture, r.w, r.h, copiedPart(r, out), true);
-  if (copy && writable && !copy->pixels.empty()) copies_->coverage(*copy);
+  if (copy && writable) copies_->coverage(*copy, true);
 }
 
 // SDL's software renderer draws an upright quad of one colour over a part

@@ -24,9 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <type_traits>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,28 +35,32 @@ namespace engine {
 
 class Texture;
 
-// An allocator whose elements made without a value are left as they come:
-// a copy's buffer is written whole by the stretch that fills it, and
-// zeroing it first would cost a second pass over memory never read.
-template <class T>
-struct LeftUnset : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = LeftUnset<U>;
-  };
-  LeftUnset() = default;
-  template <class U>
-  LeftUnset(const LeftUnset<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
-    ::new (static_cast<void*>(p)) U;
+// A copy's pixels: bytes left as they come, since the stretch that fills
+// them writes every one (zeroing them first would be a second pass over
+// fresh memory), and that can be cut down at their end in place.
+class CopyBytes {
+public:
+  CopyBytes() = default;
+  explicit CopyBytes(std::size_t n);  // empty when the memory cannot be had
+  ~CopyBytes() { std::free(data_); }
+  CopyBytes(CopyBytes&& o) noexcept : data_(o.data_), size_(o.size_) { o.data_ = nullptr, o.size_ = 0; }
+  CopyBytes& operator=(CopyBytes&& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    return *this;
   }
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
+  CopyBytes(const CopyBytes&) = delete;
+  CopyBytes& operator=(const CopyBytes&) = delete;
+  uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Keeps the first n bytes (n at most size()).
+  void shrink(std::size_t n);
+
+private:
+  uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
 };
-using UnsetBytes = std::vector<uint8_t, LeftUnset<uint8_t>>;
 
 class SoftwareCopies {
 public:
@@ -70,16 +72,19 @@ public:
   // Pictures' coverages worked out in one frame, in pixels: a screen's
   // first frames spread the work of its many new pictures over a few.
   static constexpr int64_t kCoveragePixelsPerFrame = int64_t(8) << 20;
-  // Copies made ahead of their first drawing (find with `ahead`) in one
-  // frame, in pixels: a screen built under the loading picture has its
-  // copies made over the frames it stays hidden, each of them kept cheap.
-  static constexpr int64_t kAheadPixelsPerFrame = int64_t(3) << 20;
+  // Work done ahead of a picture's first drawing (`ahead` below) in one
+  // frame: the pixels of the copies stretched (about 1.6 ns each) and of
+  // the coverages worked out (about 0.3 ns). A screen built under the
+  // loading picture is made ready over the few frames it stays hidden,
+  // each of them kept cheap, and what the frame draws keeps its own room.
+  static constexpr int64_t kAheadCopyPixelsPerFrame = int64_t(2) << 20;
+  static constexpr int64_t kAheadCoveragePixelsPerFrame = int64_t(4) << 20;
 
   // A copy: the part `shown` of the texture stretched to w x h.
   struct Copy {
     int w = 0, h = 0;
     SDL_Rect shown{0, 0, 0, 0};
-    UnsetBytes pixels;            // shown.w x shown.h RGBA32, rows packed (kept copies)
+    CopyBytes pixels;             // shown.w x shown.h RGBA32, rows packed (kept copies)
     softblit::Coverage coverage;  // of `pixels`, once worked out
     bool looked = false;
     SDL_Texture* handle = nullptr;  // its device texture, once made
@@ -108,7 +113,7 @@ public:
   // `ahead`: asked for a picture not drawn in this frame (hidden) that is
   // to be drawn in a later one. It counts as asked for all the same, but
   // a copy is made only within this frame's room for such copies
-  // (kAheadPixelsPerFrame, always one) and only where it fits without
+  // (kAheadCopyPixelsPerFrame, always one) and only where it fits without
   // dropping another, so it neither slows the frame much nor takes a copy
   // away from what the frame draws.
   Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead = false);
@@ -117,10 +122,11 @@ public:
   SDL_Texture* deviceTexture(Copy& copy);
   // The texture's coverage, worked out once its pixels have held since an
   // earlier frame and this frame has room for it; null until then.
-  const softblit::Coverage* coverage(const Texture& texture);
+  // `ahead`: as for find(), within kAheadCoveragePixelsPerFrame.
+  const softblit::Coverage* coverage(const Texture& texture, bool ahead = false);
   // The same for a copy held as pixels, worked out the first time it is
   // asked for in a frame with room for it.
-  const softblit::Coverage* coverage(Copy& copy);
+  const softblit::Coverage* coverage(Copy& copy, bool ahead = false);
   // True when every pixel of the texture is opaque: known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
@@ -146,17 +152,17 @@ private:
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
   // Whether this frame has room to work out the coverage of that many
-  // pixels (always for the first, however large), taking it if so.
-  bool coverageRoom(int64_t pixels);
-  // The same for copies made ahead.
-  bool aheadRoom(int64_t pixels);
+  // pixels (always for the first, however large), taking it if so; ahead
+  // of the drawing, within that room.
+  bool coverageRoom(int64_t pixels, bool ahead);
   void sweep();
 
   SDL_Renderer* sdl_;
   bool keepPixels_;
   uint64_t frame_ = 1;
   int64_t coverageLeft_ = kCoveragePixelsPerFrame;  // this frame's room
-  int64_t aheadLeft_ = kAheadPixelsPerFrame;
+  int64_t aheadCopyLeft_ = kAheadCopyPixelsPerFrame;
+  int64_t aheadCoverageLeft_ = kAheadCoveragePixelsPerFrame;
   std::size_t bytes_ = 0;
   std::unordered_map<const Texture*, Source> sources_;
 };
