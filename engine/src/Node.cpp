@@ -408,7 +408,7 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld, const Tint& pare
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, down);
 }
 
-void Node::prepareHidden(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) const {
+void Node::prepareHidden(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) {
   if (!visible_) return;
   Affine world;
   Tint mine, down;
@@ -438,7 +438,7 @@ void Node::draw(Renderer&, const Affine&, const Tint&) {}
 
 bool Node::coversOutput(Renderer&, const Affine&, const Tint&) const { return false; }
 
-void Node::prepare(Renderer&, const Affine&, const Tint&) const {}
+void Node::prepare(Renderer&, const Affine&, const Tint&) {}
 
 // ---- scene and layer ----
 

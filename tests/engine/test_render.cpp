@@ -920,6 +920,18 @@ TEST_F(HiddenScreenTest, AScreenUncoveredFindsItsCopiesMadeWhileItWasHidden) {
     if (i == 4) s->setLocalZOrder(-1);
   }
   place(own.get(), 300, 400, deep);
+  // A render texture drawn into while hidden, shown stretched through its
+  // straight copy.
+  Strong<Sprite> painted(Sprite::create(see[3].get()));
+  painted->setAnchor({0, 0});
+  Strong<RenderTexture> rt(RenderTexture::create(60, 45));
+  ASSERT_TRUE(rt->clear(Color4B(0, 0, 0, 0)));
+  ASSERT_TRUE(rt->drawNode(painted.get(), Affine::identity()));
+  rt->setAnchor({0, 0});
+  rt->setPosition(150.5f, 700.5f);
+  rt->setScale(3.5f);
+  screen->addChild(rt.get());
+  ++pictures;
   // The loading picture, stretched over the whole output.
   Sprite* cover = place(loading.get(), 0, 0);
   cover->setScale(4.f);

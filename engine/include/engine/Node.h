@@ -186,7 +186,7 @@ public:
   // of the renderer when it is drawn (Renderer::prepareImage): called in
   // place of draw() for a node hidden under a picture that covers the
   // output. Nothing by default.
-  virtual void prepare(Renderer& renderer, const Affine& world, const Tint& tint) const;
+  virtual void prepare(Renderer& renderer, const Affine& world, const Tint& tint);
   // True when what the children draw is clipped (nothing below can then
   // cover the output).
   virtual bool clipsChildren() const { return false; }
@@ -210,7 +210,7 @@ private:
   const Node* lastCover(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint, const Node* last) const;
   // The subtree walked as visit() walks it, drawing nothing: each visible
   // node's prepare().
-  void prepareHidden(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) const;
+  void prepareHidden(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint);
   void insertChild(Node* child, int z);
   // Logs and returns true when `child` cannot be added here.
   bool refusesChild(const Node* child) const;

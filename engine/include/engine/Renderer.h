@@ -243,6 +243,15 @@ public:
   // it finds all of that made. Only within a frame on the software output.
   void prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
                     bool flipX, bool flipY, BlendFunc blend);
+  // Runs `draw` with the pictures it draws prepared (prepareImage) in
+  // place of drawn, and its triangles left out: for a node whose draw()
+  // makes what it shows from the render target `target` (a render
+  // texture's straight copy, read back) before drawing it. A read-back
+  // counts as a copy of the target's size against the frame's room for
+  // copies made ahead, and is not run in a frame without that room. Only
+  // within a frame on the software output; anything else draws as `draw`
+  // does.
+  void prepareDrawing(const Texture& target, const std::function<void()>& draw);
   // Preparing what such a picture hides (on by default; off leaves it all
   // to the frames that draw it, for comparing the two).
   void setPrepareHidden(bool on) { prepareHidden_ = on; }
@@ -333,6 +342,7 @@ private:
   bool shortcuts_ = true;
   bool skipCovered_ = true;
   bool prepareHidden_ = true;
+  bool preparing_ = false;  // within prepareDrawing
   bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_

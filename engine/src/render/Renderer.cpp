@@ -210,7 +210,7 @@ void Renderer::defer(std::function<void(Renderer&)> fn) {
 
 void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
                             int indexCount, SDL_Texture* copy) {
-  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0) return;
+  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0 || preparing_) return;
   if (probing_) {
     noteTexture(texture);
     note(static_cast<uint64_t>(blend.source) << 8 | static_cast<uint64_t>(blend.destination));
@@ -322,6 +322,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
+  if (preparing_) return;
   // SDL's software renderer takes two triangles for a picture only when
   // they share two corners by index, which these (each its own three
   // indices) never do: it rasterises every one, upright or not, and so do
@@ -372,6 +373,10 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
                          bool flipX, bool flipY, BlendFunc blend) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
   if (local.size.width == 0 || local.size.height == 0) return;
+  if (preparing_) {
+    prepareImage(texture, source, world, local, color, flipX, flipY, blend);
+    return;
+  }
   if (probing_) {
     noteTexture(texture);
     const float f[14] = {source.minX(), source.minY(), source.size.width, source.size.height, world.a,
@@ -529,6 +534,18 @@ void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& 
   if (ownSize || !texture->smooth()) return;
   SoftwareCopies::Copy* copy = copies_->find(*texture, r.w, r.h, copiedPart(r, out), true);
   if (copy && writable) copies_->coverage(*copy, true);
+}
+
+void Renderer::prepareDrawing(const Texture& target, const std::function<void()>& draw) {
+  if (!inFrame_ || probing_ || !softwareShortcuts() || !targets_.empty() || preparing_ || !draw) return;
+  const int64_t pixels = static_cast<int64_t>(target.width()) * target.height();
+  if (!copies_->aheadRoom(pixels)) return;
+  // A target pushed meanwhile: it was read back.
+  const uint64_t pushed = targetDraws_;
+  preparing_ = true;
+  draw();
+  preparing_ = false;
+  if (targetDraws_ != pushed) copies_->takeAheadRoom(pixels);
 }
 
 // SDL's software renderer draws an upright quad of one colour over a part

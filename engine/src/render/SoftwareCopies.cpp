@@ -137,6 +137,10 @@ void CopyBytes::shrink(std::size_t n) {
 }
 
 
+bool SoftwareCopies::aheadRoom(int64_t pixels) const {
+  return aheadCopyLeft_ >= pixels || aheadCopyLeft_ >= kAheadCopyPixelsPerFrame;
+}
+
 bool SoftwareCopies::coverageRoom(int64_t pixels, bool ahead) {
   return ahead ? takeRoom(&aheadCoverageLeft_, kAheadCoveragePixelsPerFrame, pixels)
                : takeRoom(&coverageLeft_, kCoveragePixelsPerFrame, pixels);

@@ -127,6 +127,12 @@ public:
   // The same for a copy held as pixels, worked out the first time it is
   // asked for in a frame with room for it.
   const softblit::Coverage* coverage(Copy& copy, bool ahead = false);
+  // Other work of about a copy's cost a pixel done ahead (a picture read
+  // back from a render target to be shown): whether this frame's room for
+  // copies made ahead takes that many pixels (always while none was
+  // taken), and taking them.
+  bool aheadRoom(int64_t pixels) const;
+  void takeAheadRoom(int64_t pixels) { aheadCopyLeft_ -= pixels; }
   // True when every pixel of the texture is opaque: known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
