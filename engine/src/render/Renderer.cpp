@@ -303,6 +303,21 @@ bool coversWhole(const SDL_Rect& r, Size out) {
   return r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width && r.y + r.h >= out.height;
 }
 
+// The integer rectangle drawImage puts all of `texture` into, drawn
+// unflipped from `source` over `local` placed by `world` (as uprightRect
+// gives it); false unless `source` is the whole picture and it lands
+// upright.
+bool wholePictureRect(const Texture& texture, const Rect& source, const Affine& world, const Rect& local, Size out,
+                      SDL_Rect* r) {
+  const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return false;
+  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), {}, {0, 1}},
+                       {world.apply({local.maxX(), local.minY()}), {}, {1, 1}},
+                       {world.apply({local.minX(), local.maxY()}), {}, {0, 0}},
+                       {world.apply({local.maxX(), local.maxY()}), {}, {1, 0}}};
+  return uprightRect(q, out, r);
+}
+
 // The part of a picture stretched over `r` that its copy keeps: a picture
 // reaching past both sides of the output (a background) keeps only the part
 // on it; anything else keeps all of itself, so that one moving in from an
@@ -415,20 +430,14 @@ bool Renderer::pictureCoversOutput(Texture* texture, const Rect& source, const A
     return false;
   }
   if (blend != BlendFunc::normal() || !(color == Color4B(255, 255, 255, 255)) || flipX || flipY) return false;
-  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return false;
-  // The corners drawImage makes. However the picture is then drawn (copied,
-  // stretched once or anew, by SDL or here) it fills that rectangle with
-  // its own opaque pixels.
-  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), color, {0, 1}},
-                       {world.apply({local.maxX(), local.minY()}), color, {1, 1}},
-                       {world.apply({local.minX(), local.maxY()}), color, {0, 0}},
-                       {world.apply({local.maxX(), local.maxY()}), color, {1, 0}}};
+  // However the picture is then drawn (copied, stretched once or anew, by
+  // SDL or here) it fills the rectangle drawImage puts it into with its own
+  // opaque pixels.
   const Size out = outputSize();
   SDL_Rect r;
   // Scaled onto the output (a logical size), the rectangle could fall a
   // pixel short of its edge.
-  return uprightRect(q, out, &r) && coversWhole(r, out) &&
+  return wholePictureRect(*texture, source, world, local, out, &r) && coversWhole(r, out) &&
          oneToOne(static_cast<int>(out.width), static_cast<int>(out.height)) && copies_->opaque(*texture);
 }
 
@@ -514,20 +523,14 @@ void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& 
     return;
   }
   if (local.size.width == 0 || local.size.height == 0) return;
-  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return;
   const bool added = blend == BlendFunc::additive();
   if (blend != BlendFunc::normal() && !added) return;
   const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
   const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
   if (added && !writable) return;
-  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), color, {0, 1}},
-                       {world.apply({local.maxX(), local.minY()}), color, {1, 1}},
-                       {world.apply({local.minX(), local.maxY()}), color, {0, 0}},
-                       {world.apply({local.maxX(), local.maxY()}), color, {1, 0}}};
   const Size out = outputSize();
   SDL_Rect r;
-  if (!uprightRect(q, out, &r)) return;
+  if (!wholePictureRect(*texture, source, world, local, out, &r)) return;
   // Whether it is opaque is read from its coverage.
   const bool ownSize = r.w == texture->width() && r.h == texture->height();
   if ((color == Color4B(255, 255, 255, 255) && !added) || (ownSize && writable)) copies_->coverage(*texture, true);
