@@ -400,10 +400,10 @@ TEST_F(SavedFaceTest, AKeptPartIsTheWindowSizedSnapshotPixelForPixel) {
     // the screen with the kept parts, then
     // the same screen, not a moment later, with the window-sized ones.
     RuvoData* data = RuvoData::getInstance();
-    auto hold = [data](RenderTexture* face, RenderTexture* necklace) {
+    auto hold = [data](RenderTexture* faceShot, RenderTexture* necklaceShot) {
       for (auto [get, set, shot] :
-           {std::make_tuple(&RuvoData::getSaveFace, &RuvoData::setSaveFace, face),
-            std::make_tuple(&RuvoData::getSaveXiangLian, &RuvoData::setSaveXiangLian, necklace)}) {
+           {std::make_tuple(&RuvoData::getSaveFace, &RuvoData::setSaveFace, faceShot),
+            std::make_tuple(&RuvoData::getSaveXiangLian, &RuvoData::setSaveXiangLian, necklaceShot)}) {
         if (RenderTexture* old = (data->*get)()) old->release();
         shot->retain();
         (data->*set)(shot);
@@ -415,7 +415,9 @@ TEST_F(SavedFaceTest, AKeptPartIsTheWindowSizedSnapshotPixelForPixel) {
       auto* view = goTo<SaveFaceView>(later);
       ASSERT_NE(nullptr, view);
       ASSERT_NE(nullptr, newFace->parent()) << "the face is shown";
-      if (later == SCENE_SHOW) ASSERT_NE(nullptr, newNecklace->parent()) << "the necklace is shown";
+      if (later == SCENE_SHOW) {
+        ASSERT_NE(nullptr, newNecklace->parent()) << "the necklace is shown";
+      }
       // Twice each: drawn stretched at once, then from the stretched copy.
       Strong<Image> shown[2][2];
       for (int kept = 0; kept < 2; ++kept) {
