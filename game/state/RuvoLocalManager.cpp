@@ -142,8 +142,7 @@ bool RuvoLocalManager::startShot(int slot, RenderTexture* texture) {
   int left = 0, top = 0;
   std::shared_ptr<FileWrite> job;
   if (const Image* part = texture->heldPart(&left, &top)) {
-    job = FileWrite::startPart(part, left, top, texture->pixelWidth(), texture->pixelHeight(),
-                               staging);
+    job = FileWrite::startPart(part, left, top, texture->pixelWidth(), texture->pixelHeight(), staging);
   } else {
     Strong<Image> image(texture->readPixels());
     if (!image) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 #include "KitFixture.h"
 #include "engine/Files.h"
@@ -378,7 +378,7 @@ TEST_F(SavedFaceTest, AKeptPartIsTheWindowSizedSnapshotPixelForPixel) {
       EXPECT_EQ(size.h, shot->pixelHeight());
     }
     const std::pair<RenderTexture*, RenderTexture*> pairs[] = {{newFace.get(), oldFace.get()},
-                                                              {newNecklace.get(), oldNecklace.get()}};
+                                                               {newNecklace.get(), oldNecklace.get()}};
     for (const auto& [now, before] : pairs) {
       Strong<Image> a(now->readPixels()), b(before->readPixels());
       ASSERT_TRUE(a && b);
