@@ -292,6 +292,24 @@ struct TextureCache::Ahead {
   std::vector<std::thread> threads;
   unsigned running = 0;  // threads still taking jobs
   bool stopping = false;
+
+  // Decodes the job, which the caller has taken off the queue, without the
+  // lock held meanwhile (it is held on entry and on return).
+  void run(std::unique_lock<std::mutex>& lock, std::shared_ptr<AheadJob> job) {
+    job->state = AheadJob::Begun;
+    lock.unlock();
+    decodeJob(job.get());
+    lock.lock();
+    job->state = AheadJob::Done;
+    finished.push_back(std::move(job));
+    changed.notify_all();
+  }
+  // The next job of the queue, taken off it, to run(); the lock held.
+  std::shared_ptr<AheadJob> take() {
+    std::shared_ptr<AheadJob> job = std::move(queue.front());
+    queue.pop_front();
+    return job;
+  }
 };
 
 TextureCache::~TextureCache() { clear(); }
@@ -330,17 +348,7 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
   // there is work and a core for them.
   auto work = [&a] {
     std::unique_lock<std::mutex> lock(a.mutex);
-    while (!a.stopping && !a.queue.empty()) {
-      std::shared_ptr<AheadJob> job = std::move(a.queue.front());
-      a.queue.pop_front();
-      job->state = AheadJob::Begun;
-      lock.unlock();
-      decodeJob(job.get());
-      lock.lock();
-      job->state = AheadJob::Done;
-      a.finished.push_back(std::move(job));
-      a.changed.notify_all();
-    }
+    while (!a.stopping && !a.queue.empty()) a.run(lock, a.take());
     --a.running;
     a.changed.notify_all();
   };
@@ -372,14 +380,7 @@ void TextureCache::stepAhead() {
       // Nobody else decodes: this frame does some, at least one picture.
       const auto began = std::chrono::steady_clock::now();
       while (!a.queue.empty()) {
-        std::shared_ptr<AheadJob> job = std::move(a.queue.front());
-        a.queue.pop_front();
-        job->state = AheadJob::Begun;
-        lock.unlock();
-        decodeJob(job.get());
-        lock.lock();
-        job->state = AheadJob::Done;
-        a.finished.push_back(std::move(job));
+        a.run(lock, a.take());
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
         if (spent.count() >= kStepBudgetSeconds) break;
       }
@@ -425,13 +426,8 @@ void TextureCache::awaitAhead(const std::string& key) {
     std::shared_ptr<AheadJob> job = it->second;
     if (job->state == AheadJob::Queued) {
       a.queue.erase(std::find(a.queue.begin(), a.queue.end(), job));
-      job->state = AheadJob::Begun;
-      lock.unlock();
       ++decodedOnDemand_;
-      decodeJob(job.get());
-      lock.lock();
-      job->state = AheadJob::Done;
-      a.finished.push_back(job);
+      a.run(lock, job);
     } else {
       a.changed.wait(lock, [&job] { return job->state == AheadJob::Done; });
     }
@@ -450,26 +446,18 @@ void TextureCache::preload(const std::vector<std::string>& names) {
   // them until every one is done.
   decodeAhead(names);
   if (!ahead_) return;
-  for (;;) {
-    std::shared_ptr<AheadJob> job;
-    {
-      std::unique_lock<std::mutex> lock(ahead_->mutex);
-      if (!ahead_->queue.empty()) {
-        job = std::move(ahead_->queue.front());
-        ahead_->queue.pop_front();
-        job->state = AheadJob::Begun;
-      } else {
-        ahead_->changed.wait(lock, [this] { return ahead_->running == 0 || !ahead_->queue.empty(); });
-        if (ahead_->queue.empty()) break;
+  {
+    Ahead& a = *ahead_;
+    std::unique_lock<std::mutex> lock(a.mutex);
+    for (;;) {
+      if (!a.queue.empty()) {
+        ++decodedOnDemand_;
+        a.run(lock, a.take());
         continue;
       }
+      a.changed.wait(lock, [&a] { return a.running == 0 || !a.queue.empty(); });
+      if (a.queue.empty()) break;
     }
-    ++decodedOnDemand_;
-    decodeJob(job.get());
-    std::lock_guard<std::mutex> lock(ahead_->mutex);
-    job->state = AheadJob::Done;
-    ahead_->finished.push_back(std::move(job));
-    ahead_->changed.notify_all();
   }
   adoptFinished();
 }
