@@ -246,11 +246,11 @@ public:
   // Runs `draw` with the pictures it draws prepared (prepareImage) in
   // place of drawn, and its triangles left out: for a node whose draw()
   // makes what it shows from the render target `target` (a render
-  // texture's straight copy, read back) before drawing it. A read-back
-  // counts as a copy of the target's size against the frame's room for
-  // copies made ahead, and is not run in a frame without that room. Only
-  // within a frame on the software output; anything else draws as `draw`
-  // does.
+  // texture's straight copy) before drawing it. Making it (a read-back, or
+  // a picture of new pixels prepared) counts as a copy of the target's size
+  // against the frame's room for copies made ahead, and `draw` is not run
+  // in a frame without that room. Only within a frame on the software
+  // output; anything else draws as `draw` does.
   void prepareDrawing(const Texture& target, const std::function<void()>& draw);
   // Preparing what such a picture hides (on by default; off leaves it all
   // to the frames that draw it, for comparing the two).
@@ -342,7 +342,8 @@ private:
   bool shortcuts_ = true;
   bool skipCovered_ = true;
   bool prepareHidden_ = true;
-  bool preparing_ = false;  // within prepareDrawing
+  bool preparing_ = false;    // within prepareDrawing
+  bool preparedNew_ = false;  // it prepared a picture of new pixels
   bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_

@@ -531,6 +531,7 @@ void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& 
   const Size out = outputSize();
   SDL_Rect r;
   if (!wholePictureRect(*texture, source, world, local, out, &r)) return;
+  if (preparing_ && copies_->newPixels(*texture)) preparedNew_ = true;
   // Whether it is opaque is read from its coverage.
   const bool ownSize = r.w == texture->width() && r.h == texture->height();
   if ((color == Color4B(255, 255, 255, 255) && !added) || (ownSize && writable)) copies_->coverage(*texture, true);
@@ -543,12 +544,14 @@ void Renderer::prepareDrawing(const Texture& target, const std::function<void()>
   if (!inFrame_ || probing_ || !softwareShortcuts() || !targets_.empty() || preparing_ || !draw) return;
   const int64_t pixels = static_cast<int64_t>(target.width()) * target.height();
   if (!copies_->aheadRoom(pixels)) return;
-  // A target pushed meanwhile: it was read back.
+  // A target pushed meanwhile (read back), or a picture drawn with pixels
+  // new in this frame (made from the target's): that work was done.
   const uint64_t pushed = targetDraws_;
   preparing_ = true;
+  preparedNew_ = false;
   draw();
   preparing_ = false;
-  if (targetDraws_ != pushed) copies_->takeAheadRoom(pixels);
+  if (targetDraws_ != pushed || preparedNew_) copies_->takeAheadRoom(pixels);
 }
 
 // SDL's software renderer draws an upright quad of one colour over a part

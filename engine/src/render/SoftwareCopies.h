@@ -133,6 +133,8 @@ public:
   // taken), and taking them.
   bool aheadRoom(int64_t pixels) const;
   void takeAheadRoom(int64_t pixels) { aheadCopyLeft_ -= pixels; }
+  // True when the texture's pixels were first seen in this frame.
+  bool newPixels(const Texture& texture) { return sourceOf(texture).sinceFrame == frame_; }
   // True when every pixel of the texture is opaque: known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
