@@ -146,8 +146,8 @@ TEST_F(PictureTest, EveryScreenIsMadeReadyUnderTheLoadingPictureAndTheSameWhenSh
     }
     return false;
   };
-  for (CURRENTSCENE screen : {SCENE_MAP, SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS,
-                              SCENE_SHOW, SCENE_HOME}) {
+  for (CURRENTSCENE screen :
+       {SCENE_MAP, SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW, SCENE_HOME}) {
     const std::string what = "screen " + std::to_string(screen);
     RuvoScreenManager::getInstance()->changeScene(screen);
     std::size_t underLoading = 0;

@@ -342,8 +342,8 @@ private:
   bool shortcuts_ = true;
   bool skipCovered_ = true;
   bool prepareHidden_ = true;
-  bool preparing_ = false;    // within prepareDrawing
-  bool preparedNew_ = false;  // it prepared a picture of new pixels
+  bool preparing_ = false;          // within prepareDrawing
+  bool preparedNew_ = false;        // it prepared a picture of new pixels
   bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_

@@ -516,8 +516,8 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
 // What drawShortcut would ask of the copies for this picture, asked now:
 // the same checks in the same order, up to the copy (made ahead, within the
 // frame's room for that) and the coverages it would walk.
-void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local,
-                            Color4B color, bool flipX, bool flipY, BlendFunc blend) {
+void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                            bool flipX, bool flipY, BlendFunc blend) {
   if (!inFrame_ || probing_ || !softwareShortcuts() || !targets_.empty() || flipX || flipY) return;
   if (!texture || texture->isRenderTarget() || !texture->image() || texture->width() <= 0 || texture->height() <= 0) {
     return;

@@ -123,7 +123,8 @@ const softblit::Coverage* SoftwareCopies::coverage(Copy& c, bool ahead) {
   return &c.coverage;
 }
 
-CopyBytes::CopyBytes(std::size_t n) : data_(n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr), size_(data_ ? n : 0) {}
+CopyBytes::CopyBytes(std::size_t n)
+    : data_(n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr), size_(data_ ? n : 0) {}
 
 void CopyBytes::shrink(std::size_t n) {
   if (n >= size_) return;
@@ -135,7 +136,6 @@ void CopyBytes::shrink(std::size_t n) {
   if (auto* p = static_cast<uint8_t*>(std::realloc(data_, n))) data_ = p;
   size_ = n;
 }
-
 
 bool SoftwareCopies::aheadRoom(int64_t pixels) const {
   return aheadCopyLeft_ >= pixels || aheadCopyLeft_ >= kAheadCopyPixelsPerFrame;
