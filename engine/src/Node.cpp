@@ -462,7 +462,8 @@ void Scene::visit(Renderer& renderer, const Affine& parentWorld, const Tint& par
   if (cover && cover != this) {
     for (const Node* n = cover; n; n = n->parent()) covered.path.push_back(n);
     covered.cover = cover;
-    covered.prepare = renderer.prepareHidden();
+    // Only in a frame drawn (not a look at whether one is needed).
+    covered.prepare = renderer.prepareHidden() && renderer.inFrame();
   }
   Node::visit(renderer, parentWorld, parentTint);
   covered = std::move(outer);

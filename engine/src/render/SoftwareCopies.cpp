@@ -132,7 +132,8 @@ void CopyBytes::shrink(std::size_t n) {
     *this = CopyBytes();
     return;
   }
-  // Cut down where it lies: a smaller size never moves it.
+  // Cut down in place where the allocator can (an unmapped tail); the
+  // bytes kept stay either way.
   if (auto* p = static_cast<uint8_t*>(std::realloc(data_, n))) data_ = p;
   size_ = n;
 }
