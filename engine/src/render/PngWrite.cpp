@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "Cores.h"
+
 namespace engine {
 namespace {
 
@@ -106,7 +108,7 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
   const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
   const std::size_t total = (rowBytes + 1) * static_cast<std::size_t>(height);
   int bands = static_cast<int>(std::min<std::size_t>(kMaxBands, std::max<std::size_t>(1, total / kMinBandBytes)));
-  bands = std::min({bands, height, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))});
+  bands = std::min({bands, height, static_cast<int>(usableCores())});
   std::vector<Band> work(static_cast<std::size_t>(bands));
   for (int b = 0; b < bands; ++b) {
     work[b].firstRow = static_cast<int>(static_cast<long long>(height) * b / bands);

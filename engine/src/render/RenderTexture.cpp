@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Cores.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -383,7 +384,7 @@ void FileWrite::runOffFrame(std::function<bool()> write) {
   begin();
   auto run = [this, write] { end(write()); };
   // Where no thread can be started (one core: a browser), written now.
-  if (std::thread::hardware_concurrency() > 1) {
+  if (usableCores() > 1) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
       worker_ = std::thread(run);

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Cores.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -227,7 +228,7 @@ void decodeJob(AheadJob* job) {
 }
 
 unsigned spareCores() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = usableCores();
   return cores < 2 ? 0 : std::min(cores - 1, 7u);
 }
 }  // namespace
