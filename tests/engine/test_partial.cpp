@@ -71,10 +71,10 @@ struct Sparks : Node {
                            {{cx + ax - ay, cy + ay + ax}, c, {1, 0}}};
       for (int k : {0, 1, 2, 2, 1, 3}) v.push_back(q[k]);
     }
-    r.drawTriangles(texture.get(), v.data(), static_cast<int>(v.size()), i_ % 2 ? BlendFunc::additive()
-                                                                               : BlendFunc::normal());
+    r.drawTriangles(texture.get(), v.data(), static_cast<int>(v.size()),
+                    round % 2 ? BlendFunc::additive() : BlendFunc::normal());
   }
-  int i_ = 0;
+  int round = 0;  // glowing in odd rounds
 };
 
 TEST_F(PartialFrameTest, FramesDrawnWhereTheyChangedAreTheWholeFrames) {
@@ -110,7 +110,7 @@ TEST_F(PartialFrameTest, FramesDrawnWhereTheyChangedAreTheWholeFrames) {
     mover->setPosition(5.f + 3.3f * static_cast<float>(i), 60.f + static_cast<float>(i % 5));
     turner->setRotation(7.f * static_cast<float>(i));
     sparks->phase = static_cast<float>(i);
-    sparks->i_ = i / 6;
+    sparks->round = i / 6;
     faded->setOpacity(static_cast<uint8_t>(255 - 9 * i));
     if (i % 4 == 0) faded->setColor(Color3B(static_cast<uint8_t>(40 * i), 200, static_cast<uint8_t>(255 - 5 * i)));
     view->container()->setPosition(static_cast<float>(i % 7), static_cast<float>(-(i % 3)));
@@ -121,14 +121,14 @@ TEST_F(PartialFrameTest, FramesDrawnWhereTheyChangedAreTheWholeFrames) {
       added->setLocalZOrder(-1);  // among those standing still
       background->setLocalZOrder(-2);
     }
-    if (i == 17) added->setLocalZOrder(5);  // now over everything
+    if (i == 17) added->setLocalZOrder(5);       // now over everything
     if (i == 21) background->setVisible(false);  // the clear shows
     if (i == 25) r.setClearColor(kBlue);
     if (i == 29) background->setVisible(true);
     if (i == 33) mover->setVisible(false);
     if (i == 37) speckled->update(pattern(20, 16, true));  // new pixels, the same texture
-    if (i == 41) sparks->removeFromParent();  // the last thing drawn goes
-    if (i == 45) last->setLocalZOrder(9);  // drawn last now
+    if (i == 41) sparks->removeFromParent();               // the last thing drawn goes
+    if (i == 45) last->setLocalZOrder(9);                  // drawn last now
     frame();
     if (r.pixelsRedrawn() < static_cast<int64_t>(kBigW) * kBigH) ++partial;
     // Every other frame is drawn partly over one drawn partly itself.

@@ -382,7 +382,7 @@ bool Renderer::findDamage(const std::vector<Drawn>& before, const std::vector<Dr
   const int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
   if (w <= 0 || h <= 0) return false;
   // Marked in tiles; whole tiles are drawn again.
-  constexpr int kTile = 32;
+  constexpr int kTile = 16;
   const int across = (w + kTile - 1) / kTile, down = (h + kTile - 1) / kTile;
   tiles_.assign(static_cast<std::size_t>(across) * down, 0);
   auto mark = [&](const Box& b) {
