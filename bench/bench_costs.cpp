@@ -249,28 +249,34 @@ struct FrameClock {
   struct Seen {
     int screen = 0;
     long pictures = 0;
+    long decoded = 0;  // of those, decoded when asked for (not ahead)
     std::size_t logAt = 0;
     double began = 0;  // steady clock, seconds (perf report --time)
   };
   std::vector<Seen> seen;
   std::ostringstream* log = nullptr;
   long lastPictures = 0;
+  long lastDecoded = 0;
   std::size_t lastLogAt = 0;
   void start() {
     last = -1;
     lastPictures = static_cast<long>(TextureCache::instance().size());
+    lastDecoded = static_cast<long>(TextureCache::instance().decodedOnDemand());
     Director::instance().scheduler().schedule(
         nullptr, "bench-frame-clock",
         [this](float) {
           const double now = threadSeconds();
           const auto nowWall = std::chrono::steady_clock::now();
           const long pictures = static_cast<long>(TextureCache::instance().size());
+          const long decoded = static_cast<long>(TextureCache::instance().decodedOnDemand());
           const std::size_t logAt = log ? static_cast<std::size_t>(log->tellp()) : 0;
           if (last >= 0) {
             seen.push_back({static_cast<int>(RuvoScreenManager::getInstance()->getCurrentScene()),
-                            pictures - lastPictures, lastLogAt, seconds(lastWall.time_since_epoch())});
+                            pictures - lastPictures, decoded - lastDecoded, lastLogAt,
+                            seconds(lastWall.time_since_epoch())});
           }
           lastPictures = pictures;
+          lastDecoded = decoded;
           lastLogAt = logAt;
           if (last >= 0) frames.push_back(now - last);
           if (last >= 0) wall.push_back(seconds(nowWall - lastWall));
@@ -296,8 +302,10 @@ struct FrameClock {
     for (std::size_t i : order) {
       const Seen& s = seen[i];
       std::string step = s.logAt < text.size() ? text.substr(s.logAt, text.find('\n', s.logAt) - s.logAt) : "";
-      std::printf("slow frame %zu: %.1f ms (wall %.1f from %.6f s), screen %d, %+ld pictures cached, during %s\n", i,
-                  frames[i] * 1e3, wall[i] * 1e3, s.began, s.screen, s.pictures, step.c_str());
+      std::printf(
+          "slow frame %zu: %.1f ms (wall %.1f from %.6f s), screen %d, %+ld pictures cached (%ld decoded on the "
+          "spot), during %s\n",
+          i, frames[i] * 1e3, wall[i] * 1e3, s.began, s.screen, s.pictures, s.decoded, step.c_str());
     }
   }
 };

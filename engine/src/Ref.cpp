@@ -22,6 +22,14 @@ Ref* Ref::autorelease() {
   return this;
 }
 
+namespace {
+thread_local int keptMaking = 0;
+}  // namespace
+
+KeepWhatIsMade::KeepWhatIsMade() { ++keptMaking; }
+KeepWhatIsMade::~KeepWhatIsMade() { --keptMaking; }
+bool KeepWhatIsMade::active() { return keptMaking > 0; }
+
 ReleasePool& ReleasePool::instance() {
   static ReleasePool* pool = new ReleasePool();
   return *pool;

@@ -4,6 +4,8 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SceneFile.h"
+#include "engine/Texture.h"
 #include "framework/LoadingView.h"
 #include "framework/RuvoBaseView.h"
 #include "framework/RuvoBgLayer.h"
@@ -51,7 +53,10 @@ void RuvoScreenManager::changeScene(CURRENTSCENE scene) {
         RuvoBgLayer::getInstance()->removeAllChildren();
       }),
       Delay::create(0.3),
-      CallBack::create([] { Director::instance().purgeCaches(); }),
+      CallBack::create([this] {
+        Director::instance().purgeCaches();
+        decodeAhead(ScreenTable::find(currentScene));
+      }),
       Delay::create(0.5),
       CallBack::create([this] { loadingCallBack(); }),
       Delay::create(0.1),
@@ -64,6 +69,28 @@ Action* RuvoScreenManager::changeSceneAction(CURRENTSCENE scene) {
   return CallBack::create([this, scene, madeAt] {
     if (changeCount == madeAt) changeScene(scene);
   });
+}
+
+void RuvoScreenManager::decodeAhead(const ScreenRow* row) {
+  if (!row) return;
+  std::vector<std::string> pictures;
+  for (const char* file : row->loads) {
+    const std::string name = file;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csb") == 0) {
+      // A file that cannot be read is said once, here or as the view reads it.
+      SceneDesc desc;
+      if (!SceneFile::read(name, &desc)) continue;
+      std::vector<std::string> named = SceneFile::pictures(desc);
+      pictures.insert(pictures.end(), named.begin(), named.end());
+    } else {
+      pictures.push_back(name);
+    }
+  }
+  if (row->loadsChosen) {
+    std::vector<std::string> chosen = row->loadsChosen();
+    pictures.insert(pictures.end(), chosen.begin(), chosen.end());
+  }
+  TextureCache::instance().decodeAhead(pictures);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // the framework that take part in a change (the button bar, the effect
 // layer) are registered by start-up. The scale factors are ScreenFit's.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "framework/ScreenChangeListener.h"
@@ -25,6 +26,9 @@ public:
   engine::Action* changeSceneAction(CURRENTSCENE scene);
   // Builds the view of the current screen from its row.
   void loadingCallBack();
+  // Starts decoding the pictures of what the row's view reads (its `loads`),
+  // so that building it waits for none; nothing for a null row.
+  static void decodeAhead(const ScreenRow* row);
 
   CURRENTSCENE getCurrentScene() const { return currentScene; }
   // Back to before the first change (tests and the headless runner).

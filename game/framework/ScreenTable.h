@@ -1,4 +1,5 @@
-// The screen table: for each screen, in one row, how its view is made, what
+// The screen table: for each screen, in one row, how its view is made and
+// what it reads, what
 // the loading sequence asks of the host before it is built, whether the star
 // shower runs, which buttons the bar shows, its music, its name, its part in
 // the map's progress, its place on the map and what the bar's next button
@@ -103,6 +104,14 @@ struct ScreenRow {
   ScreenProgress progress;
   MapPlace place;
   NextStep next;
+  // What its view reads as it is built: scene files (standing for the
+  // pictures they name) and pictures its code names. They are decoded
+  // while the loading picture shows, so the frame that builds the screen
+  // finds them ready.
+  std::vector<const char*> loads;
+  // What else it reads that depends on the child's choices (the figures'
+  // worn items), as picture names; null: nothing.
+  std::vector<std::string> (*loadsChosen)();
 };
 
 constexpr ScreenProgress kNoProgress{nullptr, nullptr, Reach::Never, kNoScreen, false};

@@ -5,10 +5,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/Lifetime.h"
 #include "engine/ParticleSystem.h"
@@ -578,6 +580,99 @@ TEST(TextureCacheTest, PicturesDecodedAheadAreWhatGetWouldDecode) {
   EXPECT_EQ(nullptr, cache.get("broken.png"));
   EXPECT_EQ(nullptr, cache.get("missing.png"));
   EXPECT_EQ(2, log.lines()) << log.text();
+  ReleasePool::instance().drain();
+  Files::instance().reset();
+  cache.clear();
+  std::filesystem::remove_all(dir);
+}
+
+// Pictures decoded ahead arrive over the frames that follow, on threads of
+// their own or, with none, a few a frame on the frame thread. Either way they
+// outlive the frames' release-pool drains, a get() meanwhile waits for its
+// own picture instead of decoding it again, and what the frame thread had to
+// decode itself is counted.
+TEST(TextureCacheTest, PicturesDecodedAheadArriveInTheFramesThatFollow) {
+  Director::instance().reset();
+  TextureCache& cache = TextureCache::instance();
+  cache.clear();
+  const std::string dir = std::string(TEST_BINARY_DIR) + "/render_test_later";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> names;
+  std::vector<Strong<Image>> written;
+  for (int i = 0; i < 24; ++i) {
+    // Big enough that a frame's share on the frame thread is not all of them.
+    Strong<Image> picture(Image::create(400 + i, 300, Color4B(static_cast<uint8_t>(10 * i), 90, 200, 255)));
+    for (int y = 0; y < 300; ++y) picture->setPixel((y * 7 + i) % 400, y, Color4B(1, 2, 3, static_cast<uint8_t>(y)));
+    names.push_back("later" + std::to_string(i) + ".png");
+    ASSERT_TRUE(picture->save(dir + "/" + names.back()));
+    written.push_back(picture);
+  }
+  const unsigned threadsAtStart = cache.decodeThreads();
+  struct Case {
+    const char* what;
+    unsigned threads;
+  } cases[] = {{"on threads", 3}, {"on the frame thread", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache.clear();
+    Files::instance().reset();
+    Files::instance().addSearchPath(dir);
+    cache.setDecodeThreads(c.threads);
+    std::vector<std::string> asked = names;
+    asked.push_back("missing.png");
+    LogCapture log;
+    const std::size_t onDemandBefore = cache.decodedOnDemand();
+    cache.decodeAhead(asked);
+    EXPECT_EQ(names.size(), cache.decodingAhead()) << "the missing one is left to get()";
+    int frames = 0;
+    std::size_t mostInAFrame = 0;
+    while (cache.decodingAhead() > 0 && frames < 2000) {
+      const std::size_t before = cache.size();
+      Director::instance().frame(1.0 / 60);  // drains the release pool
+      mostInAFrame = std::max(mostInAFrame, cache.size() - before);
+      ++frames;
+      if (c.threads > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(0u, cache.decodingAhead()) << "still on their way after " << frames << " frames";
+    EXPECT_EQ(names.size(), cache.size());
+    if (c.threads == 0) {
+      EXPECT_LT(mostInAFrame, names.size()) << "spread over frames, not all in one";
+    }
+    EXPECT_EQ(onDemandBefore, cache.decodedOnDemand()) << "none decoded as it was asked for";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Texture* t = cache.cached(names[i]);
+      ASSERT_TRUE(t && t->image()) << names[i];
+      ASSERT_EQ(written[i]->byteSize(), t->image()->byteSize());
+      EXPECT_EQ(0, std::memcmp(written[i]->pixels(), t->image()->pixels(), written[i]->byteSize())) << names[i];
+      EXPECT_EQ(names[i], t->path());
+    }
+    EXPECT_EQ(0, log.lines()) << log.text();
+
+    // Asked for while still on its way: waited for (or decoded there, when no
+    // thread has begun it), and kept once, with the others still arriving.
+    cache.clear();
+    Files::instance().addSearchPath(dir);
+    cache.decodeAhead(names);
+    Texture* last = cache.get(names.back());
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(last, cache.get(names.back()));
+    for (int i = 0; cache.decodingAhead() > 0 && i < 2000; ++i) {
+      Director::instance().frame(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(names.size(), cache.size());
+    EXPECT_EQ(last, cache.cached(names.back()));
+
+    // Given up on: a clear while they are on their way leaves nothing behind.
+    cache.clear();
+    cache.decodeAhead(names);
+    cache.clear();
+    EXPECT_EQ(0u, cache.decodingAhead());
+    EXPECT_EQ(0u, cache.size());
+    Director::instance().frame(1.0 / 60);
+    EXPECT_EQ(0u, cache.size()) << "nothing arrives after the clear";
+  }
+  cache.setDecodeThreads(threadsAtStart);
   ReleasePool::instance().drain();
   Files::instance().reset();
   cache.clear();

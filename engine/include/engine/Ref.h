@@ -50,6 +50,21 @@ private:
   std::mutex mutex_;  // add() may come from another thread
 };
 
+// While one of these lives on a thread, what that thread makes with
+// makeObject() keeps its first reference for the maker instead of handing it
+// to the pool, and the maker must release it. For work on a thread of its own
+// whose results outlive the frame it began in: the pool is drained at the end
+// of every frame, whatever other threads are doing.
+class KeepWhatIsMade {
+public:
+  KeepWhatIsMade();
+  ~KeepWhatIsMade();
+  KeepWhatIsMade(const KeepWhatIsMade&) = delete;
+  KeepWhatIsMade& operator=(const KeepWhatIsMade&) = delete;
+  // Whether one lives on the calling thread.
+  static bool active();
+};
+
 // Strong holder: retains what it holds, releases on reset or destruction.
 template <class T>
 class Strong {
@@ -88,7 +103,7 @@ T* makeObject(Args&&... args) {
     object->release();
     return nullptr;
   }
-  object->autorelease();
+  if (!KeepWhatIsMade::active()) object->autorelease();
   return object;
 }
 

@@ -96,6 +96,9 @@ public:
   // and logs one line when it is missing or invalid.
   static bool read(const std::string& path, SceneDesc* out);
 
+  // Every picture the description's nodes name, in file order (a picture
+  // named twice comes twice).
+  static std::vector<std::string> pictures(const SceneDesc& desc);
   // Builds a fresh node tree. Returns a not-yet-owned root; never null for a
   // parsed description (missing pictures etc. give empty nodes).
   static Node* build(const SceneDesc& desc);

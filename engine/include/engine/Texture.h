@@ -11,6 +11,7 @@
 // lives only on the device and is read back on request.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -123,8 +124,29 @@ public:
   // Decodes those of `names` not held yet, several at once on threads of
   // their own, and keeps them as get() would: the get() calls that follow
   // (a scene being built) find them. A name that cannot be found or decoded
-  // is left to get(), which says why.
+  // is left to get(), which says why. Returns once whatever decodeAhead()
+  // has on its way is kept too.
   void preload(const std::vector<std::string>& names);
+  // Starts decoding those of `names` not held yet and returns at once: on
+  // threads of their own where the machine has a core to spare, otherwise a
+  // few at a time in the frames that follow (a few milliseconds of each).
+  // Each finished picture is kept as get() would keep it, in the frame it is
+  // finished in. get() or preload() of a picture still on its way waits for
+  // it, or decodes it there and then if no thread has begun it. A name that
+  // cannot be found or decoded is left to get(), which says why.
+  void decodeAhead(const std::vector<std::string>& names);
+  // At most this many threads decode ahead and preload (at start: one fewer
+  // than the machine's cores, at most 7; 0: the frame thread alone, in the
+  // frames that follow a decodeAhead()).
+  void setDecodeThreads(unsigned count) { decodeThreads_ = count; }
+  unsigned decodeThreads() const { return decodeThreads_; }
+  // Pictures asked for by decodeAhead() and not kept yet.
+  std::size_t decodingAhead() const;
+  // Pictures the calling thread had to decode at the moment they were asked
+  // for (get() of one not held, or a wait that found its decoding not
+  // begun), counted since start-up: what decoding ahead is meant to spare
+  // the frame.
+  std::size_t decodedOnDemand() const { return decodedOnDemand_; }
   // Drops every texture that only the cache holds, and forgets the names
   // that failed. Returns how many textures went.
   std::size_t purgeUnused();
@@ -133,13 +155,27 @@ public:
   void clear();
   std::size_t size() const { return byPath_.size(); }
 
+  ~TextureCache();
+
 private:
+  struct Ahead;
   Texture* keep(const std::string& name, const std::string& key, Image* image);
+  void forgetFailedOfOldFiles();
+  // Keeps what the threads have finished; joins them once they are idle.
+  void adoptFinished();
+  // Waits for the picture of that key if it is on its way (decoding it here
+  // if nobody has begun it), then keeps it.
+  void awaitAhead(const std::string& key);
+  // A frame's share of the decoding where no thread does it.
+  void stepAhead();
   TextureCache();
   std::string keyFor(const std::string& name) const;
   std::unordered_map<std::string, Texture*> byPath_;
   std::unordered_set<std::string> failed_;
   unsigned long long failedGeneration_ = 0;  // Files::generation() they failed in
+  std::unique_ptr<Ahead> ahead_;
+  std::size_t decodedOnDemand_ = 0;
+  unsigned decodeThreads_;
 };
 
 }  // namespace engine

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -197,6 +203,35 @@ SDL_Texture* Texture::handle(SDL_Renderer* renderer) {
   return handle_;
 }
 
+// One picture on its way. Its state moves queued -> begun -> done under the
+// lock; the image, made by a thread that keeps what it makes, belongs to the
+// job until the frame thread keeps it or throws it away.
+struct AheadJob {
+  enum State { Queued, Begun, Done };
+  std::string name, key;
+  unsigned long long generation = 0;  // Files::generation() of the key
+  State state = Queued;
+  Image* image = nullptr;
+};
+
+namespace {
+const char* const kAheadTimer = "texture-cache-ahead";
+// The share of a frame the frame thread gives to decoding where no other
+// thread can.
+constexpr double kStepBudgetSeconds = 0.004;
+
+void decodeJob(AheadJob* job) {
+  KeepWhatIsMade keep;  // the image outlives the frame it is decoded in
+  std::string why;      // get() decodes a failed one again and says why
+  job->image = Image::decodeFile(job->key, &why);
+}
+
+unsigned spareCores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 0 : std::min(cores - 1, 7u);
+}
+}  // namespace
+
 // ---- cache ----
 
 TextureCache& TextureCache::instance() {
@@ -204,7 +239,7 @@ TextureCache& TextureCache::instance() {
   return *cache;
 }
 
-TextureCache::TextureCache() {
+TextureCache::TextureCache() : decodeThreads_(spareCores()) {
   Director::instance().addPurgeHook([this] { purgeUnused(); });
 }
 
@@ -218,17 +253,18 @@ std::string TextureCache::keyFor(const std::string& name) const {
 Texture* TextureCache::get(const std::string& name) {
   // A missing picture may be asked for every frame: it is looked for and
   // reported once.
-  const unsigned long long generation = Files::instance().generation();
-  if (generation != failedGeneration_) {
-    failed_.clear();
-    failedGeneration_ = generation;
-  }
+  forgetFailedOfOldFiles();
   if (failed_.count(name)) return nullptr;
   std::string key = keyFor(name);
   if (!key.empty()) {
+    adoptFinished();
     auto hit = byPath_.find(key);
     if (hit != byPath_.end()) return hit->second;
+    awaitAhead(key);
+    hit = byPath_.find(key);
+    if (hit != byPath_.end()) return hit->second;
   }
+  ++decodedOnDemand_;
   Image* image = Image::createFromFile(name);  // logs the reason on failure
   if (!image) {
     failed_.insert(name);
@@ -247,48 +283,183 @@ Texture* TextureCache::keep(const std::string& name, const std::string& key, Ima
   return t;
 }
 
-void TextureCache::preload(const std::vector<std::string>& names) {
+struct TextureCache::Ahead {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<AheadJob>> queue;                       // not begun
+  std::unordered_map<std::string, std::shared_ptr<AheadJob>> byKey;  // not kept yet
+  std::vector<std::shared_ptr<AheadJob>> finished;                   // done, not kept yet
+  std::vector<std::thread> threads;
+  unsigned running = 0;  // threads still taking jobs
+  bool stopping = false;
+
+  // Decodes the job, which the caller has taken off the queue, without the
+  // lock held meanwhile (it is held on entry and on return).
+  void run(std::unique_lock<std::mutex>& lock, std::shared_ptr<AheadJob> job) {
+    job->state = AheadJob::Begun;
+    lock.unlock();
+    decodeJob(job.get());
+    lock.lock();
+    job->state = AheadJob::Done;
+    finished.push_back(std::move(job));
+    changed.notify_all();
+  }
+  // The next job of the queue, taken off it, to run(); the lock held.
+  std::shared_ptr<AheadJob> take() {
+    std::shared_ptr<AheadJob> job = std::move(queue.front());
+    queue.pop_front();
+    return job;
+  }
+};
+
+TextureCache::~TextureCache() { clear(); }
+
+void TextureCache::forgetFailedOfOldFiles() {
   const unsigned long long generation = Files::instance().generation();
   if (generation != failedGeneration_) {
     failed_.clear();
     failedGeneration_ = generation;
   }
-  struct Job {
-    std::string name, key;
-    Image* image = nullptr;
-  };
-  std::vector<Job> jobs;
-  std::unordered_set<std::string> keys;
-  for (const std::string& name : names) {
-    if (name.empty() || failed_.count(name)) continue;
-    std::string key = keyFor(name);
-    if (key.empty() || byPath_.count(key) || !keys.insert(key).second) continue;
-    jobs.push_back({name, key, nullptr});
-  }
-  // One picture, or one core (a browser): get() decodes as fast.
-  const unsigned cores = std::thread::hardware_concurrency();
-  if (jobs.size() < 2 || cores < 2) return;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-      std::string why;
-      jobs[j].image = Image::decodeFile(jobs[j].key, &why);
+}
+
+void TextureCache::decodeAhead(const std::vector<std::string>& names) {
+  forgetFailedOfOldFiles();
+  if (!ahead_) ahead_ = std::make_unique<Ahead>();
+  Ahead& a = *ahead_;
+  const unsigned long long generation = Files::instance().generation();
+  std::size_t queued = 0;
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    for (const std::string& name : names) {
+      if (name.empty() || failed_.count(name)) continue;
+      std::string key = keyFor(name);
+      if (key.empty() || byPath_.count(key) || a.byKey.count(key)) continue;
+      auto job = std::make_shared<AheadJob>();
+      job->name = name;
+      job->key = key;
+      job->generation = generation;
+      a.byKey[key] = job;
+      a.queue.push_back(std::move(job));
     }
+    queued = a.queue.size();
+  }
+  if (queued == 0) return;
+  // Threads that find the queue empty leave; new ones are started as long as
+  // there is work and a core for them.
+  auto work = [&a] {
+    std::unique_lock<std::mutex> lock(a.mutex);
+    while (!a.stopping && !a.queue.empty()) a.run(lock, a.take());
+    --a.running;
+    a.changed.notify_all();
   };
-  // This thread decodes too, so a worker that cannot be started only slows it.
-  const unsigned extra = std::min<unsigned>({static_cast<unsigned>(jobs.size()), cores, 8u}) - 1;
-  std::vector<std::thread> workers;
-  try {
-    for (unsigned i = 0; i < extra; ++i) workers.emplace_back(work);
-  } catch (const std::system_error&) {
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    const unsigned wanted = static_cast<unsigned>(std::min<std::size_t>(queued, decodeThreads_));
+    try {
+      while (a.running < wanted) {
+        a.threads.emplace_back(work);
+        ++a.running;
+      }
+    } catch (const std::system_error&) {
+      // No thread to be had: the frames do the work (stepAhead).
+    }
   }
-  work();
-  for (std::thread& w : workers) w.join();
-  for (Job& job : jobs) {
-    if (!job.image) continue;  // get() decodes it again and says why
-    job.image->path_ = job.name;
-    keep(job.name, job.key, job.image);
+  Scheduler& scheduler = Director::instance().scheduler();
+  if (!scheduler.isScheduled(nullptr, kAheadTimer)) {
+    scheduler.schedule(
+        nullptr, kAheadTimer, [this](float) { stepAhead(); }, 0, -1, 0);
   }
+}
+
+void TextureCache::stepAhead() {
+  if (!ahead_) return;
+  Ahead& a = *ahead_;
+  {
+    std::unique_lock<std::mutex> lock(a.mutex);
+    if (a.running == 0) {
+      // Nobody else decodes: this frame does some, at least one picture.
+      const auto began = std::chrono::steady_clock::now();
+      while (!a.queue.empty()) {
+        a.run(lock, a.take());
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+        if (spent.count() >= kStepBudgetSeconds) break;
+      }
+    }
+  }
+  adoptFinished();
+  if (decodingAhead() == 0) Director::instance().scheduler().unschedule(nullptr, kAheadTimer);
+}
+
+void TextureCache::adoptFinished() {
+  if (!ahead_) return;
+  Ahead& a = *ahead_;
+  std::vector<std::shared_ptr<AheadJob>> finished;
+  std::vector<std::thread> idle;
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    finished.swap(a.finished);
+    for (const auto& job : finished) a.byKey.erase(job->key);
+    if (a.running == 0) idle.swap(a.threads);
+  }
+  for (std::thread& t : idle) t.join();
+  const unsigned long long generation = Files::instance().generation();
+  for (const auto& job : finished) {
+    Image* image = job->image;
+    job->image = nullptr;
+    if (!image) continue;  // get() decodes it again and says why
+    // Files that moved since (other search paths) may name another file now.
+    if (job->generation == generation && !byPath_.count(job->key)) {
+      image->path_ = job->name;
+      keep(job->name, job->key, image);
+    }
+    image->release();  // the job's reference: a kept texture holds its own
+  }
+}
+
+void TextureCache::awaitAhead(const std::string& key) {
+  if (!ahead_) return;
+  Ahead& a = *ahead_;
+  {
+    std::unique_lock<std::mutex> lock(a.mutex);
+    auto it = a.byKey.find(key);
+    if (it == a.byKey.end()) return;
+    std::shared_ptr<AheadJob> job = it->second;
+    if (job->state == AheadJob::Queued) {
+      a.queue.erase(std::find(a.queue.begin(), a.queue.end(), job));
+      ++decodedOnDemand_;
+      a.run(lock, job);
+    } else {
+      a.changed.wait(lock, [&job] { return job->state == AheadJob::Done; });
+    }
+  }
+  adoptFinished();
+}
+
+std::size_t TextureCache::decodingAhead() const {
+  if (!ahead_) return 0;
+  std::lock_guard<std::mutex> lock(ahead_->mutex);
+  return ahead_->byKey.size();
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+  // The same jobs as decoding ahead, with this thread taking its share of
+  // them until every one is done.
+  decodeAhead(names);
+  if (!ahead_) return;
+  {
+    Ahead& a = *ahead_;
+    std::unique_lock<std::mutex> lock(a.mutex);
+    for (;;) {
+      if (!a.queue.empty()) {
+        ++decodedOnDemand_;
+        a.run(lock, a.take());
+        continue;
+      }
+      a.changed.wait(lock, [&a] { return a.running == 0 || !a.queue.empty(); });
+      if (a.queue.empty()) break;
+    }
+  }
+  adoptFinished();
 }
 
 Texture* TextureCache::cached(const std::string& name) const {
@@ -317,6 +488,22 @@ std::size_t TextureCache::purgeUnused() {
 }
 
 void TextureCache::clear() {
+  if (ahead_) {
+    // What is on its way is not wanted any more: the threads finish the
+    // picture in hand and stop.
+    {
+      std::unique_lock<std::mutex> lock(ahead_->mutex);
+      ahead_->stopping = true;
+      ahead_->queue.clear();
+      ahead_->changed.wait(lock, [this] { return ahead_->running == 0; });
+    }
+    for (std::thread& t : ahead_->threads) t.join();
+    for (const auto& job : ahead_->finished) {
+      if (job->image) job->image->release();
+    }
+    ahead_.reset();
+    Director::instance().scheduler().unschedule(nullptr, kAheadTimer);
+  }
   for (auto& entry : byPath_) entry.second->release();
   byPath_.clear();
   failed_.clear();

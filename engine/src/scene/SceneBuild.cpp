@@ -74,12 +74,16 @@ void collectPictures(const SceneNodeDesc& d, std::vector<std::string>* out) {
 }
 }  // namespace
 
+std::vector<std::string> SceneFile::pictures(const SceneDesc& desc) {
+  std::vector<std::string> names;
+  collectPictures(desc.root, &names);
+  return names;
+}
+
 Node* SceneFile::build(const SceneDesc& desc) {
   // The scene's pictures decoded together, several at a time, before its
-  // nodes ask for them one by one.
-  std::vector<std::string> pictures;
-  collectPictures(desc.root, &pictures);
-  TextureCache::instance().preload(pictures);
+  // nodes ask for them one by one (at once, when they were decoded ahead).
+  TextureCache::instance().preload(pictures(desc));
   return buildNode(desc.root);
 }
 

@@ -64,6 +64,16 @@ std::vector<WornPicture> wornPictures(WEAR_GROUP group, int n) {
   return {{r.slot, r.holder, r.holder ? "" : kClear}};
 }
 
+std::vector<std::string> picturesWornNow() {
+  std::vector<std::string> pictures;
+  for (const GroupRow& r : kGroups) {
+    for (const WornPicture& worn : wornPictures(r.group, wornItem(r.group))) {
+      if (!worn.picture.empty()) pictures.push_back(worn.picture);
+    }
+  }
+  return pictures;
+}
+
 Node* figureSlot(const Node* ui, const char* file, const char* wearer, const char* slot) {
   Node* figure = ui ? ui->childByName(wearer) : nullptr;
   Node* node = figure ? figure->childByName(slot) : nullptr;

@@ -59,6 +59,10 @@ int wornItem(WEAR_GROUP group);
 // front); for n <= 0 what taking it off leaves.
 std::vector<WornPicture> wornPictures(WEAR_GROUP group, int n);
 
+// Every picture the stored items put on both figures (what a screen that
+// dresses them from the store reads).
+std::vector<std::string> picturesWornNow();
+
 // A slot of the figures under `ui`, or null; a missing one is logged once
 // per call, naming the scene file.
 engine::Node* figureSlot(const engine::Node* ui, const char* file, const char* wearer, const char* slot);

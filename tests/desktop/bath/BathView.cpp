@@ -20,7 +20,9 @@ ScreenRow BathView::row() {
           "bath",
           {"MapBath", "mapBath", Reach::OnEnter, kNoScreen, true},
           {"Bath", "bath_suo", SCENE_DRESS, BATH_FIXTURE_DIR "/bath_place.csb"},
-          NextStep::ToMap};
+          NextStep::ToMap,
+          {"2_bj.csb", kMainFile},
+          nullptr};
 }
 
 void BathView::onRun() {
