@@ -167,10 +167,13 @@ TEST_F(PictureTest, EveryScreensFramesDrawnInPartAreTheWholeFrames) {
         ASSERT_TRUE(stepped && whole);
         EXPECT_TRUE(samePixels(*stepped, *whole)) << what << ", frame " << i;
       }
-      // The map and the two makeup screens show the hint hand turned
-      // upside down, which SDL draws: their frames are drawn whole.
+      // The map and the two makeup screens show pictures only SDL draws
+      // (mirrored or upside down: the hint hand, the makeup tools), so
+      // their frames are drawn whole.
       const bool sdlDraws = screen == SCENE_MAP || screen == SCENE_MAKEUP || screen == SCENE_BABY_MAKEUP;
-      if (!sdlDraws) EXPECT_GE(partial, 24) << what << ": most frames are drawn only where they changed";
+      if (!sdlDraws) {
+        EXPECT_GE(partial, 24) << what << ": most frames are drawn only where they changed";
+      }
     }
   }
 }
