@@ -34,7 +34,8 @@
 // against it at start); a part drawn with drawImage (a sub-rectangle) is
 // copied or stretched here as SDL copies it; SDL draws the rest. The frame's walk of the scene leaves
 // out whatever a picture covering the whole output opaquely hides
-// (pictureCoversOutput).
+// (pictureCoversOutput). A frame drawn by drawFrame on that surface is drawn
+// only where its drawing calls differ from the last frame's (see there).
 #pragma once
 #include <cstdint>
 #include <functional>

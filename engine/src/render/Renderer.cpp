@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/Director.h"
@@ -34,98 +35,70 @@ bool probeCustomBlend(SDL_Renderer* sdl) {
   return ok;
 }
 
-// True when SDL's software renderer leaves every pixel as it was for
-// triangles of a picture drawn at alpha 0, normal and glowing (tried once on
-// a turned picture over a surface of its own).
-bool fadedTrianglesLeaveOutput() {
-  static const bool leave = [] {
-    constexpr int kSize = 48;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
-    bool same = false;
-    if (sw && pic) {
-      uint32_t seed = 4242;
-      auto fill = [&seed](SDL_Surface* s) {
-        for (int y = 0; y < s->h; ++y) {
-          auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-          for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
-        }
-      };
-      fill(out);
-      fill(pic);
-      std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
-      std::memcpy(before.data(), out->pixels, before.size());
-      SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
-      same = t != nullptr;
-      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
-        if (!same) break;
-        SDL_SetTextureBlendMode(t, mode);
-        const SDL_Color c{200, 100, 50, 0};
-        const SDL_Vertex v[4] = {
-            {{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
-        const int idx[6] = {0, 1, 2, 2, 1, 3};
-        same = SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
-        SDL_RenderFlush(sw);
+// True when SDL's software renderer leaves every pixel as it was for what
+// `draw` draws of a picture, normal and glowing (tried once on a surface of
+// its own, output and picture of random bytes).
+bool sdlLeavesOutput(uint32_t seed, const std::function<bool(SDL_Renderer*, SDL_Texture*)>& draw) {
+  constexpr int kSize = 48;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+  bool same = false;
+  if (sw && pic) {
+    for (SDL_Surface* s : {out, pic}) {
+      for (int y = 0; y < s->h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
       }
-      same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
-      if (t) SDL_DestroyTexture(t);
     }
-    if (sw) SDL_DestroyRenderer(sw);
-    if (pic) SDL_FreeSurface(pic);
-    if (out) SDL_FreeSurface(out);
-    return same;
-  }();
+    std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
+    std::memcpy(before.data(), out->pixels, before.size());
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
+    same = t != nullptr;
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+      if (!same) break;
+      SDL_SetTextureBlendMode(t, mode);
+      same = draw(sw, t);
+      SDL_RenderFlush(sw);
+    }
+    same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
+    if (t) SDL_DestroyTexture(t);
+  }
+  if (sw) SDL_DestroyRenderer(sw);
+  if (pic) SDL_FreeSurface(pic);
+  if (out) SDL_FreeSurface(out);
+  return same;
+}
+
+// Triangles of a picture drawn at alpha 0 (a turned picture).
+bool fadedTrianglesLeaveOutput() {
+  static const bool leave = sdlLeavesOutput(4242, [](SDL_Renderer* sw, SDL_Texture* t) {
+    const SDL_Color c{200, 100, 50, 0};
+    const SDL_Vertex v[4] = {{{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
+    const int idx[6] = {0, 1, 2, 2, 1, 3};
+    return SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
+  });
   return leave;
 }
 
-// True when SDL's software renderer leaves every pixel as it was for an
-// upright picture narrower or lower than a whole pixel (its rectangle
-// truncated to nothing), normal and glowing (tried once on a surface of
-// its own, with the corners in the batch's order).
+// An upright picture narrower or lower than a whole pixel (its rectangle
+// truncated to nothing), with the corners in the batch's order.
 bool emptyQuadsLeaveOutput() {
-  static const bool leave = [] {
-    constexpr int kSize = 48;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
-    bool same = false;
-    if (sw && pic) {
-      uint32_t seed = 977;
-      for (SDL_Surface* s : {out, pic}) {
-        for (int y = 0; y < s->h; ++y) {
-          auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-          for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
-        }
-      }
-      std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
-      std::memcpy(before.data(), out->pixels, before.size());
-      SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
-      same = t != nullptr;
-      // Left, top, width, height: each rectangle truncates to no pixel.
-      const float rects[][4] = {{10.58f, 20.58f, 0.84f, 0.84f}, {3.2f, 4.7f, 0.99f, 30.f}, {5.9f, 30.1f, 37.f, 0.5f},
-                                {20.f, 10.f, 0.f, 12.f},        {-0.4f, 0.3f, 0.9f, 0.9f}, {47.5f, 47.5f, 0.9f, 0.9f}};
-      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
-        if (!same) break;
-        SDL_SetTextureBlendMode(t, mode);
-        for (const auto& r : rects) {
-          const SDL_Color c{255, 255, 255, 255};
-          const float x0 = r[0], x1 = r[0] + r[2], top = r[1], bottom = r[1] + r[3];
-          const SDL_Vertex v[4] = {
-              {{x0, bottom}, c, {0, 1}}, {{x1, bottom}, c, {1, 1}}, {{x0, top}, c, {0, 0}}, {{x1, top}, c, {1, 0}}};
-          const int idx[6] = {0, 1, 2, 2, 1, 3};
-          same = same && SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
-        }
-        SDL_RenderFlush(sw);
-      }
-      same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
-      if (t) SDL_DestroyTexture(t);
+  static const bool leave = sdlLeavesOutput(977, [](SDL_Renderer* sw, SDL_Texture* t) {
+    // Left, top, width, height: each rectangle truncates to no pixel.
+    const float rects[][4] = {{10.58f, 20.58f, 0.84f, 0.84f}, {3.2f, 4.7f, 0.99f, 30.f}, {5.9f, 30.1f, 37.f, 0.5f},
+                              {20.f, 10.f, 0.f, 12.f},        {-0.4f, 0.3f, 0.9f, 0.9f}, {47.5f, 47.5f, 0.9f, 0.9f}};
+    bool drawn = true;
+    for (const auto& r : rects) {
+      const SDL_Color c{255, 255, 255, 255};
+      const float x0 = r[0], x1 = r[0] + r[2], top = r[1], bottom = r[1] + r[3];
+      const SDL_Vertex v[4] = {
+          {{x0, bottom}, c, {0, 1}}, {{x1, bottom}, c, {1, 1}}, {{x0, top}, c, {0, 0}}, {{x1, top}, c, {1, 0}}};
+      const int idx[6] = {0, 1, 2, 2, 1, 3};
+      drawn = drawn && SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
     }
-    if (sw) SDL_DestroyRenderer(sw);
-    if (pic) SDL_FreeSurface(pic);
-    if (out) SDL_FreeSurface(out);
-    return same;
-  }();
+    return drawn;
+  });
   return leave;
 }
 
@@ -578,8 +551,10 @@ bool picturePart(const Vertex* v, Vertex q[4]) {
 // The integer rectangle (y down) SDL's software renderer draws an upright
 // quad into (corners in drawQuad's order, on an output `out` high): its
 // truncated position and size. False when the quad is not upright or
-// covers no whole pixel.
-bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r) {
+// covers no whole pixel; `empty`, when given, is true for the second (SDL
+// draws no pixel of such a quad).
+bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r, bool* empty = nullptr) {
+  if (empty) *empty = false;
   if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y || q[0].position.x != q[2].position.x ||
       q[1].position.x != q[3].position.x) {
     return false;
@@ -589,24 +564,13 @@ bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r) {
   const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
   const float w = right - left, h = bottom - top;
   constexpr float kFar = 1 << 24;
-  if (!(w > 0 && h > 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
-  *r = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h)};
-  return r->w >= 1 && r->h >= 1;
-}
-
-// True for an upright quad (as uprightRect takes it) whose width or height
-// truncates to no whole pixel: SDL's software renderer draws no pixel of it.
-bool uprightButEmpty(const Vertex q[4], Size out) {
-  if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y || q[0].position.x != q[2].position.x ||
-      q[1].position.x != q[3].position.x) {
+  if (!(w >= 0 && h >= 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
+  if (static_cast<int>(w) < 1 || static_cast<int>(h) < 1) {
+    if (empty) *empty = true;
     return false;
   }
-  const float left = q[0].position.x, right = q[1].position.x;
-  const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
-  const float w = right - left, h = bottom - top;
-  constexpr float kFar = 1 << 24;
-  if (!(w >= 0 && h >= 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
-  return static_cast<int>(w) < 1 || static_cast<int>(h) < 1;
+  *r = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h)};
+  return true;
 }
 
 bool coversWhole(const SDL_Rect& r, Size out) {
@@ -777,7 +741,8 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   SDL_Rect r;
   // Less than a pixel across (a star at the start or end of its pulse):
   // nothing to draw, where SDL draws nothing of it either.
-  if (!uprightRect(q, out, &r)) return uprightButEmpty(q, out) && emptyQuadsLeaveOutput();
+  bool empty = false;
+  if (!uprightRect(q, out, &r, &empty)) return empty && emptyQuadsLeaveOutput();
   const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
 
   const bool untinted = color == Color4B(255, 255, 255, 255);
