@@ -91,7 +91,7 @@ void RuvoPrintScreenManager::beginSavePrintScreen(Action action) {
     if (path.empty()) {
       logLine("SCREENSHOT", "the host gave no picture path: nothing is written, saved or sent");
     } else {
-      write = FileWrite::start(*screenPicture, path, true);
+      write = FileWrite::start(screenPicture.get(), path, true);
       pendingPath = path;
     }
   }

@@ -136,18 +136,26 @@ bool RuvoLocalManager::startShot(int slot, RenderTexture* texture) {
     return store.replaceFile(shot.file, [texture](const std::string& temp) { return texture->saveToFile(temp); }) &&
            keepPlace(slot, placeOf(texture));
   }
-  // The pixels are read now, on this thread (the renderer's); only the PNG
-  // encoding and the file's writing go to the worker.
-  Strong<Image> image(texture->readPixels());
-  if (!image) {
-    logf("RENDERTEXTURE", "cannot write \"%s\": the pixels could not be read", shot.file);
-    return false;
+  // The pixels are read now, on this thread (the renderer's), unless the
+  // snapshot holds them in memory; the worker makes the picture of them and
+  // encodes and writes it.
+  int left = 0, top = 0;
+  std::shared_ptr<FileWrite> job;
+  if (const Image* part = texture->heldPart(&left, &top)) {
+    job = FileWrite::startPart(part, left, top, texture->pixelWidth(), texture->pixelHeight(), staging);
+  } else {
+    Strong<Image> image(texture->readPixels());
+    if (!image) {
+      logf("RENDERTEXTURE", "cannot write \"%s\": the pixels could not be read", shot.file);
+      return false;
+    }
+    job = FileWrite::start(image.get(), staging, true);
   }
   auto pending = std::make_unique<PendingShot>();
   pending->staging = staging;
   pending->texture = texture;
   pending->place = placeOf(texture);
-  pending->job = FileWrite::start(*image, staging, true);
+  pending->job = job;
   pending_[slot] = std::move(pending);
   scheduleFinish();
   return true;

@@ -1,6 +1,9 @@
 // Drawing through the real SDL software renderer on a headless output:
 // orientation, render textures, batching, deferred commands, missing
 // pictures, sprites, clipping and blending.
+#include <algorithm>
+#include <cstring>
+
 #include "RenderSupport.h"
 #include "engine/Actions.h"
 #include "engine/ScrollView.h"
@@ -157,6 +160,62 @@ TEST_F(RenderTest, RenderTextureReadsBackStraightAlpha) {
   Color4B direct = screenAt(1, kH - 2), through = screenAt(11, kH - 2);
   EXPECT_TRUE(near(Color4B(100, 50, 25, 255), direct, 3));
   EXPECT_TRUE(near(direct, through, 3)) << "through the render texture";
+}
+
+// A subtree drawn on the output between frames (createDrawn) holds exactly
+// what drawing it into a render texture gives, keeping only the part drawn
+// on; drawn into afterwards, it goes on as that render texture would; and
+// the next frame shows the scene, not the subtree.
+TEST_F(RenderTest, ASubtreeDrawnOnTheOutputIsWhatARenderTextureHolds) {
+  scene->addChild(ColorLayer::create(Color4B(40, 40, 40, 255)));
+  Node* holder = Node::create();
+  holder->setPosition(6, 5);
+  holder->setScale(1.5f);
+  scene->addChild(holder);
+  Strong<Texture> quads(Texture::create(quadrants(12, 10)));
+  Strong<Texture> soft(Texture::create(Image::create(9, 7, Color4B(200, 100, 50, 128))));
+  place(quads.get(), 2, 3, holder);
+  Sprite* faded = place(soft.get(), 10, 8, holder);
+  faded->setOpacity(150);
+  faded->setColor(Color3B(255, 128, 40));
+  frame();
+  Strong<Image> screen(platform->captureOutput());
+  ASSERT_TRUE(screen);
+
+  Strong<RenderTexture> drawn(RenderTexture::createDrawn(holder, kW, kH));
+  Strong<RenderTexture> into(RenderTexture::create(kW, kH));
+  ASSERT_TRUE(drawn && into && into->drawNode(holder));
+  int left = -1, top = -1;
+  const Image* part = drawn->heldPart(&left, &top);
+  ASSERT_NE(nullptr, part) << "held in memory";
+  EXPECT_LT(part->width() * part->height(), kW * kH / 2);
+  auto same = [](Image* a, Image* b) {
+    return a && b && a->byteSize() == b->byteSize() && std::memcmp(a->pixels(), b->pixels(), a->byteSize()) == 0;
+  };
+  Strong<Image> a(drawn->readPixels()), b(into->readPixels());
+  EXPECT_TRUE(same(a.get(), b.get())) << "read back";
+
+  Strong<Texture> red(Texture::create(Image::create(4, 4, Color4B(255, 0, 0, 100))));
+  Strong<Sprite> dot(Sprite::create(red.get()));
+  dot->setAnchor({0, 0});
+  for (RenderTexture* rt : {drawn.get(), into.get()}) ASSERT_TRUE(rt->drawNode(dot.get(), Affine::translation(13, 11)));
+  EXPECT_EQ(nullptr, drawn->heldPart(nullptr, nullptr)) << "on the device once drawn into";
+  a.reset(drawn->readPixels());
+  b.reset(into->readPixels());
+  EXPECT_TRUE(same(a.get(), b.get())) << "drawn into afterwards";
+
+  frame();
+  Strong<Image> after(platform->captureOutput());
+  EXPECT_TRUE(same(screen.get(), after.get())) << "the next frame shows the scene";
+
+  // A subtree that draws nothing holds nothing: a clear render texture.
+  Strong<Node> empty(Node::create());
+  Strong<RenderTexture> none(RenderTexture::createDrawn(empty.get(), kW, kH));
+  ASSERT_TRUE(none);
+  EXPECT_EQ(nullptr, none->heldPart(nullptr, nullptr));
+  Strong<Image> clear(none->readPixels());
+  ASSERT_TRUE(clear);
+  EXPECT_TRUE(std::all_of(clear->pixels(), clear->pixels() + clear->byteSize(), [](uint8_t v) { return v == 0; }));
 }
 
 TEST(RenderTextureWithoutRenderer, ReportsAndReturnsNothing) {

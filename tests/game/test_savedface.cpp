@@ -2,7 +2,10 @@
 // then, the previous one released; and pasted back centred on and stretched
 // to the slot it is shown on, whatever the scale it was taken at.
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "KitFixture.h"
 #include "engine/Files.h"
@@ -11,6 +14,7 @@
 #include "engine/RenderTexture.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
+#include "framework/ScreenFit.h"
 #include "kit/RuvoDrawManager.h"
 #include "overlay/RuvoEffectLayer.h"
 #include "screens/common/SaveFaceView.h"
@@ -283,6 +287,155 @@ TEST_F(SavedFaceTest, TheSnapshotShowsTheFaceAsItWasPainted) {
   ASSERT_GT(compared, 5000);
   // Edges resample a little on the way through the window-sized picture.
   EXPECT_LT(off, compared / 10) << off << " of " << compared << " pixels differ";
+}
+
+}  // namespace
+
+namespace {
+
+// A snapshot the way the screens took it before: the node drawn into a
+// render texture of the window's size, placed as takeSnapshot places its own.
+RenderTexture* windowSizedSnapshot(Node* node, RenderTexture* placedLike) {
+  const Size window = Director::instance().windowSize();
+  RenderTexture* shot = RenderTexture::create(int(window.width), int(window.height));
+  if (!shot || !shot->drawNode(node)) return nullptr;
+  shot->setAnchor(placedLike->anchor());
+  shot->setContentSize(placedLike->contentSize());
+  return shot;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long differingBytes(const Image* a, const Image* b) {
+  if (a->width() != b->width() || a->height() != b->height()) return -1;
+  long off = 0;
+  for (std::size_t i = 0; i < a->byteSize(); ++i) off += a->pixels()[i] != b->pixels()[i];
+  return off;
+}
+
+// The kept face and necklace are drawn on the output and only the part they
+// cover is kept; against snapshots taken the way the screens took them
+// before (window-sized render textures), at two window sizes: the same
+// pixels read back, the same file bytes written, and, pasted onto the
+// dress-up and show screens, the same pictures on screen.
+TEST_F(SavedFaceTest, AKeptPartIsTheWindowSizedSnapshotPixelForPixel) {
+  struct Size2 {
+    int w, h;
+  };
+  for (Size2 size : {Size2{680, 1024}, Size2{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    platform.reset();
+    relaunch(float(size.w), float(size.h));
+    platform = openHeadlessOutput(size.w, size.h);
+    ASSERT_TRUE(platform);
+
+    // A painted face (soft edges: premultiplied colour rounds there).
+    goTo(SCENE_MAKEUP);
+    step(0.5);
+    auto* makeup = dynamic_cast<MakeUpScreen*>(RuvoMainLayer::getInstance()->getUINode());
+    ASSERT_NE(nullptr, makeup);
+    Node* face = makeup->getFace();
+    ASSERT_NE(nullptr, face);
+    RuvoDrawManager* draw = RuvoDrawManager::getInstance();
+    const Size fs = face->contentSize();
+    const Vec2 origin = face->parentToWorld(face->position() - Vec2(fs.width / 2, fs.height / 2));
+    const float sx = ScreenFit::nodeScaleX(face), sy = ScreenFit::nodeScaleY(face);
+    draw->addDrawImage(static_cast<Sprite*>(face->childByName("saihong")), "3/1/saihong0.png", "3/1/saihong7.png",
+                       DRAW_COPY, 25, true);
+    draw->onDrawBegan(origin + Vec2(60 * sx, 200 * sy));
+    for (float x = 60; x <= fs.width - 60; x += 8) draw->onDrawMoved(origin + Vec2(x * sx, 200 * sy));
+    draw->onDrawEnd();
+    step(0.1);
+    platform->step(1.0 / 60.0);
+    Strong<RenderTexture> newFace(SaveFaceView::takeSnapshot(face));
+    ASSERT_TRUE(newFace);
+    Strong<RenderTexture> oldFace(windowSizedSnapshot(face, newFace.get()));
+    ASSERT_TRUE(oldFace);
+
+    // The finished necklace, as the play screen shows it once made.
+    auto* play = goTo<SaveFaceView>(SCENE_PLAY);
+    ASSERT_NE(nullptr, play);
+    Node* necklace = play->getUINode()->childByName("xianglian_");
+    ASSERT_NE(nullptr, necklace);
+    necklace->setScale(1);
+    necklace->setOpacity(255);
+    platform->step(1.0 / 60.0);
+    Strong<RenderTexture> newNecklace(SaveFaceView::takeSnapshot(necklace));
+    ASSERT_TRUE(newNecklace);
+    Strong<RenderTexture> oldNecklace(windowSizedSnapshot(necklace, newNecklace.get()));
+    ASSERT_TRUE(oldNecklace);
+
+    for (RenderTexture* shot : {newFace.get(), newNecklace.get()}) {
+      int left = -1, top = -1;
+      const Image* part = shot->heldPart(&left, &top);
+      ASSERT_NE(nullptr, part) << "kept in memory, not as a window-sized render texture";
+      EXPECT_LT(std::size_t(part->width()) * part->height(), std::size_t(size.w) * size.h / 2)
+          << "only the part drawn on is kept";
+      EXPECT_EQ(size.w, shot->pixelWidth());
+      EXPECT_EQ(size.h, shot->pixelHeight());
+    }
+    const std::pair<RenderTexture*, RenderTexture*> pairs[] = {{newFace.get(), oldFace.get()},
+                                                               {newNecklace.get(), oldNecklace.get()}};
+    for (const auto& [now, before] : pairs) {
+      Strong<Image> a(now->readPixels()), b(before->readPixels());
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(0, differingBytes(a.get(), b.get())) << "read back";
+      // The kept file: made by the worker from the part, and from the whole
+      // picture read back as before.
+      const std::string fromPart = settingsDir + "/part.png", fromWhole = settingsDir + "/whole.png";
+      int left = 0, top = 0;
+      const Image* part = now->heldPart(&left, &top);
+      ASSERT_TRUE(part);
+      ASSERT_TRUE(FileWrite::startPart(part, left, top, now->pixelWidth(), now->pixelHeight(), fromPart)->wait());
+      ASSERT_TRUE(FileWrite::start(b.get(), fromWhole)->wait());
+      const std::string partBytes = fileBytes(fromPart);
+      EXPECT_GT(partBytes.size(), 100u);
+      EXPECT_TRUE(partBytes == fileBytes(fromWhole)) << "the files differ";
+    }
+
+    // Pasted onto the later screens (the necklace on the show screen only):
+    // the screen with the kept parts, then
+    // the same screen, not a moment later, with the window-sized ones.
+    RuvoData* data = RuvoData::getInstance();
+    auto hold = [data](RenderTexture* faceShot, RenderTexture* necklaceShot) {
+      for (auto [get, set, shot] :
+           {std::make_tuple(&RuvoData::getSaveFace, &RuvoData::setSaveFace, faceShot),
+            std::make_tuple(&RuvoData::getSaveXiangLian, &RuvoData::setSaveXiangLian, necklaceShot)}) {
+        if (RenderTexture* old = (data->*get)()) old->release();
+        shot->retain();
+        (data->*set)(shot);
+      }
+    };
+    for (CURRENTSCENE later : {SCENE_DRESS, SCENE_SHOW}) {
+      SCOPED_TRACE(later == SCENE_DRESS ? "dress-up" : "show");
+      hold(newFace.get(), newNecklace.get());
+      auto* view = goTo<SaveFaceView>(later);
+      ASSERT_NE(nullptr, view);
+      ASSERT_NE(nullptr, newFace->parent()) << "the face is shown";
+      if (later == SCENE_SHOW) {
+        ASSERT_NE(nullptr, newNecklace->parent()) << "the necklace is shown";
+      }
+      // Twice each: drawn stretched at once, then from the stretched copy.
+      Strong<Image> shown[2][2];
+      for (int kept = 0; kept < 2; ++kept) {
+        if (kept == 1) {
+          hold(oldFace.get(), oldNecklace.get());
+          view->addSaveFace();
+          if (later == SCENE_SHOW) view->addSaveXiangLian();
+        }
+        for (int i = 0; i < 2; ++i) {
+          platform->step(0);
+          shown[kept][i].reset(platform->captureOutput());
+          ASSERT_TRUE(shown[kept][i]);
+        }
+      }
+      EXPECT_EQ(0, differingBytes(shown[0][0].get(), shown[1][0].get())) << "first frame";
+      EXPECT_EQ(0, differingBytes(shown[0][1].get(), shown[1][1].get())) << "next frame";
+    }
+  }
 }
 
 }  // namespace

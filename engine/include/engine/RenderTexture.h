@@ -37,22 +37,32 @@ public:
   // Waits for the file to be written and says whether it was.
   bool wait();
 
-  // A picture written off the frame from now on: a PNG is encoded and
-  // written on a thread of its own from a copy of its pixels (the image is
-  // free again at once), any other type at once. Started from the outset.
-  static std::shared_ptr<FileWrite> start(const Image& image, const std::string& path, bool keepAlpha = true);
+  // A picture written off the frame from now on: a PNG is encoded and written
+  // on a thread of its own straight from the image, which this holds, and
+  // which must not change, until it is destroyed; any other type at once.
+  // Started from the outset.
+  static std::shared_ptr<FileWrite> start(Image* image, const std::string& path, bool keepAlpha = true);
+  // The same for a width x height picture that is transparent but for
+  // `part`, in premultiplied colour (as RenderTexture::heldPart), with its
+  // top-left corner at pixel (left, top): the worker makes the picture, so
+  // the file is the very one a straight-alpha image of it would give.
+  static std::shared_ptr<FileWrite> startPart(const Image* part, int left, int top, int width, int height,
+                                              const std::string& path);
 
   ~FileWrite();
 
 private:
   void begin();
   void end(bool written);
-  // Begins, then writes a copy of the pixels as PNG on the worker.
-  void writeOffFrame(const Image& image, const std::string& path, bool keepAlpha);
+  // Begins, then runs `write` on the worker (or here, where no thread can
+  // be had) and ends with what it says.
+  void runOffFrame(std::function<bool()> write);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool started_ = false, finished_ = false, written_ = false;
+  // Read by the worker; released here, on the thread that started it.
+  Strong<Image> pixels_;
   std::thread worker_;
 };
 
@@ -62,6 +72,14 @@ public:
   // sprite of that content size. Returns a not-yet-owned node, or null (and
   // logs) for a side < 1 or > Image::kMaxSide.
   static RenderTexture* create(int width, int height);
+  // A width x height render texture holding node's subtree drawn as it
+  // stands on screen: the very pixels create() and drawNode(node) give it.
+  // Where the output is the canvas's own surface in memory (headless, on the
+  // software shortcuts, between frames) the subtree is drawn there, and only
+  // the part it drew on is kept, in memory, until a device texture is needed
+  // (heldPart); otherwise it is drawn into a render texture as drawNode
+  // does. Null (and logs) where neither can be done.
+  static RenderTexture* createDrawn(Node* node, int width, int height);
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }
@@ -80,6 +98,13 @@ public:
   // The pixels as an upright straight-alpha RGBA image (row 0 = top).
   // Returns a not-yet-owned image, or null (and logs) without a renderer.
   Image* readPixels();
+  // While its pixels are held in memory (createDrawn): the part that holds
+  // every pixel not wholly transparent black, premultiplied as the device
+  // would hold it, with its top-left corner's place (pixels from the left
+  // and the top) in *left and *top; the rest is transparent. Null when the
+  // pixels are on the device. The part never changes: anything drawn into
+  // this render texture moves its pixels to the device first.
+  const Image* heldPart(int* left, int* top) const;
   // Writes the pixels now: ".png" or ".jpg" by the path's extension (with
   // keepAlpha false a PNG is written as RGB). Another extension, a failed
   // read-back or write: nothing is written, one log line, false.
@@ -99,11 +124,15 @@ private:
   bool begin(const char* what);
   void end(bool changed);
   void refreshDisplayCopy();
+  // Puts the held part (if any) on the device; false (logged) when it cannot.
+  bool moveHeldToDevice();
 
   int width_ = 0;
   int height_ = 0;
   Strong<Texture> displayCopy_;
   bool displayStale_ = false;
+  Strong<Image> held_;
+  int heldLeft_ = 0, heldTop_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -13,6 +16,66 @@
 
 namespace engine {
 namespace {
+
+// Back to straight alpha: `count` premultiplied pixels from `from` to `to`
+// (which may be the same). Clear and opaque pixels are the same either way.
+void unpremultiply(const uint8_t* from, uint8_t* to, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i, from += 4, to += 4) {
+    const unsigned a = from[3];
+    if (a == 0 || a == 255) {
+      if (from != to) std::memcpy(to, from, 4);
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) {
+      unsigned v = (from[c] * 255u + a / 2) / a;
+      to[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+    to[3] = static_cast<uint8_t>(a);
+  }
+}
+
+// A width x height straight-alpha picture, transparent but for the
+// premultiplied `part` at (left, top), into `out` (width * 4 bytes a row,
+// already transparent).
+void composePart(const Image& part, int left, int top, int width, uint8_t* out) {
+  for (int y = 0; y < part.height(); ++y) {
+    unpremultiply(part.pixels() + static_cast<std::size_t>(y) * part.stride(),
+                  out + (static_cast<std::size_t>(top + y) * width + left) * 4, static_cast<std::size_t>(part.width()));
+  }
+}
+
+// The smallest rectangle of the output holding every pixel that is not 0 in
+// all four bytes, read in bands through one buffer kept from call to call
+// (no fresh pages each time). False when the output cannot be read; an
+// empty rectangle when nothing was drawn.
+bool drawnPart(SDL_Renderer* sdl, int width, int height, SDL_Rect* part) {
+  static std::vector<uint64_t> band;
+  constexpr int kRows = 16;
+  const std::size_t words = (static_cast<std::size_t>(width) + 1) / 2;  // two pixels a word
+  band.assign(words * kRows, 0);
+  const int pitch = static_cast<int>(words * 8);
+  int x0 = width, x1 = -1, y0 = -1, y1 = -1;
+  for (int y = 0; y < height; y += kRows) {
+    const SDL_Rect rows{0, y, width, std::min(kRows, height - y)};
+    if (SDL_RenderReadPixels(sdl, &rows, SDL_PIXELFORMAT_RGBA32, band.data(), pitch) != 0) return false;
+    for (int r = 0; r < rows.h; ++r) {
+      const uint64_t* row = band.data() + words * r;
+      uint64_t any = 0;
+      for (std::size_t i = 0; i < words; ++i) any |= row[i];  // a row left clear is passed over quickly
+      if (!any) continue;
+      const auto* px = reinterpret_cast<const uint32_t*>(row);
+      int first = 0, last = width - 1;
+      while (first < x0 && px[first] == 0) ++first;
+      while (last > x1 && px[last] == 0) --last;
+      x0 = std::min(x0, first);
+      x1 = std::max(x1, last);
+      if (y0 < 0) y0 = y + r;
+      y1 = y + r;
+    }
+  }
+  *part = y0 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return true;
+}
 
 // The tint a node inherits where it stands: what its ancestors cascade.
 Tint inheritedTint(const Node* node) {
@@ -35,6 +98,82 @@ RenderTexture* RenderTexture::create(int width, int height) {
   return makeObject<RenderTexture>(width, height);
 }
 
+RenderTexture* RenderTexture::createDrawn(Node* node, int width, int height) {
+  if (!node) return nullptr;
+  Renderer* r = Director::instance().renderer();
+  const Size out = r ? r->outputSize() : Size();
+  // The output's own surface, between frames, at this size: the subtree is
+  // drawn there as a frame draws it. With the shortcuts that is the pixels
+  // SDL draws into a render texture; a command queued for the next frame
+  // would run in this one, so then it is not drawn there.
+  int logicalW = 0, logicalH = 0;
+  if (r && r->sdl()) SDL_RenderGetLogicalSize(r->sdl(), &logicalW, &logicalH);
+  const bool onOutput = r && r->softwareShortcuts() && r->outputInMemory() && !r->inFrame() && !r->currentTarget() &&
+                        r->pendingCommands() == 0 && logicalW == 0 && logicalH == 0 &&
+                        static_cast<int>(out.width) == width && static_cast<int>(out.height) == height;
+  if (!onOutput) {
+    RenderTexture* shot = create(width, height);
+    if (!shot || !shot->drawNode(node)) return nullptr;
+    return shot;
+  }
+  RenderTexture* shot = create(width, height);
+  if (!shot) return nullptr;  // the engine has said why
+  const Color4B clearColor = r->clearColor();
+  r->setClearColor(Color4B(0, 0, 0, 0));  // a render texture starts transparent
+  r->beginFrame();
+  {
+    Strong<Node> keep(node);
+    const Affine parentWorld = node->parent() ? node->parent()->worldTransform() : Affine::identity();
+    node->visit(*r, parentWorld, inheritedTint(node));
+  }
+  r->endFrame();
+  r->setClearColor(clearColor);
+  // What the output shows now is not the last frame's.
+  r->forgetDrawn();
+  SDL_Rect part;
+  Strong<Image> held;
+  if (!drawnPart(r->sdl(), width, height, &part)) {
+    logf("RENDERTEXTURE", "cannot read the %dx%d output back: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  if (part.w > 0) {
+    held.reset(Image::create(part.w, part.h));
+    if (!held) return nullptr;
+    if (SDL_RenderReadPixels(r->sdl(), &part, SDL_PIXELFORMAT_RGBA32, held->pixels(), held->stride()) != 0) {
+      logf("RENDERTEXTURE", "cannot read the %dx%d output back: %s", width, height, SDL_GetError());
+      return nullptr;
+    }
+  }
+  // Nothing drawn holds nothing: what create() gives.
+  shot->held_ = held;
+  shot->heldLeft_ = part.x;
+  shot->heldTop_ = part.y;
+  shot->displayStale_ = held.get() != nullptr;
+  return shot;
+}
+
+const Image* RenderTexture::heldPart(int* left, int* top) const {
+  if (!held_) return nullptr;
+  if (left) *left = heldLeft_;
+  if (top) *top = heldTop_;
+  return held_.get();
+}
+
+bool RenderTexture::moveHeldToDevice() {
+  if (!held_) return true;
+  Renderer* r = Director::instance().renderer();
+  // A fresh device texture starts transparent; the part goes in its place.
+  SDL_Texture* handle = r ? texture()->handle(r->sdl()) : nullptr;
+  const SDL_Rect at{heldLeft_, heldTop_, held_->width(), held_->height()};
+  if (!handle || SDL_UpdateTexture(handle, &at, held_->pixels(), held_->stride()) != 0) {
+    logf("RENDERTEXTURE", "cannot put a %dx%d render texture's pixels on the device: %s", width_, height_,
+         r ? SDL_GetError() : "no renderer");
+    return false;
+  }
+  held_.reset();
+  return true;
+}
+
 bool RenderTexture::init() {
   if (!Sprite::init()) return false;
   Texture* t = Texture::createTarget(width_, height_);
@@ -50,6 +189,7 @@ bool RenderTexture::begin(const char* what) {
     logf("RENDERTEXTURE", "cannot %s a %dx%d render texture: no renderer", what, width_, height_);
     return false;
   }
+  if (!moveHeldToDevice()) return false;
   return r->pushTarget(texture());
 }
 
@@ -75,6 +215,7 @@ void RenderTexture::draw(Renderer& renderer, const Affine& world, const Tint& ti
   // not stand in for it either.
   if (renderer.currentTarget() == texture()) return;
   if (renderer.supportsCustomBlend() || blendFunc() != BlendFunc::premultiplied()) {
+    if (!moveHeldToDevice()) return;
     Sprite::draw(renderer, world, tint);
     return;
   }
@@ -86,6 +227,7 @@ void RenderTexture::draw(Renderer& renderer, const Affine& world, const Tint& ti
 }
 
 bool RenderTexture::clear(Color4B color) {
+  held_.reset();  // every pixel is replaced
   if (!begin("clear")) return false;
   SDL_Renderer* sdl = Director::instance().renderer()->sdl();
   // Stored premultiplied, like everything drawn into it.
@@ -117,20 +259,16 @@ bool RenderTexture::drawNode(Node* node, const Affine& parentWorld, const Tint& 
 }
 
 Image* RenderTexture::readPixels() {
+  if (held_) {
+    Image* image = Image::create(width_, height_);
+    if (image) composePart(*held_, heldLeft_, heldTop_, width_, image->pixels());
+    return image;
+  }
   if (!begin("read")) return nullptr;
   Image* image = Director::instance().renderer()->readPixels();
   end(false);
   if (!image) return nullptr;
-  // Back to straight alpha.
-  uint8_t* p = image->pixels();
-  for (std::size_t i = 0; i + 3 < image->byteSize(); i += 4) {
-    unsigned a = p[i + 3];
-    if (a == 0 || a == 255) continue;
-    for (int c = 0; c < 3; ++c) {
-      unsigned v = (p[i + c] * 255u + a / 2) / a;
-      p[i + c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-    }
-  }
+  unpremultiply(image->pixels(), image->pixels(), image->byteSize() / 4);
   return image;
 }
 
@@ -189,38 +327,71 @@ FileWrite::~FileWrite() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::shared_ptr<FileWrite> FileWrite::start(const Image& image, const std::string& path, bool keepAlpha) {
+std::shared_ptr<FileWrite> FileWrite::start(Image* image, const std::string& path, bool keepAlpha) {
   auto job = std::make_shared<FileWrite>();
-  if (fileExtension(path) != "png") {
-    job->end(image.save(path, keepAlpha));
+  Strong<Image> keep(image);
+  if (!image || image->empty()) {
+    logf("RENDERTEXTURE", "cannot write \"%s\": no picture", path.c_str());
+    job->end(false);
+  } else if (fileExtension(path) != "png") {
+    job->end(image->save(path, keepAlpha));
   } else {
-    job->writeOffFrame(image, path, keepAlpha);
+    job->pixels_ = keep;
+    const uint8_t* pixels = image->pixels();
+    const int w = image->width(), h = image->height(), stride = image->stride();
+    job->runOffFrame([pixels, w, h, stride, path, keepAlpha] {
+      std::string error;
+      const bool ok = writePng(path, pixels, w, h, stride, keepAlpha, &error);
+      if (!ok) logf("RENDERTEXTURE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
+      return ok;
+    });
   }
   return job;
 }
 
-void FileWrite::writeOffFrame(const Image& image, const std::string& path, bool keepAlpha) {
-  // The pixels go to the worker as plain bytes: the image (counted by this
-  // thread's pool) stays here.
-  auto bytes = std::make_shared<std::vector<uint8_t>>(image.pixels(), image.pixels() + image.byteSize());
-  const int w = image.width(), h = image.height(), stride = image.stride();
-  begin();
-  auto write = [this, bytes, path, w, h, stride, keepAlpha] {
+std::shared_ptr<FileWrite> FileWrite::startPart(const Image* part, int left, int top, int width, int height,
+                                                const std::string& path) {
+  auto job = std::make_shared<FileWrite>();
+  // Held only to be read (its count is the one thing that changes).
+  Strong<Image> keep(const_cast<Image*>(part));
+  if (!part || part->empty() || left < 0 || top < 0 || width < 1 || height < 1 || width > Image::kMaxSide ||
+      height > Image::kMaxSide || left + part->width() > width || top + part->height() > height ||
+      fileExtension(path) != "png") {
+    logf("RENDERTEXTURE", "cannot write \"%s\": not a part of a %dx%d PNG", path.c_str(), width, height);
+    job->end(false);
+    return job;
+  }
+  job->pixels_ = keep;
+  const Image* held = part;
+  job->runOffFrame([held, left, top, width, height, path] {
     std::string error;
-    const bool ok = writePng(path, bytes->data(), w, h, stride, keepAlpha, &error);
+    bool ok = false;
+    try {
+      std::vector<uint8_t> picture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+      composePart(*held, left, top, width, picture.data());
+      ok = writePng(path, picture.data(), width, height, width * 4, true, &error);
+    } catch (const std::bad_alloc&) {
+      error = "out of memory";
+    }
     if (!ok) logf("RENDERTEXTURE", "cannot write \"%s\": %s", path.c_str(), error.c_str());
-    end(ok);
-  };
+    return ok;
+  });
+  return job;
+}
+
+void FileWrite::runOffFrame(std::function<bool()> write) {
+  begin();
+  auto run = [this, write] { end(write()); };
   // Where no thread can be started (one core: a browser), written now.
   if (std::thread::hardware_concurrency() > 1) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
-      worker_ = std::thread(write);
+      worker_ = std::thread(run);
       return;
     } catch (const std::system_error&) {
     }
   }
-  write();
+  run();
 }
 
 }  // namespace engine

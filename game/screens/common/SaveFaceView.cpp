@@ -12,9 +12,8 @@ RenderTexture* SaveFaceView::takeSnapshot(Node* node) {
   if (!node) return nullptr;
   Size window = Director::instance().windowSize();
   int w = static_cast<int>(window.width), h = static_cast<int>(window.height);
-  RenderTexture* shot = RenderTexture::create(w, h);
+  RenderTexture* shot = RenderTexture::createDrawn(node, w, h);
   if (!shot) return nullptr;  // the engine has said why
-  if (!shot->drawNode(node)) return nullptr;
   Vec2 world = node->parent() ? node->parentToWorld(node->position()) : node->position();
   shot->setAnchor(Vec2(world.x / w, world.y / h));
   Size size = node->contentSize();
