@@ -368,6 +368,8 @@ namespace {
 // every other subtree and every draw is passed over.
 struct Covered {
   const Node* cover = nullptr;
+  // What is passed over is prepared for the frame that uncovers it.
+  bool prepare = false;
   std::vector<const Node*> path;
   bool holds(const Node* node) const { return std::find(path.begin(), path.end(), node) != path.end(); }
 };
@@ -388,15 +390,33 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld, const Tint& pare
   if (!visible_) return;
   // Drawn into a render texture meanwhile, everything counts.
   const bool passing = covered.cover && !renderer.currentTarget();
-  if (passing && !covered.holds(this)) return;
+  if (passing && !covered.holds(this)) {
+    if (covered.prepare) prepareHidden(renderer, parentWorld, parentTint);
+    return;
+  }
   Affine world;
   Tint mine, down;
   drawLook(parentWorld, parentTint, &world, &mine, &down);
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world, down);
   if (covered.cover == this) covered.cover = nullptr;
-  if (!covered.cover || renderer.currentTarget()) draw(renderer, world, mine);
+  if (!covered.cover || renderer.currentTarget()) {
+    draw(renderer, world, mine);
+  } else if (covered.prepare) {
+    prepare(renderer, world, mine);
+  }
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, down);
+}
+
+void Node::prepareHidden(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint) {
+  if (!visible_) return;
+  Affine world;
+  Tint mine, down;
+  drawLook(parentWorld, parentTint, &world, &mine, &down);
+  std::size_t i = 0;
+  for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->prepareHidden(renderer, world, down);
+  prepare(renderer, world, mine);
+  for (; i < children_.size(); ++i) children_[i]->prepareHidden(renderer, world, down);
 }
 
 const Node* Node::lastCover(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint,
@@ -417,6 +437,8 @@ const Node* Node::lastCover(Renderer& renderer, const Affine& parentWorld, const
 void Node::draw(Renderer&, const Affine&, const Tint&) {}
 
 bool Node::coversOutput(Renderer&, const Affine&, const Tint&) const { return false; }
+
+void Node::prepare(Renderer&, const Affine&, const Tint&) {}
 
 // ---- scene and layer ----
 
@@ -440,6 +462,8 @@ void Scene::visit(Renderer& renderer, const Affine& parentWorld, const Tint& par
   if (cover && cover != this) {
     for (const Node* n = cover; n; n = n->parent()) covered.path.push_back(n);
     covered.cover = cover;
+    // Only in a frame drawn (not a look at whether one is needed).
+    covered.prepare = renderer.prepareHidden() && renderer.inFrame();
   }
   Node::visit(renderer, parentWorld, parentTint);
   covered = std::move(outer);

@@ -918,6 +918,115 @@ TEST_F(RenderTest, StretchedCopiesAreMadeForSteadySizesAndDroppedOnPurge) {
   EXPECT_EQ(0u, r.stretchedCopyBytes());
 }
 
+// ---- a screen built under a covering picture -------------------------------
+
+// A phone-sized output, so that what a screen's pictures need takes more
+// than one frame's room to make ready.
+class HiddenScreenTest : public RenderTest {
+protected:
+  static constexpr int kBigW = 720, kBigH = 1280;
+  PlatformConfig outputConfig() const override {
+    PlatformConfig cfg = RenderTest::outputConfig();
+    cfg.width = kBigW;
+    cfg.height = kBigH;
+    return cfg;
+  }
+  Strong<Image> drawn() {
+    Renderer& r = platform->renderer();
+    r.beginFrame();
+    scene->visit(r, Affine::identity(), Tint());
+    r.endFrame();
+    return Strong<Image>(r.readPixels());
+  }
+  static long differing(const Image& a, const Image& b) {
+    if (a.byteSize() != b.byteSize()) return -1;
+    long n = 0;
+    for (std::size_t i = 0; i < a.byteSize(); i += 4) n += std::memcmp(a.pixels() + i, b.pixels() + i, 4) != 0;
+    return n;
+  }
+};
+
+// A screen built under a picture covering the output has what its pictures
+// need from the shortcuts made while it is hidden, a part a frame: the
+// frames that uncover it make nothing, and show exactly what the plain path
+// draws; the covered frames show the cover alone, as they would without it.
+TEST_F(HiddenScreenTest, AScreenUncoveredFindsItsCopiesMadeWhileItWasHidden) {
+  Renderer& r = platform->renderer();
+  Strong<Texture> back(Texture::create(pattern(90, 160, true)));
+  std::vector<Strong<Texture>> see;  // one each: a picture is copied at only a few sizes at once
+  Strong<Texture> own(Texture::create(pattern(41, 23, false)));
+  Strong<Texture> loading(Texture::create(pattern(kBigW / 4, kBigH / 4, true)));
+  Node* screen = Node::create();
+  scene->addChild(screen);
+  // A background reaching past every edge (its copy keeps the part shown),
+  // stretched, faded, tinted and glowing pictures, some deep in the tree
+  // and below their parent, and one at its own size.
+  Sprite* bg = place(back.get(), -70.5f, -41.3f, screen);
+  bg->setScale((kBigW + 150.f) / 90.f, (kBigH + 90.f) / 160.f);
+  Node* deep = Node::create();
+  deep->setPosition(13, 17);
+  screen->addChild(deep);
+  int pictures = 1;
+  for (int i = 0; i < 14; ++i, ++pictures) {
+    see.emplace_back(Texture::create(pattern(37 + i, 29, false)));
+    Sprite* s = place(see.back().get(), 20.5f + 47.f * i, 30.f + 83.f * i, i % 2 ? deep : screen);
+    s->setScale(3.f + 0.5f * i, 2.5f + 0.75f * i);
+    if (i % 5 == 1) s->setOpacity(static_cast<uint8_t>(90 + i));
+    if (i % 5 == 2) s->setColor(Color3B(200, 120, 255));
+    if (i % 5 == 3) s->setBlendFunc(BlendFunc::additive());
+    if (i == 4) s->setLocalZOrder(-1);
+  }
+  place(own.get(), 300, 400, deep);
+  // A render texture drawn into while hidden, shown stretched through its
+  // straight copy.
+  Strong<Sprite> painted(Sprite::create(see[3].get()));
+  painted->setAnchor({0, 0});
+  Strong<RenderTexture> rt(RenderTexture::create(60, 45));
+  ASSERT_TRUE(rt->clear(Color4B(0, 0, 0, 0)));
+  ASSERT_TRUE(rt->drawNode(painted.get(), Affine::identity()));
+  rt->setAnchor({0, 0});
+  rt->setPosition(150.5f, 700.5f);
+  rt->setScale(3.5f);
+  screen->addChild(rt.get());
+  ++pictures;
+  // The loading picture, stretched over the whole output.
+  Sprite* cover = place(loading.get(), 0, 0);
+  cover->setScale(4.f);
+  frame();  // pictures first seen
+  std::vector<std::size_t> made;
+  std::vector<Strong<Image>> covered;
+  for (int i = 0; i < 6; ++i) {
+    frame();
+    made.push_back(r.stretchedCopies());
+    covered.emplace_back(platform->captureOutput());
+  }
+  // The cover's own copy, then the screen's over more than one frame.
+  EXPECT_GT(made[1], made[0]) << "made a part a frame";
+  EXPECT_LT(made[0], static_cast<std::size_t>(pictures) + 1) << "not all in one frame";
+  EXPECT_EQ(static_cast<std::size_t>(pictures) + 1, made.back()) << "all made while hidden";
+  r.setPrepareHidden(false);
+  Strong<Image> plainCover = drawn();
+  r.setPrepareHidden(true);
+  ASSERT_TRUE(plainCover);
+  for (const Strong<Image>& shot : covered) {
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(0, differing(*shot, *plainCover)) << "a covered frame shows the cover alone";
+  }
+  frame();
+  cover->removeFromParent();
+  const std::size_t before = r.stretchedCopies();
+  frame();
+  Strong<Image> revealed(r.readPixels());
+  EXPECT_EQ(before, r.stretchedCopies()) << "the first frame uncovered makes no copy";
+  frame();
+  EXPECT_EQ(before, r.stretchedCopies()) << "nor the next";
+  r.setSoftwareShortcuts(false);
+  Strong<Image> plain = drawn();
+  r.setSoftwareShortcuts(true);
+  ASSERT_TRUE(revealed && plain);
+  EXPECT_EQ(0, differing(*revealed, *plain)) << "uncovered, the screen is what the plain path draws";
+}
+
 }  // namespace
 
 namespace {

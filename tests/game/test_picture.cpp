@@ -6,6 +6,7 @@
 // whole.
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/Image.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
+#include "framework/LoadingView.h"
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "minigames/DaDiShuView.h"
@@ -175,6 +177,41 @@ TEST_F(PictureTest, EveryScreensFramesDrawnInPartAreTheWholeFrames) {
         EXPECT_GE(partial, 24) << what << ": most frames are drawn only where they changed";
       }
     }
+  }
+}
+
+// Made ready while the loading picture hides it, every screen's first
+// frame shown is drawn from copies made under the picture, and is the same
+// as without the shortcuts.
+TEST_F(PictureTest, EveryScreenIsMadeReadyUnderTheLoadingPictureAndTheSameWhenShown) {
+  open(540, 816);
+  settle(4.0);
+  engine::Renderer& r = platform->renderer();
+  std::function<bool(const engine::Node*)> loading = [&](const engine::Node* n) {
+    if (dynamic_cast<const LoadingView*>(n)) return true;
+    for (const engine::Node* c : n->children()) {
+      if (loading(c)) return true;
+    }
+    return false;
+  };
+  for (CURRENTSCENE screen :
+       {SCENE_MAP, SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW, SCENE_HOME}) {
+    const std::string what = "screen " + std::to_string(screen);
+    RuvoScreenManager::getInstance()->changeScene(screen);
+    std::size_t underLoading = 0;
+    int frames = 0;
+    do {
+      underLoading = r.stretchedCopies();
+      step(kFrame);
+    } while (loading(engine::Director::instance().runningScene()) && ++frames < 120);
+    ASSERT_LT(frames, 120) << what << ": the loading picture goes";
+    ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene()) << what;
+    expectSamePicture(what + ", its first frame shown");
+    // Drawn again for a second, the screen holds about as many: a twinkle
+    // or a button's pulse may add a couple (the loading picture's own copy
+    // counts the other way).
+    settle(1.0);
+    EXPECT_GE(underLoading + 2, r.stretchedCopies()) << what << ": its copies were made under the loading picture";
   }
 }
 

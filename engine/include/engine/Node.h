@@ -182,6 +182,11 @@ public:
   // that nothing drawn before it can show. A class whose draw() does other
   // than its base class's answers for itself.
   virtual bool coversOutput(Renderer& renderer, const Affine& world, const Tint& tint) const;
+  // Makes ready, drawing nothing, what draw() with these arguments will ask
+  // of the renderer when it is drawn (Renderer::prepareImage): called in
+  // place of draw() for a node hidden under a picture that covers the
+  // output. Nothing by default.
+  virtual void prepare(Renderer& renderer, const Affine& world, const Tint& tint);
   // True when what the children draw is clipped (nothing below can then
   // cover the output).
   virtual bool clipsChildren() const { return false; }
@@ -203,6 +208,9 @@ private:
   // The subtree walked in drawing order as visit() walks it, drawing
   // nothing: the last node in it whose draw() covers the output, or `last`.
   const Node* lastCover(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint, const Node* last) const;
+  // The subtree walked as visit() walks it, drawing nothing: each visible
+  // node's prepare().
+  void prepareHidden(Renderer& renderer, const Affine& parentWorld, const Tint& parentTint);
   void insertChild(Node* child, int z);
   // Logs and returns true when `child` cannot be added here.
   bool refusesChild(const Node* child) const;

@@ -236,6 +236,27 @@ public:
   // it, for comparing the two).
   void setSkipCovered(bool on) { skipCovered_ = on; }
   bool skipCovered() const { return skipCovered_; }
+  // What drawImage with these arguments will need from the shortcuts when
+  // it is drawn in a later frame (a pre-stretched copy, the coverages it
+  // walks, whether the picture is opaque), made ready now, drawing nothing;
+  // the copies within a bound per frame. For a picture hidden under one
+  // that covers the output (Scene::visit), so that the frame that uncovers
+  // it finds all of that made. Only within a frame on the software output.
+  void prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                    bool flipX, bool flipY, BlendFunc blend);
+  // Runs `draw` with the pictures it draws prepared (prepareImage) in
+  // place of drawn, and its triangles left out: for a node whose draw()
+  // makes what it shows from the render target `target` (a render
+  // texture's straight copy) before drawing it. Making it (a read-back, or
+  // a picture of new pixels prepared) counts as a copy of the target's size
+  // against the frame's room for copies made ahead, and `draw` is not run
+  // in a frame without that room. Only within a frame on the software
+  // output; anything else draws as `draw` does.
+  void prepareDrawing(const Texture& target, const std::function<void()>& draw);
+  // Preparing what such a picture hides (on by default; off leaves it all
+  // to the frames that draw it, for comparing the two).
+  void setPrepareHidden(bool on) { prepareHidden_ = on; }
+  bool prepareHidden() const { return prepareHidden_; }
   // Pre-stretched copies held, and the bytes they take.
   std::size_t stretchedCopies() const;
   std::size_t stretchedCopyBytes() const;
@@ -319,7 +340,7 @@ private:
   bool deviceClip(SDL_Rect* r) const;
   // Noting a drawing call: for the probe, and as one of the frame's calls
   // while they are kept (on the output, not into a render texture).
-  bool noting() const { return probing_ || keepingCalls(); }
+  bool noting() const { return (probing_ || keepingCalls()) && !preparing_; }
   bool keepingCalls() const { return keeping_ && targets_.empty() && probeTargets_.empty(); }
   void beginCall();
   // Triangles noted as one call (drawing them is the caller's).
@@ -374,6 +395,9 @@ private:
   bool software_ = false;
   bool shortcuts_ = true;
   bool skipCovered_ = true;
+  bool prepareHidden_ = true;
+  bool preparing_ = false;          // within prepareDrawing
+  bool preparedNew_ = false;        // it prepared a picture of new pixels
   bool clearPending_ = false;       // the frame's clear, not yet sent
   SDL_Surface* surface_ = nullptr;  // the software output's pixels, when known
   bool direct_ = false;             // this frame writes into surface_

@@ -62,6 +62,7 @@ public:
 
   void draw(Renderer& renderer, const Affine& world, const Tint& tint) override;
   bool coversOutput(Renderer& renderer, const Affine& world, const Tint& tint) const override;
+  void prepare(Renderer& renderer, const Affine& world, const Tint& tint) override;
 
 protected:
   ~Sprite() override;

@@ -486,7 +486,7 @@ void Renderer::drawFrame(const std::function<void(Renderer&)>& walk) {
 
 void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
                             int indexCount, SDL_Texture* copy) {
-  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0 || probing_) return;
+  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0 || probing_ || preparing_) return;
   if (!clips_.empty() && clips_.back().empty()) return;  // clipped away entirely
   if (texture && texture == currentTarget()) {
     // A target cannot be sampled while drawn into; skipping is what the
@@ -577,6 +577,33 @@ bool coversWhole(const SDL_Rect& r, Size out) {
   return r.x <= 0 && r.y <= 0 && r.x + r.w >= out.width && r.y + r.h >= out.height;
 }
 
+// The integer rectangle drawImage puts all of `texture` into, drawn
+// unflipped from `source` over `local` placed by `world` (as uprightRect
+// gives it); false unless `source` is the whole picture and it lands
+// upright.
+bool wholePictureRect(const Texture& texture, const Rect& source, const Affine& world, const Rect& local, Size out,
+                      SDL_Rect* r) {
+  const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return false;
+  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), {}, {0, 1}},
+                       {world.apply({local.maxX(), local.minY()}), {}, {1, 1}},
+                       {world.apply({local.minX(), local.maxY()}), {}, {0, 0}},
+                       {world.apply({local.maxX(), local.maxY()}), {}, {1, 0}}};
+  return uprightRect(q, out, r);
+}
+
+// The part of a picture stretched over `r` that its copy keeps: a picture
+// reaching past both sides of the output (a background) keeps only the part
+// on it; anything else keeps all of itself, so that one moving in from an
+// edge keeps its copy.
+SDL_Rect copiedPart(const SDL_Rect& r, Size out) {
+  const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
+  SDL_Rect shown{0, 0, r.w, r.h};
+  if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
+  if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
+  return shown;
+}
+
 }  // namespace
 
 void Renderer::noteTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
@@ -596,6 +623,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
+  if (preparing_) return;
   if (noting() && vertices) {
     // A picture's pair of triangles at a time (each particle, each glyph its
     // own place on the output), else each triangle.
@@ -655,6 +683,10 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
                          bool flipX, bool flipY, BlendFunc blend) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return;
   if (local.size.width == 0 || local.size.height == 0) return;
+  if (preparing_) {
+    prepareImage(texture, source, world, local, color, flipX, flipY, blend);
+    return;
+  }
   if (noting()) {
     beginCall();
     noteTexture(texture);
@@ -699,20 +731,14 @@ bool Renderer::pictureCoversOutput(Texture* texture, const Rect& source, const A
     return false;
   }
   if (blend != BlendFunc::normal() || !(color == Color4B(255, 255, 255, 255)) || flipX || flipY) return false;
-  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-  if (source.minX() != 0 || source.minY() != 0 || source.maxX() != tw || source.maxY() != th) return false;
-  // The corners drawImage makes. However the picture is then drawn (copied,
-  // stretched once or anew, by SDL or here) it fills that rectangle with
-  // its own opaque pixels.
-  const Vertex q[4] = {{world.apply({local.minX(), local.minY()}), color, {0, 1}},
-                       {world.apply({local.maxX(), local.minY()}), color, {1, 1}},
-                       {world.apply({local.minX(), local.maxY()}), color, {0, 0}},
-                       {world.apply({local.maxX(), local.maxY()}), color, {1, 0}}};
+  // However the picture is then drawn (copied, stretched once or anew, by
+  // SDL or here) it fills the rectangle drawImage puts it into with its own
+  // opaque pixels.
   const Size out = outputSize();
   SDL_Rect r;
   // Scaled onto the output (a logical size), the rectangle could fall a
   // pixel short of its edge.
-  return uprightRect(q, out, &r) && coversWhole(r, out) &&
+  return wholePictureRect(*texture, source, world, local, out, &r) && coversWhole(r, out) &&
          oneToOne(static_cast<int>(out.width), static_cast<int>(out.height)) &&
          (probing_ ? copies_->opaqueNextFrame(*texture) : copies_->opaque(*texture));
 }
@@ -759,13 +785,7 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
       SDL_RenderGetClipRect(sdl_, &clip);
       if (r.x < clip.x || r.y < clip.y || r.x + r.w > clip.x + clip.w || r.y + r.h > clip.y + clip.h) return false;
     }
-    // A picture reaching past both sides of the output (a background) keeps
-    // only the part on it; anything else keeps all of itself, so that one
-    // moving in from an edge keeps its copy.
-    const int ow = static_cast<int>(out.width), oh = static_cast<int>(out.height);
-    SDL_Rect shown{0, 0, r.w, r.h};
-    if (r.x <= 0 && r.x + r.w >= ow) shown.x = -r.x, shown.w = ow;
-    if (r.y <= 0 && r.y + r.h >= oh) shown.y = -r.y, shown.h = oh;
+    const SDL_Rect shown = copiedPart(r, out);
     copy = copies_->find(*texture, r.w, r.h, shown);
     if (!copy) return writable && writeStretched(*texture, r, plainCopy, coversOutput, mod);
     // Its place, in values SDL truncates to exactly that rectangle.
@@ -796,6 +816,47 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   addTriangles(texture, use, c, 4, kQuad, 6, handle);
   return true;
+}
+
+// What drawShortcut would ask of the copies for this picture, asked now:
+// the same checks in the same order, up to the copy (made ahead, within the
+// frame's room for that) and the coverages it would walk.
+void Renderer::prepareImage(Texture* texture, const Rect& source, const Affine& world, const Rect& local, Color4B color,
+                            bool flipX, bool flipY, BlendFunc blend) {
+  if (!inFrame_ || probing_ || !softwareShortcuts() || !targets_.empty() || flipX || flipY) return;
+  if (!texture || texture->isRenderTarget() || !texture->image() || texture->width() <= 0 || texture->height() <= 0) {
+    return;
+  }
+  if (local.size.width == 0 || local.size.height == 0) return;
+  const bool added = blend == BlendFunc::additive();
+  if (blend != BlendFunc::normal() && !added) return;
+  const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
+  const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
+  if (added && !writable) return;
+  const Size out = outputSize();
+  SDL_Rect r;
+  if (!wholePictureRect(*texture, source, world, local, out, &r)) return;
+  if (preparing_ && copies_->newPixels(*texture)) preparedNew_ = true;
+  // Whether it is opaque is read from its coverage.
+  const bool ownSize = r.w == texture->width() && r.h == texture->height();
+  if ((color == Color4B(255, 255, 255, 255) && !added) || (ownSize && writable)) copies_->coverage(*texture, true);
+  if (ownSize || !texture->smooth()) return;
+  SoftwareCopies::Copy* copy = copies_->find(*texture, r.w, r.h, copiedPart(r, out), true);
+  if (copy && writable) copies_->coverage(*copy, true);
+}
+
+void Renderer::prepareDrawing(const Texture& target, const std::function<void()>& draw) {
+  if (!inFrame_ || probing_ || !softwareShortcuts() || !targets_.empty() || preparing_ || !draw) return;
+  const int64_t pixels = static_cast<int64_t>(target.width()) * target.height();
+  if (!copies_->aheadRoom(pixels)) return;
+  // A target pushed meanwhile (read back), or a picture drawn with pixels
+  // new in this frame (made from the target's): that work was done.
+  const uint64_t pushed = targetDraws_;
+  preparing_ = true;
+  preparedNew_ = false;
+  draw();
+  preparing_ = false;
+  if (targetDraws_ != pushed || preparedNew_) copies_->takeAheadRoom(pixels);
 }
 
 // SDL's software renderer draws an upright quad of one colour over a part

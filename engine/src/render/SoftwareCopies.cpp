@@ -24,9 +24,21 @@ bool allOpaque(const Image* image) {
 
 }  // namespace
 
+namespace {
+// Whether `left` of a frame's `room` (in pixels) takes `pixels` more: it
+// always does while nothing was taken, however large.
+bool takeRoom(int64_t* left, int64_t room, int64_t pixels) {
+  if (*left < pixels && *left < room) return false;
+  *left -= pixels;
+  return true;
+}
+}  // namespace
+
 void SoftwareCopies::beginFrame() {
   ++frame_;
   coverageLeft_ = kCoveragePixelsPerFrame;
+  aheadCopyLeft_ = kAheadCopyPixelsPerFrame;
+  aheadCoverageLeft_ = kAheadCoveragePixelsPerFrame;
   if (frame_ % kKeepFrames == 0) sweep();
 }
 
@@ -51,7 +63,7 @@ std::size_t SoftwareCopies::Copy::bytes() const {
   return (pixels.empty() ? 0 : each) + (handle ? each : 0);
 }
 
-SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown) {
+SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead) {
   Source& s = sourceOf(texture);
   auto it = std::find_if(s.copies.begin(), s.copies.end(),
                          [&](const Copy& c) { return c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown); });
@@ -73,6 +85,10 @@ SoftwareCopies::Copy* SoftwareCopies::find(const Texture& texture, int w, int h,
   if (c.failed) return nullptr;
   if (!heldSinceLastFrame || s.sinceFrame >= frame_ || s.makes >= kMaxMakesPerPeriod) return nullptr;
   std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
+  if (ahead && (bytes_ + need > kMaxBytes ||
+                !takeRoom(&aheadCopyLeft_, kAheadCopyPixelsPerFrame, static_cast<int64_t>(w) * h))) {
+    return nullptr;
+  }
   if (!makeRoom(need)) return nullptr;
   ++s.makes;
   c.made = make(texture, c);
@@ -96,14 +112,14 @@ SDL_Texture* SoftwareCopies::deviceTexture(Copy& c) {
   return c.handle;
 }
 
-const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
+const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture, bool ahead) {
   Source& s = sourceOf(texture);
   if (!s.looked) {
     // Pixels that change every frame are not worth a look each time.
     if (s.sinceFrame >= frame_) return nullptr;
     const Image* image = texture.image();
     if (!image || image->empty()) return nullptr;
-    if (!coverageRoom(static_cast<int64_t>(image->width()) * image->height())) return nullptr;
+    if (!coverageRoom(static_cast<int64_t>(image->width()) * image->height(), ahead)) return nullptr;
     s.coverage = softblit::Coverage::of(
         softblit::Pixels{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()});
     s.looked = true;
@@ -111,20 +127,38 @@ const softblit::Coverage* SoftwareCopies::coverage(const Texture& texture) {
   return &s.coverage;
 }
 
-const softblit::Coverage* SoftwareCopies::coverage(Copy& c) {
+const softblit::Coverage* SoftwareCopies::coverage(Copy& c, bool ahead) {
   if (c.pixels.empty()) return nullptr;
   if (!c.looked) {
-    if (!coverageRoom(static_cast<int64_t>(c.shown.w) * c.shown.h)) return nullptr;
+    if (!coverageRoom(static_cast<int64_t>(c.shown.w) * c.shown.h, ahead)) return nullptr;
     c.coverage = softblit::Coverage::of(softblit::Pixels{c.pixels.data(), c.shown.w * 4, c.shown.w, c.shown.h});
     c.looked = true;
   }
   return &c.coverage;
 }
 
-bool SoftwareCopies::coverageRoom(int64_t pixels) {
-  if (coverageLeft_ < pixels && coverageLeft_ < kCoveragePixelsPerFrame) return false;
-  coverageLeft_ -= pixels;
-  return true;
+CopyBytes::CopyBytes(std::size_t n)
+    : data_(n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr), size_(data_ ? n : 0) {}
+
+void CopyBytes::shrink(std::size_t n) {
+  if (n >= size_) return;
+  if (n == 0) {
+    *this = CopyBytes();
+    return;
+  }
+  // Cut down in place where the allocator can (an unmapped tail); the
+  // bytes kept stay either way.
+  if (auto* p = static_cast<uint8_t*>(std::realloc(data_, n))) data_ = p;
+  size_ = n;
+}
+
+bool SoftwareCopies::aheadRoom(int64_t pixels) const {
+  return aheadCopyLeft_ >= pixels || aheadCopyLeft_ >= kAheadCopyPixelsPerFrame;
+}
+
+bool SoftwareCopies::coverageRoom(int64_t pixels, bool ahead) {
+  return ahead ? takeRoom(&aheadCoverageLeft_, kAheadCoveragePixelsPerFrame, pixels)
+               : takeRoom(&coverageLeft_, kCoveragePixelsPerFrame, pixels);
 }
 
 bool SoftwareCopies::opaque(const Texture& texture) {
@@ -161,28 +195,26 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   if (!image || image->empty()) return false;
   const SDL_Rect& shown = c.shown;
   const bool whole = shown.x == 0 && shown.y == 0 && shown.w == c.w && shown.h == c.h;
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);
+  // Only part shown: stretched whole (each pixel depends on the whole
+  // size), then that part moved to the front, row by row (each row lands
+  // no later than it lies), and the rest let go.
+  CopyBytes pixels(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
   const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
-  bool ok = true;
-  if (whole) {
-    ok = softblit::stretch(from, softblit::Pixels{pixels.data(), shown.w * 4, shown.w, shown.h});
-  } else {
-    // Only part shown: stretched whole first (each pixel depends on the
-    // whole size), then that part kept.
-    std::vector<uint8_t> full(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
-    ok = softblit::stretch(from, softblit::Pixels{full.data(), c.w * 4, c.w, c.h});
-    for (int y = 0; ok && y < shown.h; ++y) {
-      const uint8_t* row = full.data() + (static_cast<std::size_t>(shown.y + y) * c.w + shown.x) * 4;
-      std::memcpy(pixels.data() + static_cast<std::size_t>(y) * shown.w * 4, row,
-                  static_cast<std::size_t>(shown.w) * 4);
+  bool ok = !pixels.empty() && softblit::stretch(from, softblit::Pixels{pixels.data(), c.w * 4, c.w, c.h});
+  if (ok && !whole) {
+    const std::size_t row = static_cast<std::size_t>(shown.w) * 4;
+    for (int y = 0; y < shown.h; ++y) {
+      const uint8_t* at = pixels.data() + (static_cast<std::size_t>(shown.y + y) * c.w + shown.x) * 4;
+      std::memmove(pixels.data() + static_cast<std::size_t>(y) * row, at, row);
     }
+    pixels.shrink(row * static_cast<std::size_t>(shown.h));
   }
   if (ok) {
     c.pixels = std::move(pixels);
     if (!keepPixels_) {
       c.handle = upload(c);
       ok = c.handle != nullptr;
-      c.pixels = std::vector<uint8_t>();
+      c.pixels = CopyBytes();
     }
   }
   if (!ok) {
@@ -205,7 +237,7 @@ void SoftwareCopies::drop(Copy& c) {
   bytes_ -= c.bytes();
   if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
-  c.pixels = std::vector<uint8_t>();
+  c.pixels = CopyBytes();
   c.coverage = softblit::Coverage();
   c.looked = false;
   c.made = false;

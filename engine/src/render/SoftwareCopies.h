@@ -24,7 +24,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "render/SoftwareBlit.h"
@@ -32,6 +34,33 @@
 namespace engine {
 
 class Texture;
+
+// A copy's pixels: bytes left as they come, since the stretch that fills
+// them writes every one (zeroing them first would be a second pass over
+// fresh memory), and that can be cut down at their end in place.
+class CopyBytes {
+public:
+  CopyBytes() = default;
+  explicit CopyBytes(std::size_t n);  // empty when the memory cannot be had
+  ~CopyBytes() { std::free(data_); }
+  CopyBytes(CopyBytes&& o) noexcept : data_(o.data_), size_(o.size_) { o.data_ = nullptr, o.size_ = 0; }
+  CopyBytes& operator=(CopyBytes&& o) noexcept {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    return *this;
+  }
+  CopyBytes(const CopyBytes&) = delete;
+  CopyBytes& operator=(const CopyBytes&) = delete;
+  uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Keeps the first n bytes (n at most size()).
+  void shrink(std::size_t n);
+
+private:
+  uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 class SoftwareCopies {
 public:
@@ -43,12 +72,19 @@ public:
   // Pictures' coverages worked out in one frame, in pixels: a screen's
   // first frames spread the work of its many new pictures over a few.
   static constexpr int64_t kCoveragePixelsPerFrame = int64_t(8) << 20;
+  // Work done ahead of a picture's first drawing (`ahead` below) in one
+  // frame: the pixels of the copies stretched (about 1.6 ns each) and of
+  // the coverages worked out (about 0.3 ns). A screen built under the
+  // loading picture is made ready over the few frames it stays hidden,
+  // each of them kept cheap, and what the frame draws keeps its own room.
+  static constexpr int64_t kAheadCopyPixelsPerFrame = int64_t(2) << 20;
+  static constexpr int64_t kAheadCoveragePixelsPerFrame = int64_t(4) << 20;
 
   // A copy: the part `shown` of the texture stretched to w x h.
   struct Copy {
     int w = 0, h = 0;
     SDL_Rect shown{0, 0, 0, 0};
-    std::vector<uint8_t> pixels;  // shown.w x shown.h RGBA32, rows packed (kept copies)
+    CopyBytes pixels;             // shown.w x shown.h RGBA32, rows packed (kept copies)
     softblit::Coverage coverage;  // of `pixels`, once worked out
     bool looked = false;
     SDL_Texture* handle = nullptr;  // its device texture, once made
@@ -74,16 +110,31 @@ public:
   // of two frames in a row that ask for that size and part of the same
   // pixels, so a size that changes every frame never costs a copy. Not owned by the caller;
   // valid until the next find() or beginFrame().
-  Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown);
+  // `ahead`: asked for a picture not drawn in this frame (hidden) that is
+  // to be drawn in a later one. It counts as asked for all the same, but
+  // a copy is made only within this frame's room for such copies
+  // (kAheadCopyPixelsPerFrame, always one) and only where it fits without
+  // dropping another, so it neither slows the frame much nor takes a copy
+  // away from what the frame draws.
+  Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead = false);
   // The copy's device texture, made from its pixels the first time; null
   // when it cannot be made. Valid until the next beginFrame().
   SDL_Texture* deviceTexture(Copy& copy);
   // The texture's coverage, worked out once its pixels have held since an
   // earlier frame and this frame has room for it; null until then.
-  const softblit::Coverage* coverage(const Texture& texture);
+  // `ahead`: as for find(), within kAheadCoveragePixelsPerFrame.
+  const softblit::Coverage* coverage(const Texture& texture, bool ahead = false);
   // The same for a copy held as pixels, worked out the first time it is
   // asked for in a frame with room for it.
-  const softblit::Coverage* coverage(Copy& copy);
+  const softblit::Coverage* coverage(Copy& copy, bool ahead = false);
+  // Other work of about a copy's cost a pixel done ahead (a picture read
+  // back from a render target to be shown): whether this frame's room for
+  // copies made ahead takes that many pixels (always while none was
+  // taken), and taking them.
+  bool aheadRoom(int64_t pixels) const;
+  void takeAheadRoom(int64_t pixels) { aheadCopyLeft_ -= pixels; }
+  // True when the texture's pixels were first seen in this frame.
+  bool newPixels(const Texture& texture) { return sourceOf(texture).sinceFrame == frame_; }
   // True when every pixel of the texture is opaque: known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
@@ -112,14 +163,17 @@ private:
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
   // Whether this frame has room to work out the coverage of that many
-  // pixels (always for the first, however large), taking it if so.
-  bool coverageRoom(int64_t pixels);
+  // pixels (always for the first, however large), taking it if so; ahead
+  // of the drawing, within that room.
+  bool coverageRoom(int64_t pixels, bool ahead);
   void sweep();
 
   SDL_Renderer* sdl_;
   bool keepPixels_;
   uint64_t frame_ = 1;
   int64_t coverageLeft_ = kCoveragePixelsPerFrame;  // this frame's room
+  int64_t aheadCopyLeft_ = kAheadCopyPixelsPerFrame;
+  int64_t aheadCoverageLeft_ = kAheadCoveragePixelsPerFrame;
   std::size_t bytes_ = 0;
   std::unordered_map<const Texture*, Source> sources_;
 };

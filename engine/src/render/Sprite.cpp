@@ -96,4 +96,19 @@ bool Sprite::coversOutput(Renderer& renderer, const Affine& world, const Tint& t
                                       Color4B(tint.color, tint.opacity), flipX_, flipY_, blend_);
 }
 
+void Sprite::prepare(Renderer& renderer, const Affine& world, const Tint& tint) {
+  Texture* t = texture_.get();
+  if (!t) return;
+  if (t->isRenderTarget()) {
+    // Shown through a picture of its own making where the output cannot
+    // blend a render target as it is (a render texture's straight copy):
+    // that picture is made by its own draw(), prepared.
+    renderer.prepareDrawing(*t, [&] { draw(renderer, world, tint); });
+    return;
+  }
+  Size s = contentSize();
+  renderer.prepareImage(t, textureRect(), world, Rect(0, 0, s.width, s.height), Color4B(tint.color, tint.opacity),
+                        flipX_, flipY_, blend_);
+}
+
 }  // namespace engine
