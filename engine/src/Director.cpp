@@ -50,9 +50,7 @@ void Director::frame(double dt) {
   scheduler_.tick(static_cast<float>(dt));
   actions_.tick(dt);
   if (renderer_ && drawing_ && scene_) {
-    renderer_->beginFrame();
-    scene_->visit(*renderer_, Affine::identity(), Tint());
-    renderer_->endFrame();
+    renderer_->drawFrame([this](Renderer& r) { scene_->visit(r, Affine::identity(), Tint()); });
   }
   time_ += dt;
   ++frames_;

@@ -1,12 +1,15 @@
 // The software renderer's shortcuts change nothing on screen: the title and
 // the map, drawn at three window sizes with them and without them, pixel for
 // pixel, every activity at one size, and both mini-games at two (over the
-// map, which the walk leaves out under them; the map whole again after).
+// map, which the walk leaves out under them; the map whole again after);
+// every screen's frames drawn only where they changed, against them drawn
+// whole.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "engine/Image.h"
@@ -128,6 +131,51 @@ TEST_F(PictureTest, EveryActivityIsTheSameWithAndWithoutTheShortcuts) {
       settle(2.0);
       ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene()) << at;
       expectSamePicture("screen " + std::to_string(screen) + at);
+    }
+  }
+}
+
+// Frames drawn only where their drawing changed, through each screen's
+// entrance and animations (balloons rising on the show screen, sparkles,
+// fish, breathing buttons), are the frames drawn whole; at the phone size
+// and, for the show and dress-up screens, at the large one.
+TEST_F(PictureTest, EveryScreensFramesDrawnInPartAreTheWholeFrames) {
+  const struct {
+    int w, h;
+    std::vector<CURRENTSCENE> screens;
+  } sizes[] = {
+      {540,
+       816,
+       {SCENE_HOME, SCENE_MAP, SCENE_MASK, SCENE_PLAY, SCENE_MAKEUP, SCENE_BABY_MAKEUP, SCENE_DRESS, SCENE_SHOW}},
+      {1080, 1920, {SCENE_DRESS, SCENE_SHOW}}};
+  for (const auto& size : sizes) {
+    const std::string at = " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+    open(size.w, size.h);
+    settle(4.0);
+    engine::Renderer& r = platform->renderer();
+    const int64_t all = static_cast<int64_t>(size.w) * size.h;
+    for (CURRENTSCENE screen : size.screens) {
+      const std::string what = "screen " + std::to_string(screen) + at;
+      if (screen != SCENE_HOME) RuvoScreenManager::getInstance()->changeScene(screen);
+      step(1.2);  // the loading picture gone, the screen's entrance under way
+      ASSERT_EQ(screen, RuvoScreenManager::getInstance()->getCurrentScene()) << what;
+      int partial = 0;
+      for (int i = 0; i < 48; ++i) {
+        step(kFrame);
+        if (r.pixelsRedrawn() < all) ++partial;
+        if (i % 6 != 5) continue;
+        engine::Strong<engine::Image> stepped(r.readPixels());
+        engine::Strong<engine::Image> whole(drawAgain());
+        ASSERT_TRUE(stepped && whole);
+        EXPECT_TRUE(samePixels(*stepped, *whole)) << what << ", frame " << i;
+      }
+      // The map and the two makeup screens show pictures only SDL draws
+      // (mirrored or upside down: the hint hand, the makeup tools), so
+      // their frames are drawn whole.
+      const bool sdlDraws = screen == SCENE_MAP || screen == SCENE_MAKEUP || screen == SCENE_BABY_MAKEUP;
+      if (!sdlDraws) {
+        EXPECT_GE(partial, 24) << what << ": most frames are drawn only where they changed";
+      }
     }
   }
 }

@@ -34,7 +34,8 @@
 // against it at start); a part drawn with drawImage (a sub-rectangle) is
 // copied or stretched here as SDL copies it; SDL draws the rest. The frame's walk of the scene leaves
 // out whatever a picture covering the whole output opaquely hides
-// (pictureCoversOutput).
+// (pictureCoversOutput). A frame drawn by drawFrame on that surface is drawn
+// only where its drawing calls differ from the last frame's (see there).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -261,6 +262,23 @@ public:
   std::size_t stretchedCopyBytes() const;
   // Drops every copy (part of Director::purgeCaches).
   void dropStretchedCopies();
+  // One frame, `walk` drawing the scene into it (as between beginFrame and
+  // endFrame). On the software output in memory, when the last frame there
+  // was drawn by our own writing alone, `walk` first runs as a probe that
+  // only notes what each drawing call would draw and where: the frame is
+  // then drawn only over the parts of the output where the frame's calls
+  // differ from the last frame's (everywhere else the same calls in the same
+  // order would give the pixels already there), and drawn whole after all
+  // when something in it cannot be limited so (anything SDL draws, a render
+  // texture shown, a deferred command, a walk that draws other than its
+  // probe).
+  void drawFrame(const std::function<void(Renderer&)>& walk);
+  // Drawing only the changed parts (on by default; off draws every frame
+  // whole, for comparing the two).
+  void setPartialFrames(bool on);
+  bool partialFrames() const { return partial_; }
+  // Output pixels the last frame drew: its changed parts, or all of them.
+  int64_t pixelsRedrawn() const { return redrawn_; }
   // The RGBA32 surface the software renderer draws into, when the caller
   // made it (not owned; it must outlive the renderer or be unset with null).
   // Pictures are then written into it directly, as described at the top.
@@ -270,6 +288,18 @@ public:
   bool outputInMemory() const { return surface_ != nullptr; }
 
 private:
+  // A rectangle of output pixels, y down, [x0, x1) x [y0, y1).
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const Box& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+  };
+  // One drawing call on the output: all it was given, hashed, and the
+  // pixels it can touch.
+  struct Drawn {
+    uint64_t key = 0;
+    Box box;
+    bool operator==(const Drawn& o) const { return key == o.key && box == o.box; }
+  };
   struct Target {
     Texture* texture;
     std::vector<Rect> clips;
@@ -306,6 +336,30 @@ private:
   float outputHeight() const;
   int readScaledCanvas(Image* image);
   void runDeferred(std::vector<std::function<void(Renderer&)>>& list);
+  // The clip as the output's pixels (false: nothing clips).
+  bool deviceClip(SDL_Rect* r) const;
+  // Noting a drawing call: for the probe, and as one of the frame's calls
+  // while they are kept (on the output, not into a render texture).
+  bool noting() const { return (probing_ || keepingCalls()) && !preparing_; }
+  bool keepingCalls() const { return keeping_ && targets_.empty() && probeTargets_.empty(); }
+  void beginCall();
+  // Triangles noted as one call (drawing them is the caller's).
+  void noteTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
+                     int indexCount);
+  // The call ends: its box is that of these world-space points, within the
+  // clip.
+  void endCall(const Vertex* v, int count, const int* idx, int indexCount);
+  void noteFrameStart();
+  // The output's parts where `now` can differ from `before` (false when
+  // that is all of it): damage_.
+  bool findDamage(const std::vector<Drawn>& before, const std::vector<Drawn>& now);
+  // Something is written into the output: outside a frame, the last
+  // frame's calls no longer tell what it holds.
+  void outputWritten();
+  // `f(within)` for `within` limited to each part of the damage that meets
+  // `dest` (once, unlimited, when the whole frame is drawn).
+  template <typename F>
+  void eachDamaged(const SDL_Rect& within, const SDL_Rect& dest, F f);
   void note(uint64_t word);
   void noteBytes(const void* bytes, std::size_t n);
   void noteTexture(const Texture* texture);
@@ -350,6 +404,22 @@ private:
   std::vector<uint8_t> stretched_;  // a picture stretched for this draw only
   Color4B pendingClear_;
   std::unique_ptr<SoftwareCopies> copies_;
+
+  // Partial frames.
+  bool partial_ = true;
+  bool keeping_ = false;                // this frame's (or probe's) calls are kept
+  std::vector<Texture*> probeTargets_;  // render textures the probe is in
+  uint64_t callHash_ = 0;               // the call being noted
+  bool callsUnsafe_ = false;            // a call shows what its key cannot tell
+  bool sdlDrew_ = false;                // SDL drew on the output this frame
+  std::vector<Drawn> calls_;            // this frame's
+  std::vector<Drawn> shown_;            // those of the frame the output holds
+  std::vector<Drawn> probed_;           // what the probe of a partial frame found
+  bool shownValid_ = false;             // the output holds exactly shown_'s pixels
+  bool damaged_ = false;                // this frame draws only damage_
+  std::vector<Box> damage_;             // disjoint, in the order of their tops
+  std::vector<uint8_t> tiles_;
+  int64_t redrawn_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/Director.h"
@@ -34,48 +35,70 @@ bool probeCustomBlend(SDL_Renderer* sdl) {
   return ok;
 }
 
-// True when SDL's software renderer leaves every pixel as it was for
-// triangles of a picture drawn at alpha 0, normal and glowing (tried once on
-// a turned picture over a surface of its own).
-bool fadedTrianglesLeaveOutput() {
-  static const bool leave = [] {
-    constexpr int kSize = 48;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
-    bool same = false;
-    if (sw && pic) {
-      uint32_t seed = 4242;
-      auto fill = [&seed](SDL_Surface* s) {
-        for (int y = 0; y < s->h; ++y) {
-          auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-          for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
-        }
-      };
-      fill(out);
-      fill(pic);
-      std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
-      std::memcpy(before.data(), out->pixels, before.size());
-      SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
-      same = t != nullptr;
-      for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
-        if (!same) break;
-        SDL_SetTextureBlendMode(t, mode);
-        const SDL_Color c{200, 100, 50, 0};
-        const SDL_Vertex v[4] = {
-            {{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
-        const int idx[6] = {0, 1, 2, 2, 1, 3};
-        same = SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
-        SDL_RenderFlush(sw);
+// True when SDL's software renderer leaves every pixel as it was for what
+// `draw` draws of a picture, normal and glowing (tried once on a surface of
+// its own, output and picture of random bytes).
+bool sdlLeavesOutput(uint32_t seed, const std::function<bool(SDL_Renderer*, SDL_Texture*)>& draw) {
+  constexpr int kSize = 48;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+  bool same = false;
+  if (sw && pic) {
+    for (SDL_Surface* s : {out, pic}) {
+      for (int y = 0; y < s->h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w * 4; ++x) row[x] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
       }
-      same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
-      if (t) SDL_DestroyTexture(t);
     }
-    if (sw) SDL_DestroyRenderer(sw);
-    if (pic) SDL_FreeSurface(pic);
-    if (out) SDL_FreeSurface(out);
-    return same;
-  }();
+    std::vector<uint8_t> before(static_cast<std::size_t>(out->pitch) * kSize);
+    std::memcpy(before.data(), out->pixels, before.size());
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic);
+    same = t != nullptr;
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+      if (!same) break;
+      SDL_SetTextureBlendMode(t, mode);
+      same = draw(sw, t);
+      SDL_RenderFlush(sw);
+    }
+    same = same && std::memcmp(before.data(), out->pixels, before.size()) == 0;
+    if (t) SDL_DestroyTexture(t);
+  }
+  if (sw) SDL_DestroyRenderer(sw);
+  if (pic) SDL_FreeSurface(pic);
+  if (out) SDL_FreeSurface(out);
+  return same;
+}
+
+// Triangles of a picture drawn at alpha 0 (a turned picture).
+bool fadedTrianglesLeaveOutput() {
+  static const bool leave = sdlLeavesOutput(4242, [](SDL_Renderer* sw, SDL_Texture* t) {
+    const SDL_Color c{200, 100, 50, 0};
+    const SDL_Vertex v[4] = {{{24, 2}, c, {0, 0}}, {{46, 24}, c, {1, 0}}, {{2, 24}, c, {0, 1}}, {{24, 46}, c, {1, 1}}};
+    const int idx[6] = {0, 1, 2, 2, 1, 3};
+    return SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
+  });
+  return leave;
+}
+
+// An upright picture narrower or lower than a whole pixel (its rectangle
+// truncated to nothing), with the corners in the batch's order.
+bool emptyQuadsLeaveOutput() {
+  static const bool leave = sdlLeavesOutput(977, [](SDL_Renderer* sw, SDL_Texture* t) {
+    // Left, top, width, height: each rectangle truncates to no pixel.
+    const float rects[][4] = {{10.58f, 20.58f, 0.84f, 0.84f}, {3.2f, 4.7f, 0.99f, 30.f}, {5.9f, 30.1f, 37.f, 0.5f},
+                              {20.f, 10.f, 0.f, 12.f},        {-0.4f, 0.3f, 0.9f, 0.9f}, {47.5f, 47.5f, 0.9f, 0.9f}};
+    bool drawn = true;
+    for (const auto& r : rects) {
+      const SDL_Color c{255, 255, 255, 255};
+      const float x0 = r[0], x1 = r[0] + r[2], top = r[1], bottom = r[1] + r[3];
+      const SDL_Vertex v[4] = {
+          {{x0, bottom}, c, {0, 1}}, {{x1, bottom}, c, {1, 1}}, {{x0, top}, c, {0, 0}}, {{x1, top}, c, {1, 0}}};
+      const int idx[6] = {0, 1, 2, 2, 1, 3};
+      drawn = drawn && SDL_RenderGeometry(sw, t, v, 4, idx, 6) == 0;
+    }
+    return drawn;
+  });
   return leave;
 }
 
@@ -137,6 +160,10 @@ void Renderer::beginFrame() {
   frameQuadsShortcut_ = 0;
   direct_ = false;
   inFrame_ = true;
+  keeping_ = false;
+  callsUnsafe_ = false;
+  sdlDrew_ = false;
+  calls_.clear();
   if (!sdl_) return;
   // A frame always draws to the output, whatever a stray target left behind.
   while (!targets_.empty()) popTarget();
@@ -148,6 +175,8 @@ void Renderer::beginFrame() {
     // Written directly only while SDL maps the output one to one onto the
     // surface.
     if (surface_) direct_ = oneToOne(surface_->w, surface_->h);
+    keeping_ = direct_ && partial_;
+    if (keeping_) noteFrameStart();
     // Sent just before the first drawing, unless that drawing covers it.
     copies_->beginFrame();
     clearPending_ = true;
@@ -155,11 +184,37 @@ void Renderer::beginFrame() {
   } else {
     SDL_RenderClear(sdl_);
   }
+  const Size out = outputSize();
+  redrawn_ = static_cast<int64_t>(out.width) * static_cast<int64_t>(out.height);
+  if (damaged_) {
+    redrawn_ = 0;
+    for (const Box& d : damage_) redrawn_ += static_cast<int64_t>(d.x1 - d.x0) * (d.y1 - d.y0);
+  }
 }
 
 void Renderer::clearNow() {
   if (!clearPending_) return;
   clearPending_ = false;
+  if (damaged_) {
+    // Only the parts drawn again, with the value SDL's clear fills with.
+    SDL_RenderFlush(sdl_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+      sdlDrew_ = true;  // not cleared: this frame is drawn whole again
+      return;
+    }
+    const Uint32 value =
+        SDL_MapRGBA(surface_->format, pendingClear_.r, pendingClear_.g, pendingClear_.b, pendingClear_.a);
+    for (const Box& d : damage_) {
+      for (int y = d.y0; y < d.y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface_->pixels) +
+                                              static_cast<std::size_t>(y) * surface_->pitch);
+        std::fill(row + d.x0, row + d.x1, value);
+      }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return;
+  }
+  outputWritten();
   // As at the start of the frame: the whole output, whatever clips since.
   if (!clips_.empty()) SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, pendingClear_.r, pendingClear_.g, pendingClear_.b, pendingClear_.a);
@@ -182,10 +237,18 @@ void Renderer::endFrame() {
     applyClip();
   }
   inFrame_ = false;
+  // What the output now holds, when the calls tell it.
+  shownValid_ = keeping_ && !callsUnsafe_ && !sdlDrew_ && (!damaged_ || calls_ == probed_);
+  if (keeping_) shown_.swap(calls_);
+  keeping_ = false;
+  damaged_ = false;
 }
 
 void Renderer::runDeferred(std::vector<std::function<void(Renderer&)>>& list) {
-  if (!list.empty()) clearNow();
+  if (!list.empty()) {
+    clearNow();
+    callsUnsafe_ = true;  // it may draw on the output any way it likes
+  }
   for (auto& fn : list) {
     if (fn) fn(*this);
   }
@@ -200,25 +263,230 @@ void Renderer::defer(std::function<void(Renderer&)> fn) {
   if (inFrame_ || !targets_.empty()) {
     flush();
     clearNow();
+    callsUnsafe_ = true;
     fn(*this);
     return;
   }
   deferred_.push_back(std::move(fn));
 }
 
+// ---- partial frames ----
+//
+// Why drawing only the damage gives the whole frame's pixels: a drawing
+// call's pixels depend only on what it was given (all of it in its key:
+// textures by identity and version, every coordinate, colour, blend and the
+// clip) and on the output's pixels under it, pixel by pixel, within its box.
+// The calls of the last frame and of this one are lined up (findDamage): the
+// pairs with equal keys in the same order, and every call left over, of
+// either frame, has its box in the damage. A pixel outside the damage is
+// then touched by the same calls in the same order in both frames, starting
+// from the same clear: it comes out as the last frame left it. Every kernel
+// here limits itself to a rectangle exactly (each pixel is worked out on its
+// own), so the damage is drawn by limiting each call to its parts; SDL's
+// drawing is not limited so, and a frame where it draws anything is drawn
+// whole again.
+
+void Renderer::setPartialFrames(bool on) {
+  partial_ = on;
+  shownValid_ = false;
+}
+
+void Renderer::outputWritten() {
+  if (!inFrame_ && targets_.empty()) shownValid_ = false;
+}
+
+void Renderer::beginCall() { callHash_ = 0x84222325cbf29ce4ull; }
+
+void Renderer::endCall(const Vertex* v, int count, const int* idx, int indexCount) {
+  if (!keepingCalls()) return;
+  SDL_Rect clip;
+  const bool clipped = deviceClip(&clip);
+  if (clipped) {
+    note(static_cast<uint64_t>(static_cast<uint32_t>(clip.x)) << 32 | static_cast<uint32_t>(clip.y));
+    note(static_cast<uint64_t>(static_cast<uint32_t>(clip.w)) << 32 | static_cast<uint32_t>(clip.h));
+  } else {
+    note(0xc11f);
+  }
+  const Size out = outputSize();
+  const int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
+  // Every pixel the call can reach: its corners' pixels and one more each
+  // way (what is drawn truncates and rounds them), or all of the output.
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  bool finite = true;
+  const int n = idx ? indexCount : count;
+  for (int i = 0; i < n; ++i) {
+    const Vertex& p = v[idx ? idx[i] : i];
+    const float x = p.position.x, y = out.height - p.position.y;
+    finite = finite && std::isfinite(x) && std::isfinite(y);
+    if (i == 0 || x < x0) x0 = x;
+    if (i == 0 || x > x1) x1 = x;
+    if (i == 0 || y < y0) y0 = y;
+    if (i == 0 || y > y1) y1 = y;
+  }
+  Box box{0, 0, w, h};
+  constexpr float kFar = 1 << 24;
+  if (finite && n > 0 && std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar && std::fabs(y1) < kFar) {
+    box.x0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    box.y0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    box.x1 = std::min(w, static_cast<int>(std::ceil(x1)) + 2);
+    box.y1 = std::min(h, static_cast<int>(std::ceil(y1)) + 2);
+  }
+  if (clipped) {
+    box.x0 = std::max(box.x0, clip.x), box.y0 = std::max(box.y0, clip.y);
+    box.x1 = std::min(box.x1, clip.x + clip.w), box.y1 = std::min(box.y1, clip.y + clip.h);
+  }
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) box = Box();
+  calls_.push_back(Drawn{callHash_, box});
+}
+
+// The frame's first call: its clear colour over the whole output (of its
+// size).
+void Renderer::noteFrameStart() {
+  beginCall();
+  const Size out = outputSize();
+  note(static_cast<uint64_t>(out.width) << 32 | static_cast<uint64_t>(out.height));
+  note(static_cast<uint64_t>(clearColor_.r) | static_cast<uint64_t>(clearColor_.g) << 8 |
+       static_cast<uint64_t>(clearColor_.b) << 16 | static_cast<uint64_t>(clearColor_.a) << 24);
+  calls_.push_back(Drawn{callHash_, Box{0, 0, static_cast<int>(out.width), static_cast<int>(out.height)}});
+}
+
+bool Renderer::findDamage(const std::vector<Drawn>& before, const std::vector<Drawn>& now) {
+  const Size out = outputSize();
+  const int w = static_cast<int>(out.width), h = static_cast<int>(out.height);
+  if (w <= 0 || h <= 0) return false;
+  // Marked in tiles; whole tiles are drawn again.
+  constexpr int kTile = 16;
+  const int across = (w + kTile - 1) / kTile, down = (h + kTile - 1) / kTile;
+  tiles_.assign(static_cast<std::size_t>(across) * down, 0);
+  auto mark = [&](const Box& b) {
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+    const int tx0 = b.x0 / kTile, tx1 = (b.x1 - 1) / kTile, ty0 = b.y0 / kTile, ty1 = (b.y1 - 1) / kTile;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(ty) * across + tx0, tx1 - tx0 + 1, uint8_t(1));
+    }
+  };
+  // Lined up in order: where the two part, the nearer of the next call of
+  // each further on in the other (a call taken out, one put in), or both
+  // left over.
+  constexpr std::size_t kLook = 32;
+  std::size_t i = 0, j = 0;
+  while (i < before.size() && j < now.size()) {
+    if (before[i] == now[j]) {
+      ++i, ++j;
+      continue;
+    }
+    std::size_t gone = kLook + 1, added = kLook + 1;
+    for (std::size_t k = 1; k <= kLook && i + k < before.size(); ++k) {
+      if (before[i + k] == now[j]) {
+        gone = k;
+        break;
+      }
+    }
+    for (std::size_t k = 1; k <= kLook && j + k < now.size() && k < gone; ++k) {
+      if (now[j + k] == before[i]) {
+        added = k;
+        break;
+      }
+    }
+    if (gone <= kLook && gone <= added) {
+      for (std::size_t k = 0; k < gone; ++k) mark(before[i + k].box);
+      i += gone;
+    } else if (added <= kLook) {
+      for (std::size_t k = 0; k < added; ++k) mark(now[j + k].box);
+      j += added;
+    } else {
+      mark(before[i++].box);
+      mark(now[j++].box);
+    }
+  }
+  for (; i < before.size(); ++i) mark(before[i].box);
+  for (; j < now.size(); ++j) mark(now[j].box);
+  if (std::all_of(tiles_.begin(), tiles_.end(), [](uint8_t t) { return t != 0; })) return false;
+  // Each row of tiles' runs, a run going on from the row above where it has
+  // the same sides: disjoint rectangles, in the order of their tops.
+  damage_.clear();
+  std::vector<std::size_t> above, here;
+  for (int ty = 0; ty < down; ++ty) {
+    here.clear();
+    const uint8_t* row = tiles_.data() + static_cast<std::size_t>(ty) * across;
+    const int y0 = ty * kTile, y1 = std::min(h, y0 + kTile);
+    std::size_t o = 0;
+    for (int tx = 0; tx < across;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < across && row[end]) ++end;
+      const int x0 = tx * kTile, x1 = std::min(w, end * kTile);
+      while (o < above.size() && damage_[above[o]].x0 < x0) ++o;
+      if (o < above.size() && damage_[above[o]].x0 == x0 && damage_[above[o]].x1 == x1) {
+        damage_[above[o]].y1 = y1;
+        here.push_back(above[o++]);
+      } else {
+        damage_.push_back(Box{x0, y0, x1, y1});
+        here.push_back(damage_.size() - 1);
+      }
+      tx = end;
+    }
+    above.swap(here);
+  }
+  return true;
+}
+
+template <typename F>
+void Renderer::eachDamaged(const SDL_Rect& within, const SDL_Rect& dest, F f) {
+  if (!damaged_) {
+    f(within);
+    return;
+  }
+  const int bottom = dest.y + dest.h;
+  for (const Box& d : damage_) {
+    if (d.y0 >= bottom) break;  // the rest start lower still
+    const int x0 = std::max({d.x0, within.x, dest.x}), x1 = std::min({d.x1, within.x + within.w, dest.x + dest.w});
+    const int y0 = std::max({d.y0, within.y, dest.y}), y1 = std::min({d.y1, within.y + within.h, bottom});
+    if (x0 < x1 && y0 < y1) f(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+  }
+}
+
+void Renderer::drawFrame(const std::function<void(Renderer&)>& walk) {
+  const bool partial = partial_ && shownValid_ && walk && softwareShortcuts() && surface_ && !inFrame_ && !probing_ &&
+                       targets_.empty() && deferred_.empty() && oneToOne(surface_->w, surface_->h);
+  if (partial) {
+    // The probe: every call noted, nothing drawn.
+    probing_ = true;
+    probeUnknown_ = false;
+    probeTargets_.clear();
+    keeping_ = true;
+    callsUnsafe_ = false;
+    calls_.clear();
+    clips_.clear();
+    noteFrameStart();
+    walk(*this);
+    probing_ = false;
+    keeping_ = false;
+    clips_.clear();
+    probed_.swap(calls_);
+    const bool balanced = probeTargets_.empty();
+    probeTargets_.clear();
+    if (!probeUnknown_ && !callsUnsafe_ && balanced && findDamage(shown_, probed_)) {
+      damaged_ = true;
+      beginFrame();
+      walk(*this);
+      endFrame();
+      if (shownValid_) return;
+    }
+  }
+  beginFrame();
+  if (walk) walk(*this);
+  endFrame();
+}
+
 // ---- drawing ----
 
 void Renderer::addTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
                             int indexCount, SDL_Texture* copy) {
-  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0 || preparing_) return;
-  if (probing_) {
-    noteTexture(texture);
-    note(static_cast<uint64_t>(blend.source) << 8 | static_cast<uint64_t>(blend.destination));
-    noteBytes(v, sizeof(Vertex) * static_cast<std::size_t>(vertexCount));
-    if (idx) noteBytes(idx, sizeof(int) * static_cast<std::size_t>(indexCount));
-    note(static_cast<uint64_t>(indexCount));
-    return;
-  }
+  if (!sdl_ || !v || vertexCount <= 0 || indexCount <= 0 || probing_ || preparing_) return;
   if (!clips_.empty() && clips_.back().empty()) return;  // clipped away entirely
   if (texture && texture == currentTarget()) {
     // A target cannot be sampled while drawn into; skipping is what the
@@ -283,8 +551,10 @@ bool picturePart(const Vertex* v, Vertex q[4]) {
 // The integer rectangle (y down) SDL's software renderer draws an upright
 // quad into (corners in drawQuad's order, on an output `out` high): its
 // truncated position and size. False when the quad is not upright or
-// covers no whole pixel.
-bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r) {
+// covers no whole pixel; `empty`, when given, is true for the second (SDL
+// draws no pixel of such a quad).
+bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r, bool* empty = nullptr) {
+  if (empty) *empty = false;
   if (q[0].position.y != q[1].position.y || q[2].position.y != q[3].position.y || q[0].position.x != q[2].position.x ||
       q[1].position.x != q[3].position.x) {
     return false;
@@ -294,9 +564,13 @@ bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r) {
   const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
   const float w = right - left, h = bottom - top;
   constexpr float kFar = 1 << 24;
-  if (!(w > 0 && h > 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
+  if (!(w >= 0 && h >= 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
+  if (static_cast<int>(w) < 1 || static_cast<int>(h) < 1) {
+    if (empty) *empty = true;
+    return false;
+  }
   *r = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h)};
-  return r->w >= 1 && r->h >= 1;
+  return true;
 }
 
 bool coversWhole(const SDL_Rect& r, Size out) {
@@ -332,12 +606,31 @@ SDL_Rect copiedPart(const SDL_Rect& r, Size out) {
 
 }  // namespace
 
+void Renderer::noteTriangles(Texture* texture, BlendFunc blend, const Vertex* v, int vertexCount, const int* idx,
+                             int indexCount) {
+  if (!v || vertexCount <= 0 || indexCount <= 0) return;
+  beginCall();
+  noteTexture(texture);
+  note(static_cast<uint64_t>(blend.source) << 8 | static_cast<uint64_t>(blend.destination));
+  noteBytes(v, sizeof(Vertex) * static_cast<std::size_t>(vertexCount));
+  if (idx) noteBytes(idx, sizeof(int) * static_cast<std::size_t>(indexCount));
+  note(static_cast<uint64_t>(indexCount));
+  endCall(v, vertexCount, nullptr, 0);
+}
+
 void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int count, BlendFunc blend) {
   if (count % 3 != 0) {
     logf("RENDER", "drawTriangles: %d vertices is not a whole number of triangles", count);
     return;
   }
   if (preparing_) return;
+  if (noting() && vertices) {
+    // A picture's pair of triangles at a time (each particle, each glyph its
+    // own place on the output), else each triangle.
+    const int each = count % 6 == 0 ? 6 : 3;
+    for (int i = 0; i < count; i += each) noteTriangles(texture, blend, vertices + i, each, nullptr, each);
+    if (probing_) return;
+  }
   // SDL's software renderer takes two triangles for a picture only when
   // they share two corners by index, which these (each its own three
   // indices) never do: it rasterises every one, upright or not, and so do
@@ -376,11 +669,13 @@ void Renderer::drawIndexed(Texture* texture, const Vertex* vertices, int vertexC
       return;
     }
   }
+  if (noting()) noteTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
   addTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
 }
 
 void Renderer::drawQuad(Texture* texture, const Vertex corners[4], BlendFunc blend) {
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+  if (noting()) noteTriangles(texture, blend, corners, 4, kQuad, 6);
   addTriangles(texture, blend, corners, 4, kQuad, 6);
 }
 
@@ -392,7 +687,8 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
     prepareImage(texture, source, world, local, color, flipX, flipY, blend);
     return;
   }
-  if (probing_) {
+  if (noting()) {
+    beginCall();
     noteTexture(texture);
     const float f[14] = {source.minX(), source.minY(), source.size.width, source.size.height, world.a,
                          world.b,       world.c,       world.d,           world.tx,           world.ty,
@@ -402,7 +698,12 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
          static_cast<uint64_t>(color.a) << 24 | static_cast<uint64_t>(flipX) << 32 |
          static_cast<uint64_t>(flipY) << 33 | static_cast<uint64_t>(blend.source) << 40 |
          static_cast<uint64_t>(blend.destination) << 48);
-    return;
+    const Vertex corners[4] = {{world.apply({local.minX(), local.minY()}), color, {0, 0}},
+                               {world.apply({local.maxX(), local.minY()}), color, {0, 0}},
+                               {world.apply({local.minX(), local.maxY()}), color, {0, 0}},
+                               {world.apply({local.maxX(), local.maxY()}), color, {0, 0}}};
+    endCall(corners, 4, nullptr, 0);
+    if (probing_) return;
   }
   float tw = static_cast<float>(texture->width());
   float th = static_cast<float>(texture->height());
@@ -420,12 +721,12 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   if (!whole && softwareShortcuts() && writePart(texture, q, color, blend)) return;
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   if (softwareShortcuts() && writeTriangles(texture, q, kQuad, 6, blend)) return;
-  drawQuad(texture, q, blend);
+  addTriangles(texture, blend, q, 4, kQuad, 6);
 }
 
 bool Renderer::pictureCoversOutput(Texture* texture, const Rect& source, const Affine& world, const Rect& local,
                                    Color4B color, bool flipX, bool flipY, BlendFunc blend) {
-  if (!softwareShortcuts() || !skipCovered_ || !targets_.empty() || clipping()) return false;
+  if (!softwareShortcuts() || !skipCovered_ || !targets_.empty() || !probeTargets_.empty() || clipping()) return false;
   if (!texture || texture->isRenderTarget() || !texture->image() || texture->width() <= 0 || texture->height() <= 0) {
     return false;
   }
@@ -438,7 +739,8 @@ bool Renderer::pictureCoversOutput(Texture* texture, const Rect& source, const A
   // Scaled onto the output (a logical size), the rectangle could fall a
   // pixel short of its edge.
   return wholePictureRect(*texture, source, world, local, out, &r) && coversWhole(r, out) &&
-         oneToOne(static_cast<int>(out.width), static_cast<int>(out.height)) && copies_->opaque(*texture);
+         oneToOne(static_cast<int>(out.width), static_cast<int>(out.height)) &&
+         (probing_ ? copies_->opaqueNextFrame(*texture) : copies_->opaque(*texture));
 }
 
 // What follows mirrors how SDL's software renderer draws a textured quad:
@@ -463,7 +765,10 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   // Upright: the same corner order the batch uses, lower-left first.
   const Size out = outputSize();
   SDL_Rect r;
-  if (!uprightRect(q, out, &r)) return false;
+  // Less than a pixel across (a star at the start or end of its pulse):
+  // nothing to draw, where SDL draws nothing of it either.
+  bool empty = false;
+  if (!uprightRect(q, out, &r, &empty)) return empty && emptyQuadsLeaveOutput();
   const bool onOutput = r.x >= 0 && r.y >= 0 && r.x + r.w <= out.width && r.y + r.h <= out.height;
 
   const bool untinted = color == Color4B(255, 255, 255, 255);
@@ -639,11 +944,14 @@ bool Renderer::writeDirect(const uint8_t* pixels, int pitch, int w, int h, int a
   // The clip as SDL holds it (what its blit would be limited to).
   SDL_Rect within{0, 0, surface_->w, surface_->h};
   if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
-  if (opaque) {
-    softblit::copy(from, to, SDL_Point{atX, atY}, within);
-  } else {
-    softblit::blend(from, to, SDL_Point{atX, atY}, within, mod, coverage);
-  }
+  outputWritten();
+  eachDamaged(within, SDL_Rect{atX, atY, w, h}, [&](const SDL_Rect& part) {
+    if (opaque) {
+      softblit::copy(from, to, SDL_Point{atX, atY}, part);
+    } else {
+      softblit::blend(from, to, SDL_Point{atX, atY}, part, mod, coverage);
+    }
+  });
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;
   ++totalCalls_;
@@ -702,7 +1010,17 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
   SDL_Rect within{0, 0, surface_->w, surface_->h};
   if (clipping()) SDL_RenderGetClipRect(sdl_, &within);
   const softblit::Modulation mod{color.r, color.g, color.b, color.a, added};
-  for (int i = 0; i < count; i += 3) softblit::triangle(picture, to, within, &corners[i], mod);
+  outputWritten();
+  for (int i = 0; i < count; i += 3) {
+    // Every pixel it can reach (its corners truncated), and more.
+    const softblit::Corner* c = &corners[i];
+    const int x0 = static_cast<int>(std::floor(std::min({c[0].x, c[1].x, c[2].x}))) - 2;
+    const int x1 = static_cast<int>(std::ceil(std::max({c[0].x, c[1].x, c[2].x}))) + 2;
+    const int y0 = static_cast<int>(std::floor(std::min({c[0].y, c[1].y, c[2].y}))) - 2;
+    const int y1 = static_cast<int>(std::ceil(std::max({c[0].y, c[1].y, c[2].y}))) + 2;
+    const SDL_Rect reach{x0, y0, x1 - x0, y1 - y0};
+    eachDamaged(within, reach, [&](const SDL_Rect& part) { softblit::triangle(picture, to, part, c, mod); });
+  }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   ++frameCalls_;
   ++totalCalls_;
@@ -749,6 +1067,10 @@ void Renderer::flush() {
                                      2 * sizeof(float), static_cast<int>(xy_.size() / 2), indices_.data(),
                                      static_cast<int>(indices_.size()), sizeof(int));
       if (rc != 0) logf("RENDER", "geometry call failed: %s", SDL_GetError());
+      if (targets_.empty()) {
+        sdlDrew_ = true;
+        outputWritten();
+      }
       ++frameCalls_;
       ++totalCalls_;
       frameTriangles_ += static_cast<int>(indices_.size() / 3);
@@ -762,12 +1084,8 @@ void Renderer::flush() {
 
 // ---- clipping ----
 
-void Renderer::applyClip() {
-  if (!sdl_) return;
-  if (clips_.empty()) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    return;
-  }
+bool Renderer::deviceClip(SDL_Rect* r) const {
+  if (clips_.empty()) return false;
   // Within the output first: a clip reaching far past it would not fit the
   // integers SDL takes (and only its part on the output matters).
   const Size out = outputSize();
@@ -775,28 +1093,35 @@ void Renderer::applyClip() {
   if (c.empty()) {
     // Wholly off the output (or empty, or NaN): a 0 x 0 device rectangle
     // shows nothing, and no coordinate of it has to be converted.
-    SDL_Rect none{0, 0, 0, 0};
-    SDL_RenderSetClipRect(sdl_, &none);
-    return;
+    *r = SDL_Rect{0, 0, 0, 0};
+    return true;
   }
   float h = out.height;
   int x0 = static_cast<int>(std::floor(c.minX()));
   int x1 = static_cast<int>(std::ceil(c.maxX()));
   int top = static_cast<int>(std::floor(h - c.maxY()));
   int bottom = static_cast<int>(std::ceil(h - c.minY()));
-  SDL_Rect r{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
-  SDL_RenderSetClipRect(sdl_, &r);
+  *r = SDL_Rect{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+  return true;
+}
+
+void Renderer::applyClip() {
+  if (!sdl_) return;
+  SDL_Rect r;
+  SDL_RenderSetClipRect(sdl_, deviceClip(&r) ? &r : nullptr);
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
+  Rect r = worldRect;
+  if (r.size.width < 0 || r.size.height < 0 || !std::isfinite(r.minX()) || !std::isfinite(r.minY())) r = Rect();
   if (probing_) {
     const float f[4] = {worldRect.minX(), worldRect.minY(), worldRect.size.width, worldRect.size.height};
     noteBytes(f, sizeof(f));
+    // Kept as drawing keeps it (what is drawn within it is noted with it).
+    clips_.push_back(clips_.empty() ? r : intersect(clips_.back(), r));
     return;
   }
   flush();
-  Rect r = worldRect;
-  if (r.size.width < 0 || r.size.height < 0 || !std::isfinite(r.minX()) || !std::isfinite(r.minY())) r = Rect();
   clips_.push_back(clips_.empty() ? r : intersect(clips_.back(), r));
   applyClip();
 }
@@ -804,6 +1129,7 @@ void Renderer::pushClip(const Rect& worldRect) {
 void Renderer::popClip() {
   if (probing_) {
     note(0x707);
+    if (!clips_.empty()) clips_.pop_back();
     return;
   }
   if (clips_.empty()) {
@@ -820,6 +1146,7 @@ void Renderer::popClip() {
 bool Renderer::pushTarget(Texture* target) {
   if (probing_) {
     noteTexture(target);
+    probeTargets_.push_back(target);
     return true;  // drawn into for real only when the frame is
   }
   ++targetDraws_;
@@ -851,6 +1178,7 @@ bool Renderer::pushTarget(Texture* target) {
 void Renderer::popTarget() {
   if (probing_) {
     note(0x7a7);
+    if (!probeTargets_.empty()) probeTargets_.pop_back();
     return;
   }
   if (targets_.empty()) {
@@ -904,8 +1232,31 @@ int Renderer::readScaledCanvas(Image* image) {
 
 Image* Renderer::readPixels() {
   if (probing_) {
-    probeUnknown_ = true;
-    return nullptr;
+    // A render texture read (a node bringing its shown copy up to date) is
+    // read for real: nothing is drawn in a probe, so it holds what the
+    // frame would read, and a probe that read nothing would leave the copy
+    // stale. What the output holds mid-frame cannot be told.
+    if (probeTargets_.empty() || !sdl_) {
+      probeUnknown_ = true;
+      return nullptr;
+    }
+    Texture* target = probeTargets_.back();
+    SDL_Texture* handle = target ? target->handle(sdl_) : nullptr;
+    Image* image = handle ? Image::create(target->width(), target->height()) : nullptr;
+    if (!image) {
+      probeUnknown_ = true;
+      return nullptr;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(sdl_);
+    const bool read =
+        SDL_SetRenderTarget(sdl_, handle) == 0 &&
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image->pixels(), image->stride()) == 0;
+    SDL_SetRenderTarget(sdl_, before);
+    if (!read) {
+      probeUnknown_ = true;
+      return nullptr;
+    }
+    return image;
   }
   if (!sdl_) {
     logf("RENDER", "cannot read pixels: no SDL renderer");
@@ -939,8 +1290,12 @@ Image* Renderer::readPixels() {
 // ---- still frames ----
 
 void Renderer::note(uint64_t word) {
-  probeHash_ = (probeHash_ ^ word) * 0x100000001b3ull;
-  probeHash_ ^= probeHash_ >> 29;
+  if (probing_) {
+    probeHash_ = (probeHash_ ^ word) * 0x100000001b3ull;
+    probeHash_ ^= probeHash_ >> 29;
+  }
+  callHash_ = (callHash_ ^ word) * 0x100000001b3ull;
+  callHash_ ^= callHash_ >> 29;
 }
 
 void Renderer::noteBytes(const void* bytes, std::size_t n) {
@@ -962,11 +1317,15 @@ void Renderer::noteTexture(const Texture* texture) {
   note(texture->serial());
   note(texture->version());
   note(static_cast<uint64_t>(texture->width()) << 32 | static_cast<uint64_t>(texture->height()));
+  note(static_cast<uint64_t>(texture->smooth()) | static_cast<uint64_t>(texture->isRenderTarget()) << 1);
+  // A render texture's pixels change without a version of their own.
+  if (texture->isRenderTarget() && keepingCalls()) callsUnsafe_ = true;
 }
 
 void Renderer::beginProbe() {
   probing_ = true;
   probeUnknown_ = !deferred_.empty() || !targets_.empty() || inFrame_;
+  probeTargets_.clear();
   probeHash_ = 0xcbf29ce484222325ull;
   const Size out = outputSize();
   const float f[2] = {out.width, out.height};
@@ -996,6 +1355,7 @@ void Renderer::setSoftwareShortcuts(bool on) {
   clearNow();
   shortcuts_ = on;
   drawnKnown_ = false;
+  shownValid_ = false;
   if (!on) dropStretchedCopies();
 }
 
@@ -1010,6 +1370,7 @@ void Renderer::setOutputSurface(SDL_Surface* surface) {
   if (surface && !usable) logf("RENDER", "the output surface is not RGBA32: pictures are left to SDL");
   surface_ = usable ? surface : nullptr;
   direct_ = false;
+  shownValid_ = false;
   copies_->setKeepPixels(surface_ != nullptr);
 }
 

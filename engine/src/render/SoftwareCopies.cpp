@@ -9,6 +9,20 @@
 #include "render/SoftwareBlit.h"
 
 namespace engine {
+namespace {
+
+// A look that stops at the first pixel not opaque.
+bool allOpaque(const Image* image) {
+  if (!image || image->empty()) return false;
+  const uint8_t* p = image->pixels();
+  const uint8_t* end = p + image->byteSize();
+  for (p += 3; p < end; p += 4) {
+    if (*p != 255) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 namespace {
 // Whether `left` of a frame's `room` (in pixels) takes `pixels` more: it
@@ -155,19 +169,21 @@ bool SoftwareCopies::opaque(const Texture& texture) {
   Source& s = sourceOf(texture);
   if (s.opaque < 0) {
     if (s.sinceFrame >= frame_) return false;
-    const Image* image = texture.image();
-    bool all = image && !image->empty();
-    if (all) {
-      const uint8_t* p = image->pixels();
-      const uint8_t* end = p + image->byteSize();
-      for (p += 3; p < end; p += 4) {
-        if (*p != 255) {
-          all = false;
-          break;
-        }
-      }
-    }
-    s.opaque = all ? 1 : 0;
+    s.opaque = allOpaque(texture.image()) ? 1 : 0;
+  }
+  return s.opaque == 1;
+}
+
+bool SoftwareCopies::opaqueNextFrame(const Texture& texture) {
+  auto it = sources_.find(&texture);
+  // Unknown pixels are first seen in that frame: not opaque yet.
+  if (it == sources_.end()) return false;
+  Source& s = it->second;
+  if (s.serial != texture.serial() || s.version != texture.version() || s.sinceFrame > frame_) return false;
+  if (s.looked) return s.coverage.opaque();
+  if (s.opaque < 0) {
+    // As opaque() would look (and keep it).
+    s.opaque = allOpaque(texture.image()) ? 1 : 0;
   }
   return s.opaque == 1;
 }

@@ -138,6 +138,9 @@ public:
   // True when every pixel of the texture is opaque: known once its pixels
   // have held since an earlier frame (false until then).
   bool opaque(const Texture& texture);
+  // What opaque() will answer in the next frame, asked before it begins (a
+  // probe of that frame): the same, and nothing else changed by asking.
+  bool opaqueNextFrame(const Texture& texture);
 
   void clear();
   std::size_t bytes() const { return bytes_; }
