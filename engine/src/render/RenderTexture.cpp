@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "Cores.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -383,8 +382,11 @@ std::shared_ptr<FileWrite> FileWrite::startPart(const Image* part, int left, int
 void FileWrite::runOffFrame(std::function<bool()> write) {
   begin();
   auto run = [this, write] { end(write()); };
-  // Where no thread can be started (one core: a browser), written now.
-  if (usableCores() > 1) {
+  // A thread even where this process is held to one core: the frame then
+  // goes on while the file is written between its slices. Where no thread
+  // can be started (the browser build reports one core and has none),
+  // written now.
+  if (std::thread::hardware_concurrency() > 1) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
       worker_ = std::thread(run);
