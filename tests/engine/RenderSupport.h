@@ -149,4 +149,17 @@ protected:
   Strong<Scene> scene;
 };
 
+// The same on an output of W x H pixels (kBigW x kBigH).
+template <int W, int H>
+class SizedRenderTest : public RenderTest {
+protected:
+  static constexpr int kBigW = W, kBigH = H;
+  PlatformConfig outputConfig() const override {
+    PlatformConfig cfg = RenderTest::outputConfig();
+    cfg.width = kBigW;
+    cfg.height = kBigH;
+    return cfg;
+  }
+};
+
 }  // namespace render_test

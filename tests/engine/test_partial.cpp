@@ -15,18 +15,9 @@ namespace {
 
 using namespace render_test;
 
-class PartialFrameTest : public RenderTest {
+// Several tiles each way, so that most of a frame is left as it was.
+class PartialFrameTest : public SizedRenderTest<200, 150> {
 protected:
-  // Several tiles each way, so that most of a frame is left as it was.
-  static constexpr int kBigW = 200, kBigH = 150;
-
-  PlatformConfig outputConfig() const override {
-    PlatformConfig cfg = RenderTest::outputConfig();
-    cfg.width = kBigW;
-    cfg.height = kBigH;
-    return cfg;
-  }
-
   Image* drawnWhole() {
     Renderer& r = platform->renderer();
     r.beginFrame();

@@ -922,15 +922,8 @@ TEST_F(RenderTest, StretchedCopiesAreMadeForSteadySizesAndDroppedOnPurge) {
 
 // A phone-sized output, so that what a screen's pictures need takes more
 // than one frame's room to make ready.
-class HiddenScreenTest : public RenderTest {
+class HiddenScreenTest : public SizedRenderTest<720, 1280> {
 protected:
-  static constexpr int kBigW = 720, kBigH = 1280;
-  PlatformConfig outputConfig() const override {
-    PlatformConfig cfg = RenderTest::outputConfig();
-    cfg.width = kBigW;
-    cfg.height = kBigH;
-    return cfg;
-  }
   Strong<Image> drawn() {
     Renderer& r = platform->renderer();
     r.beginFrame();
