@@ -37,6 +37,10 @@ constexpr const char* kBalloon3 = "common/qiu3.png";
 constexpr const char* kBalloon4 = "common/qiu4.png";
 constexpr const char* kSparkle = "daxing.png";
 constexpr const char* kCoinDigits = "minigame/shuzi.png";
+// The screenshot dialog, opened over the show as its picture is taken: the
+// frame that opens it draws a second whole render besides.
+constexpr const char* kScreenshotDialog = "printscreen/printscreen.csb";
+constexpr const char* kScreenshotBackdrop = "printscreen/printscreen_alpha_bg.png";
 
 // The title has its own piece; the map and every activity share one, which
 // goes on from screen to screen. The mini-games play theirs over the map.
@@ -91,7 +95,7 @@ std::vector<ScreenRow> screenRows() {
       {SCENE_SHOW,        &viewOf<ShowView>,   true,   kNone,       kActivityMusic, true,  kBarWithMap,
        "show", kNoProgress, {"Show", "show_suo", SCENE_DRESS, nullptr}, kToMap,
        {"5_bj.csb", "show.csb", "yuyou.csb", "yu.csb", kStarShower, kBalloon1, kBalloon2, kBalloon3, kBalloon4,
-        kSparkle}, &picturesWornNow},
+        kSparkle, kScreenshotDialog, kScreenshotBackdrop}, &picturesWornNow},
       // clang-format on
   };
 }

@@ -5,6 +5,9 @@
 #include "framework/RuvoMainLayer.h"
 #include "framework/RuvoScreenManager.h"
 #include "framework/ScreenTable.h"
+#include "overlay/RuvoButtonLayer.h"
+#include "overlay/RuvoEffectLayer.h"
+#include "screenshot/PrintScreenView.h"
 
 using namespace engine;
 
@@ -34,6 +37,25 @@ TEST_F(LoadingTest, EveryScreenIsBuiltFromPicturesDecodedAhead) {
     ++built;
   }
   EXPECT_EQ(8, built) << "every screen after the logo";
+}
+
+// The show is where a picture is taken: the screenshot dialog opened over it
+// finds its pictures decoded with the screen's, not in the frame it opens.
+TEST_F(LoadingTest, TheShowsScreenshotDialogOpensFromPicturesDecodedAhead) {
+  run(1.5);
+  TextureCache& cache = TextureCache::instance();
+  RuvoScreenManager::getInstance()->changeScene(SCENE_SHOW);
+  step(0.6);
+  cache.preload({});
+  step(0.6);
+  ASSERT_EQ(SCENE_SHOW, RuvoScreenManager::getInstance()->getCurrentScene());
+  const std::size_t onDemand = cache.decodedOnDemand();
+  RuvoButtonLayer::getInstance()->onSave();
+  int dialogs = 0;
+  for (Node* child : RuvoEffectLayer::getInstance()->children()) dialogs += dynamic_cast<PrintScreenView*>(child) ? 1 : 0;
+  ASSERT_EQ(1, dialogs) << "the save button opened the dialog";
+  step(0.1);
+  EXPECT_EQ(onDemand, cache.decodedOnDemand()) << "pictures decoded as the dialog opened";
 }
 
 }  // namespace
