@@ -7,6 +7,8 @@
 #include "RenderSupport.h"
 #include "engine/Actions.h"
 #include "engine/ScrollView.h"
+#include "render/SoftwareBlit.h"
+#include "render/SoftwareCopies.h"
 
 using namespace engine;
 using namespace render_test;
@@ -916,6 +918,91 @@ TEST_F(RenderTest, StretchedCopiesAreMadeForSteadySizesAndDroppedOnPurge) {
   Director::instance().purgeCaches();
   EXPECT_EQ(0u, r.stretchedCopies());
   EXPECT_EQ(0u, r.stretchedCopyBytes());
+}
+
+// A picture reaching past the output's sides, met at a size for the first
+// time, is stretched once: the part kept from that stretch is the copy the
+// next frame makes, exactly what stretching the same pixels again gives; a
+// copy let go lends its memory to the next of about its size, whose pixels
+// are its own all the same. A picture shown whole, a size that changed
+// since the last frame or pixels new in this frame keep nothing.
+TEST_F(RenderTest, AStretchDrawnOnceBecomesTheNextFramesCopy) {
+  Strong<Image> canvas(pattern(40, 30, false));
+  Strong<Texture> tex(Texture::create(canvas.get()));
+  const int w = 700, h = 500;  // larger than the spare's least size
+  const SDL_Rect shown{37, 0, 600, 500};
+  auto stretched = [&](const Image& image) {
+    std::vector<uint8_t> all(static_cast<std::size_t>(w) * h * 4);
+    EXPECT_TRUE(softblit::stretch(softblit::Pixels{const_cast<uint8_t*>(image.pixels()), image.stride(),
+                                                   image.width(), image.height()},
+                                  softblit::Pixels{all.data(), w * 4, w, h}));
+    return all;
+  };
+  // The copy's rows against the part shown of a fresh stretch.
+  auto rowsDiffering = [&](const uint8_t* pixels, const std::vector<uint8_t>& all) {
+    int n = 0;
+    for (int y = 0; y < shown.h; ++y) {
+      n += std::memcmp(pixels + static_cast<std::size_t>(y) * shown.w * 4,
+                       all.data() + (static_cast<std::size_t>(y + shown.y) * w + shown.x) * 4,
+                       static_cast<std::size_t>(shown.w) * 4) != 0;
+    }
+    return n;
+  };
+  SoftwareCopies copies(nullptr, true);
+  std::vector<uint8_t> scratch;
+  const std::vector<uint8_t> first = stretched(*canvas);
+  copies.beginFrame();
+  ASSERT_EQ(nullptr, copies.find(*tex, w, h, shown)) << "a size seen once is not copied";
+  const uint8_t* drawn = copies.stretchOnce(*tex, w, h, shown, &scratch);
+  ASSERT_NE(nullptr, drawn) << "kept for the next frame";
+  EXPECT_EQ(0, std::memcmp(drawn, first.data(), first.size())) << "what is drawn now is the whole stretch";
+  EXPECT_EQ(nullptr, copies.stretchOnce(*tex, w + 1, h, shown, &scratch)) << "two sizes in one frame";
+  copies.beginFrame();
+  std::fill(scratch.begin(), scratch.end(), uint8_t(0x5a));  // the caller's buffer goes on to other stretches
+  SoftwareCopies::Copy* copy = copies.find(*tex, w, h, shown);
+  ASSERT_NE(nullptr, copy);
+  ASSERT_FALSE(copy->pixels.empty());
+  EXPECT_EQ(0, rowsDiffering(copy->pixels.data(), first));
+  EXPECT_EQ(copy->bytes(), copies.bytes());
+
+  // Shown whole, or at a size other than the last frame's: nothing kept.
+  Strong<Texture> other(Texture::create(canvas.get()));
+  copies.beginFrame();
+  ASSERT_EQ(nullptr, copies.find(*other, w, h, SDL_Rect{0, 0, w, h}));
+  EXPECT_EQ(nullptr, copies.stretchOnce(*other, w, h, SDL_Rect{0, 0, w, h}, &scratch)) << "shown whole";
+  copies.beginFrame();
+  ASSERT_EQ(nullptr, copies.find(*other, w + 2, h, shown));
+  EXPECT_EQ(nullptr, copies.stretchOnce(*other, w + 2, h, shown, &scratch)) << "another size than last frame's";
+
+  // New pixels: not kept in their first frame; the copy made after shows them.
+  canvas->fill(kGreen);
+  ASSERT_TRUE(tex->update(canvas.get()));
+  const std::vector<uint8_t> green = stretched(*canvas);
+  copies.beginFrame();
+  EXPECT_EQ(nullptr, copies.find(*tex, w, h, shown));
+  EXPECT_EQ(nullptr, copies.stretchOnce(*tex, w, h, shown, &scratch)) << "pixels new in this frame";
+  copies.beginFrame();
+  copy = copies.find(*tex, w, h, shown);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(0, rowsDiffering(copy->pixels.data(), green));
+
+  // Let go unused, the copy lends its memory to the next one, a picture of
+  // its own.
+  for (uint64_t i = 0; i <= 2 * SoftwareCopies::kKeepFrames; ++i) copies.beginFrame();
+  EXPECT_EQ(0u, copies.copies());
+  EXPECT_GT(copies.bytes(), 0u) << "the spare is counted";
+  Strong<Image> second(pattern(33, 21, true));
+  Strong<Texture> next(Texture::create(second.get()));
+  const std::vector<uint8_t> third = stretched(*second);
+  ASSERT_EQ(nullptr, copies.find(*next, w, h, shown));
+  ASSERT_NE(nullptr, copies.stretchOnce(*next, w, h, shown, &scratch));
+  copies.beginFrame();
+  copy = copies.find(*next, w, h, shown);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(0, rowsDiffering(copy->pixels.data(), third));
+  EXPECT_EQ(copy->bytes(), copies.bytes()) << "the spare taken";
+  copies.clear();
+  EXPECT_EQ(0u, copies.bytes());
 }
 
 // ---- a screen built under a covering picture -------------------------------

@@ -919,6 +919,11 @@ bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool op
                               const softblit::Modulation& mod) {
   const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   if (bytes > SoftwareCopies::kMaxBytes) return false;
+  // Where the next frame is likely to copy this size, the copies stretch
+  // it and keep the pixels for that copy.
+  if (const uint8_t* kept = copies_->stretchOnce(texture, r.w, r.h, copiedPart(r, outputSize()), &stretched_)) {
+    return writeDirect(kept, r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput, mod);
+  }
   if (stretched_.size() < bytes) stretched_.resize(bytes);
   const Image* image = texture.image();
   const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};

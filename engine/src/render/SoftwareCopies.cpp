@@ -25,6 +25,17 @@ bool allOpaque(const Image* image) {
 }  // namespace
 
 namespace {
+// The part `shown` of a picture w wide (rows packed) to `to`, its rows
+// packed: `to` may be the picture itself (each row lands no later than it
+// lies).
+void moveShown(const uint8_t* from, int w, const SDL_Rect& shown, uint8_t* to) {
+  const std::size_t row = static_cast<std::size_t>(shown.w) * 4;
+  for (int y = 0; y < shown.h; ++y) {
+    const uint8_t* at = from + (static_cast<std::size_t>(shown.y + y) * w + shown.x) * 4;
+    std::memmove(to + static_cast<std::size_t>(y) * row, at, row);
+  }
+}
+
 // Whether `left` of a frame's `room` (in pixels) takes `pixels` more: it
 // always does while nothing was taken, however large.
 bool takeRoom(int64_t* left, int64_t room, int64_t pixels) {
@@ -40,6 +51,76 @@ void SoftwareCopies::beginFrame() {
   aheadCopyLeft_ = kAheadCopyPixelsPerFrame;
   aheadCoverageLeft_ = kAheadCoveragePixelsPerFrame;
   if (frame_ % kKeepFrames == 0) sweep();
+  // A stretch not taken by the frame after its own is let go.
+  for (auto it = stretches_.begin(); it != stretches_.end();) {
+    if (it->frame + 1 < frame_) {
+      stretchBytes_ -= it->pixels.size();
+      it = stretches_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const uint8_t* SoftwareCopies::stretchOnce(const Texture& texture, int w, int h, const SDL_Rect& shown,
+                                           std::vector<uint8_t>* scratch) {
+  const Image* image = texture.image();
+  if (!image || image->empty() || w <= 0 || h <= 0) return nullptr;
+  Source& s = sourceOf(texture);
+  // Only part shown (a picture reaching past the output's sides): its copy
+  // would be stretched whole into memory as large as that, most of it new
+  // to the process (each page a fault), to keep the part. Here the whole
+  // goes through the caller's buffer, used again and again, and only the
+  // part is kept. A picture shown whole gains nothing from this: its copy
+  // is made as it would be, in the next frame.
+  if (shown.x == 0 && shown.y == 0 && shown.w == w && shown.h == h) return nullptr;
+  // Pixels that replaced others in this frame may well be replaced again
+  // in the next (a picture redrawn every frame): not worth a copy's memory.
+  if (s.makes >= kMaxMakesPerPeriod || (s.renewed && s.sinceFrame == frame_)) return nullptr;
+  // Only for a picture met at no other size in this frame or the last: one
+  // whose size changes from frame to frame (a scale animation) is never
+  // copied.
+  bool asked = false;
+  for (const Copy& c : s.copies) {
+    const bool same = c.w == w && c.h == h && SDL_RectEquals(&c.shown, &shown);
+    if (same) asked = c.lastFrame == frame_ && !c.made && !c.failed;
+    if (!same && c.lastFrame + 1 >= frame_) return nullptr;
+  }
+  const std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
+  if (!asked || stretchBytes_ + need > kMaxStretchBytes) return nullptr;
+  const std::size_t all = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (scratch->size() < all) scratch->resize(all);
+  Stretch kept;
+  kept.pixels = bytesFor(need);
+  if (kept.pixels.empty()) return nullptr;
+  const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
+  if (!softblit::stretch(from, softblit::Pixels{scratch->data(), w * 4, w, h})) return nullptr;
+  moveShown(scratch->data(), w, shown, kept.pixels.data());
+  kept.texture = &texture;
+  kept.serial = texture.serial();
+  kept.version = texture.version();
+  kept.w = w;
+  kept.h = h;
+  kept.shown = shown;
+  kept.frame = frame_;
+  stretchBytes_ += need;
+  stretches_.push_back(std::move(kept));
+  return scratch->data();
+}
+
+CopyBytes SoftwareCopies::takeStretch(const Texture& texture, const Copy& c) {
+  for (auto it = stretches_.begin(); it != stretches_.end(); ++it) {
+    // The same pixels (serial and version) stretched to the same size in
+    // the last frame: what stretching them now would give.
+    if (it->texture == &texture && it->serial == texture.serial() && it->version == texture.version() &&
+        it->w == c.w && it->h == c.h && SDL_RectEquals(&it->shown, &c.shown) && it->frame + 1 == frame_) {
+      CopyBytes pixels = std::move(it->pixels);
+      stretchBytes_ -= pixels.size();
+      stretches_.erase(it);
+      return pixels;
+    }
+  }
+  return CopyBytes();
 }
 
 SoftwareCopies::Source& SoftwareCopies::sourceOf(const Texture& texture) {
@@ -48,11 +129,13 @@ SoftwareCopies::Source& SoftwareCopies::sourceOf(const Texture& texture) {
     // Another texture at this address, or new pixels: nothing known holds.
     for (Copy& c : s.copies) drop(c);
     int makes = s.serial == texture.serial() ? s.makes : 0;
+    const bool renewed = s.serial == texture.serial();
     s = Source();
     s.serial = texture.serial();
     s.version = texture.version();
     s.sinceFrame = frame_;
     s.makes = makes;
+    s.renewed = renewed;
   }
   s.lastFrame = frame_;
   return s;
@@ -195,19 +278,20 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
   if (!image || image->empty()) return false;
   const SDL_Rect& shown = c.shown;
   const bool whole = shown.x == 0 && shown.y == 0 && shown.w == c.w && shown.h == c.h;
-  // Only part shown: stretched whole (each pixel depends on the whole
-  // size), then that part moved to the front, row by row (each row lands
-  // no later than it lies), and the rest let go.
-  CopyBytes pixels(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
-  const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
-  bool ok = !pixels.empty() && softblit::stretch(from, softblit::Pixels{pixels.data(), c.w * 4, c.w, c.h});
-  if (ok && !whole) {
-    const std::size_t row = static_cast<std::size_t>(shown.w) * 4;
-    for (int y = 0; y < shown.h; ++y) {
-      const uint8_t* at = pixels.data() + (static_cast<std::size_t>(shown.y + y) * c.w + shown.x) * 4;
-      std::memmove(pixels.data() + static_cast<std::size_t>(y) * row, at, row);
+  // Stretched in the last frame already (stretchOnce), the part shown kept.
+  CopyBytes pixels = takeStretch(texture, c);
+  bool ok = !pixels.empty();
+  if (!ok) {
+    // Only part shown: stretched whole (each pixel depends on the whole
+    // size), then that part moved to the front and the rest let go.
+    pixels = bytesFor(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
+    const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(),
+                                image->height()};
+    ok = !pixels.empty() && softblit::stretch(from, softblit::Pixels{pixels.data(), c.w * 4, c.w, c.h});
+    if (ok && !whole) {
+      moveShown(pixels.data(), c.w, shown, pixels.data());
+      pixels.shrink(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);
     }
-    pixels.shrink(row * static_cast<std::size_t>(shown.h));
   }
   if (ok) {
     c.pixels = std::move(pixels);
@@ -237,6 +321,7 @@ void SoftwareCopies::drop(Copy& c) {
   bytes_ -= c.bytes();
   if (c.handle) SDL_DestroyTexture(c.handle);
   c.handle = nullptr;
+  keepSpare(std::move(c.pixels));
   c.pixels = CopyBytes();
   c.coverage = softblit::Coverage();
   c.looked = false;
@@ -244,8 +329,33 @@ void SoftwareCopies::drop(Copy& c) {
   c.noDevice = false;
 }
 
+void SoftwareCopies::keepSpare(CopyBytes pixels) {
+  if (pixels.size() < kMinSpareBytes || pixels.size() <= spare_.size() || bytes_ + pixels.size() > kMaxBytes) return;
+  releaseSpare();
+  bytes_ += pixels.size();
+  spare_ = std::move(pixels);
+}
+
+void SoftwareCopies::releaseSpare() {
+  bytes_ -= spare_.size();
+  spare_ = CopyBytes();
+}
+
+CopyBytes SoftwareCopies::bytesFor(std::size_t n) {
+  // The spare where it is not much larger (what is cut off its end goes).
+  if (n > 0 && n <= spare_.size() && spare_.size() - n <= n / 2) {
+    bytes_ -= spare_.size();
+    CopyBytes pixels = std::move(spare_);
+    spare_ = CopyBytes();
+    pixels.shrink(n);
+    return pixels;
+  }
+  return CopyBytes(n);
+}
+
 bool SoftwareCopies::makeRoom(std::size_t need) {
   if (need > kMaxBytes) return false;
+  if (bytes_ + need > kMaxBytes) releaseSpare();
   while (bytes_ + need > kMaxBytes) {
     // The copy drawn longest ago goes first; none drawn in this frame does.
     Copy* oldest = nullptr;
@@ -289,6 +399,9 @@ void SoftwareCopies::clear() {
     for (Copy& c : entry.second.copies) drop(c);
   }
   sources_.clear();
+  releaseSpare();
+  stretches_.clear();
+  stretchBytes_ = 0;
 }
 
 std::size_t SoftwareCopies::copies() const {

@@ -117,6 +117,17 @@ public:
   // dropping another, so it neither slows the frame much nor takes a copy
   // away from what the frame draws.
   Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead = false);
+  // A picture find() found no copy for in this frame, only the part `shown`
+  // of which lies on the output, stretched to w x h here rather than by the
+  // caller: the whole stretch (w x h RGBA32, rows packed, in `scratch`, the
+  // caller's buffer for stretches drawn once) to draw, its part `shown`
+  // kept for the copy the next frame makes of that size, which takes it
+  // rather than stretching the same pixels again. Null (the caller
+  // stretches it itself) for a picture shown whole, or where no such copy
+  // looks likely (a size that changes from frame to frame) or there is no
+  // room.
+  const uint8_t* stretchOnce(const Texture& texture, int w, int h, const SDL_Rect& shown,
+                             std::vector<uint8_t>* scratch);
   // The copy's device texture, made from its pixels the first time; null
   // when it cannot be made. Valid until the next beginFrame().
   SDL_Texture* deviceTexture(Copy& copy);
@@ -155,13 +166,40 @@ private:
     softblit::Coverage coverage;
     int opaque = -1;  // before that: -1 not looked at, else whether all opaque
     int makes = 0;    // copies made this period
+    bool renewed = false;  // these pixels replaced others of the same texture
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);
+  // A stretch kept by stretchOnce(): the part shown, of those pixels of
+  // that texture.
+  struct Stretch {
+    const Texture* texture = nullptr;
+    uint64_t serial = 0, version = 0;
+    int w = 0, h = 0;
+    SDL_Rect shown{0, 0, 0, 0};
+    uint64_t frame = 0;
+    CopyBytes pixels;
+  };
+  // What stretches stretchOnce() keeps at most, together.
+  static constexpr std::size_t kMaxStretchBytes = kMaxBytes / 2;
   bool make(const Texture& texture, Copy& c);
+  // The pixels stretchOnce() kept in the last frame for that copy, taken.
+  CopyBytes takeStretch(const Texture& texture, const Copy& c);
   SDL_Texture* upload(Copy& c);  // null (not logged) when SDL refuses
   void drop(Copy& c);
   bool makeRoom(std::size_t bytes);
+  // The pixels of a copy let go, kept as the spare where they are larger
+  // than it and there is room; the next copy (or stretch kept) of about
+  // that size takes them. New memory costs a page fault a page the first
+  // time it is written (on this kind of machine a few microseconds each:
+  // several milliseconds for a window-sized copy), memory once written
+  // does not: a dialog's backdrop opened over a screen takes the pages of
+  // the loading picture's copy dropped since, rather than new ones.
+  void keepSpare(CopyBytes pixels);
+  void releaseSpare();
+  // Memory for a copy: the spare where it fits, else new.
+  CopyBytes bytesFor(std::size_t n);
+  static constexpr std::size_t kMinSpareBytes = std::size_t(1) << 20;
   // Whether this frame has room to work out the coverage of that many
   // pixels (always for the first, however large), taking it if so; ahead
   // of the drawing, within that room.
@@ -176,6 +214,9 @@ private:
   int64_t aheadCoverageLeft_ = kAheadCoveragePixelsPerFrame;
   std::size_t bytes_ = 0;
   std::unordered_map<const Texture*, Source> sources_;
+  std::vector<Stretch> stretches_;  // of this frame and the last
+  std::size_t stretchBytes_ = 0;
+  CopyBytes spare_;  // counted in bytes_
 };
 
 }  // namespace engine
