@@ -920,12 +920,12 @@ TEST_F(RenderTest, StretchedCopiesAreMadeForSteadySizesAndDroppedOnPurge) {
   EXPECT_EQ(0u, r.stretchedCopyBytes());
 }
 
-// A picture reaching past the output's sides, met at a size for the first
-// time, is stretched once: the part kept from that stretch is the copy the
-// next frame makes, exactly what stretching the same pixels again gives; a
-// copy let go lends its memory to the next of about its size, whose pixels
-// are its own all the same. A picture shown whole, a size that changed
-// since the last frame or pixels new in this frame keep nothing.
+// A picture met at a size for the first time is stretched once: what is
+// kept from that stretch (the part on the output of one reaching past its
+// sides) is the copy the next frame makes, exactly what stretching the same
+// pixels again gives; a copy let go lends its memory to the next of about
+// its size, whose pixels are its own all the same. A size that changed
+// since the last frame, or pixels new in this frame, keep nothing.
 TEST_F(RenderTest, AStretchDrawnOnceBecomesTheNextFramesCopy) {
   Strong<Image> canvas(pattern(40, 30, false));
   Strong<Texture> tex(Texture::create(canvas.get()));
@@ -955,7 +955,7 @@ TEST_F(RenderTest, AStretchDrawnOnceBecomesTheNextFramesCopy) {
   ASSERT_EQ(nullptr, copies.find(*tex, w, h, shown)) << "a size seen once is not copied";
   const uint8_t* drawn = copies.stretchOnce(*tex, w, h, shown, &scratch);
   ASSERT_NE(nullptr, drawn) << "kept for the next frame";
-  EXPECT_EQ(0, std::memcmp(drawn, first.data(), first.size())) << "what is drawn now is the whole stretch";
+  EXPECT_EQ(0, rowsDiffering(drawn, first)) << "what is drawn now is the part shown of the stretch";
   EXPECT_EQ(nullptr, copies.stretchOnce(*tex, w + 1, h, shown, &scratch)) << "two sizes in one frame";
   copies.beginFrame();
   std::fill(scratch.begin(), scratch.end(), uint8_t(0x5a));  // the caller's buffer goes on to other stretches
@@ -965,11 +965,19 @@ TEST_F(RenderTest, AStretchDrawnOnceBecomesTheNextFramesCopy) {
   EXPECT_EQ(0, rowsDiffering(copy->pixels.data(), first));
   EXPECT_EQ(copy->bytes(), copies.bytes());
 
-  // Shown whole, or at a size other than the last frame's: nothing kept.
+  // Shown whole: the whole kept. At a size other than the last frame's:
+  // nothing.
   Strong<Texture> other(Texture::create(canvas.get()));
+  const SDL_Rect all{0, 0, w, h};
   copies.beginFrame();
-  ASSERT_EQ(nullptr, copies.find(*other, w, h, SDL_Rect{0, 0, w, h}));
-  EXPECT_EQ(nullptr, copies.stretchOnce(*other, w, h, SDL_Rect{0, 0, w, h}, &scratch)) << "shown whole";
+  ASSERT_EQ(nullptr, copies.find(*other, w, h, all));
+  drawn = copies.stretchOnce(*other, w, h, all, &scratch);
+  ASSERT_NE(nullptr, drawn) << "shown whole";
+  EXPECT_EQ(0, std::memcmp(drawn, first.data(), first.size()));
+  copies.beginFrame();
+  copy = copies.find(*other, w, h, all);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(0, std::memcmp(copy->pixels.data(), first.data(), first.size()));
   copies.beginFrame();
   ASSERT_EQ(nullptr, copies.find(*other, w + 2, h, shown));
   EXPECT_EQ(nullptr, copies.stretchOnce(*other, w + 2, h, shown, &scratch)) << "another size than last frame's";
@@ -1001,6 +1009,23 @@ TEST_F(RenderTest, AStretchDrawnOnceBecomesTheNextFramesCopy) {
   ASSERT_NE(nullptr, copy);
   EXPECT_EQ(0, rowsDiffering(copy->pixels.data(), third));
   EXPECT_EQ(copy->bytes(), copies.bytes()) << "the spare taken";
+
+  // A picture of one colour (a veil) is that colour however stretched.
+  for (Color4B colour : {Color4B(20, 20, 40, 170), Color4B(255, 1, 128, 3)}) {
+    Strong<Image> veil(Image::create(17, 9));
+    veil->fill(colour);
+    Strong<Texture> plain(Texture::create(veil.get()));
+    const std::vector<uint8_t> expected = stretched(*veil);
+    copies.beginFrame();
+    ASSERT_EQ(nullptr, copies.find(*plain, w, h, shown));
+    drawn = copies.stretchOnce(*plain, w, h, shown, &scratch);
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_EQ(0, rowsDiffering(drawn, expected)) << str(colour);
+    copies.beginFrame();
+    copy = copies.find(*plain, w, h, shown);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(0, rowsDiffering(copy->pixels.data(), expected)) << str(colour);
+  }
   copies.clear();
   EXPECT_EQ(0u, copies.bytes());
 }

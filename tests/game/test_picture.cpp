@@ -20,7 +20,10 @@
 #include "framework/RuvoScreenManager.h"
 #include "minigames/DaDiShuView.h"
 #include "minigames/JieShuiGuoView.h"
+#include "overlay/RuvoButtonLayer.h"
+#include "overlay/RuvoEffectLayer.h"
 #include "render/SoftwareBlit.h"
+#include "screenshot/PrintScreenView.h"
 
 namespace {
 
@@ -272,6 +275,36 @@ TEST_F(PictureTest, TheMapIsWholeAgainAfterAGameCloses) {
   engine::Strong<engine::Image> never = mapAfter(false);
   ASSERT_TRUE(after && never);
   EXPECT_TRUE(samePixels(*after, *never));
+}
+
+// The screenshot dialog opened over the show: its first frame (its
+// pictures stretched there and then, what is kept of them the copies of
+// the next) and its second (drawn from those copies) are each what the
+// plain path draws.
+TEST_F(PictureTest, TheScreenshotDialogsFirstFramesAreTheSameWithAndWithoutTheShortcuts) {
+  const struct { int w, h; } sizes[] = {{1080, 1920}, {540, 816}};
+  for (const auto& size : sizes) {
+    const std::string at = " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+    open(size.w, size.h);
+    settle(4.0);
+    RuvoScreenManager::getInstance()->changeScene(SCENE_SHOW);
+    settle(5.0);
+    ASSERT_EQ(SCENE_SHOW, RuvoScreenManager::getInstance()->getCurrentScene()) << at;
+    for (int frames = 1; frames <= 2; ++frames) {
+      const std::size_t before = platform->renderer().stretchedCopies();
+      RuvoButtonLayer::getInstance()->onSave();
+      PrintScreenView* dialog = nullptr;
+      for (engine::Node* child : RuvoEffectLayer::getInstance()->children()) {
+        if (!dialog) dialog = dynamic_cast<PrintScreenView*>(child);
+      }
+      ASSERT_NE(nullptr, dialog) << at;
+      step(frames * kFrame);
+      if (frames == 2) EXPECT_GT(platform->renderer().stretchedCopies(), before) << "its copies made" << at;
+      expectSamePicture("the dialog's frame " + std::to_string(frames) + at);
+      dialog->removeFromParent();
+      step(5 * kFrame);
+    }
+  }
 }
 
 }  // namespace

@@ -920,9 +920,11 @@ bool Renderer::writeStretched(const Texture& texture, const SDL_Rect& r, bool op
   const std::size_t bytes = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 4;
   if (bytes > SoftwareCopies::kMaxBytes) return false;
   // Where the next frame is likely to copy this size, the copies stretch
-  // it and keep the pixels for that copy.
-  if (const uint8_t* kept = copies_->stretchOnce(texture, r.w, r.h, copiedPart(r, outputSize()), &stretched_)) {
-    return writeDirect(kept, r.w * 4, r.w, r.h, r.x, r.y, opaque, coversOutput, mod);
+  // it and keep the part on the output for that copy (drawn, as the copy
+  // is, at its place: the rest lies off the output).
+  const SDL_Rect shown = copiedPart(r, outputSize());
+  if (const uint8_t* kept = copies_->stretchOnce(texture, r.w, r.h, shown, &stretched_)) {
+    return writeDirect(kept, shown.w * 4, shown.w, shown.h, r.x + shown.x, r.y + shown.y, opaque, coversOutput, mod);
   }
   if (stretched_.size() < bytes) stretched_.resize(bytes);
   const Image* image = texture.image();

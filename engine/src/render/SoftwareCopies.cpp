@@ -25,6 +25,37 @@ bool allOpaque(const Image* image) {
 }  // namespace
 
 namespace {
+// Whether the running SDL's stretch of a picture of one colour gives that
+// colour everywhere (its filter weighs neighbours that are all the same),
+// tried once on pictures grown and shrunk, of colours with every channel
+// odd and even, faint and full.
+bool uniformStretchHolds() {
+  static const bool holds = [] {
+    const uint32_t colours[] = {0xaa281414u, 0x0180ff00u, 0xff63c807u, 0x7f010203u};
+    const struct { int w, h, tw, th; } sizes[] = {{5, 3, 37, 23}, {40, 30, 13, 7}, {1, 1, 9, 9}, {68, 10, 1275, 19},
+                                                  {31, 17, 30, 18}};
+    for (uint32_t colour : colours) {
+      for (const auto& size : sizes) {
+        std::vector<uint32_t> from(static_cast<std::size_t>(size.w) * size.h, colour);
+        std::vector<uint32_t> to(static_cast<std::size_t>(size.tw) * size.th, ~colour);
+        if (!softblit::stretch(softblit::Pixels{reinterpret_cast<uint8_t*>(from.data()), size.w * 4, size.w, size.h},
+                               softblit::Pixels{reinterpret_cast<uint8_t*>(to.data()), size.tw * 4, size.tw, size.th})) {
+          return false;
+        }
+        for (uint32_t p : to) {
+          if (p != colour) return false;
+        }
+      }
+    }
+    return true;
+  }();
+  return holds;
+}
+
+softblit::Pixels pixelsOf(const Image& image) {
+  return softblit::Pixels{const_cast<uint8_t*>(image.pixels()), image.stride(), image.width(), image.height()};
+}
+
 // The part `shown` of a picture w wide (rows packed) to `to`, its rows
 // packed: `to` may be the picture itself (each row lands no later than it
 // lies).
@@ -67,13 +98,6 @@ const uint8_t* SoftwareCopies::stretchOnce(const Texture& texture, int w, int h,
   const Image* image = texture.image();
   if (!image || image->empty() || w <= 0 || h <= 0) return nullptr;
   Source& s = sourceOf(texture);
-  // Only part shown (a picture reaching past the output's sides): its copy
-  // would be stretched whole into memory as large as that, most of it new
-  // to the process (each page a fault), to keep the part. Here the whole
-  // goes through the caller's buffer, used again and again, and only the
-  // part is kept. A picture shown whole gains nothing from this: its copy
-  // is made as it would be, in the next frame.
-  if (shown.x == 0 && shown.y == 0 && shown.w == w && shown.h == h) return nullptr;
   // Pixels that replaced others in this frame may well be replaced again
   // in the next (a picture redrawn every frame): not worth a copy's memory.
   if (s.makes >= kMaxMakesPerPeriod || (s.renewed && s.sinceFrame == frame_)) return nullptr;
@@ -88,14 +112,26 @@ const uint8_t* SoftwareCopies::stretchOnce(const Texture& texture, int w, int h,
   }
   const std::size_t need = static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4;
   if (!asked || stretchBytes_ + need > kMaxStretchBytes) return nullptr;
-  const std::size_t all = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  if (scratch->size() < all) scratch->resize(all);
   Stretch kept;
   kept.pixels = bytesFor(need);
   if (kept.pixels.empty()) return nullptr;
-  const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(), image->height()};
-  if (!softblit::stretch(from, softblit::Pixels{scratch->data(), w * 4, w, h})) return nullptr;
-  moveShown(scratch->data(), w, shown, kept.pixels.data());
+  uint32_t pixel = 0;
+  if (uniform(s, *image, &pixel)) {
+    // One colour all over (a veil): the stretch is that colour too.
+    uint32_t* to = reinterpret_cast<uint32_t*>(kept.pixels.data());
+    std::fill(to, to + static_cast<std::size_t>(shown.w) * shown.h, pixel);
+  } else if (shown.x == 0 && shown.y == 0 && shown.w == w && shown.h == h) {
+    if (!softblit::stretch(pixelsOf(*image), softblit::Pixels{kept.pixels.data(), w * 4, w, h})) return nullptr;
+  } else {
+    // Only part shown (a picture reaching past the output's sides):
+    // stretched whole through the caller's buffer, used again and again,
+    // where memory as large as the whole would be mostly new to the process
+    // (each page a fault the first time it is written), and the part kept.
+    const std::size_t all = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (scratch->size() < all) scratch->resize(all);
+    if (!softblit::stretch(pixelsOf(*image), softblit::Pixels{scratch->data(), w * 4, w, h})) return nullptr;
+    moveShown(scratch->data(), w, shown, kept.pixels.data());
+  }
   kept.texture = &texture;
   kept.serial = texture.serial();
   kept.version = texture.version();
@@ -105,7 +141,28 @@ const uint8_t* SoftwareCopies::stretchOnce(const Texture& texture, int w, int h,
   kept.frame = frame_;
   stretchBytes_ += need;
   stretches_.push_back(std::move(kept));
-  return scratch->data();
+  return stretches_.back().pixels.data();
+}
+
+bool SoftwareCopies::uniform(Source& s, const Image& image, uint32_t* pixel) {
+  if (s.uniform < 0) {
+    // A look that stops at the first pixel of another colour.
+    const uint8_t* row = image.pixels();
+    std::memcpy(&s.colour, row, 4);
+    bool same = true;
+    for (int y = 0; same && y < image.height(); ++y, row += image.stride()) {
+      const uint32_t* p = reinterpret_cast<const uint32_t*>(row);
+      for (int x = 0; x < image.width(); ++x) {
+        if (p[x] != s.colour) {
+          same = false;
+          break;
+        }
+      }
+    }
+    s.uniform = same && uniformStretchHolds() ? 1 : 0;
+  }
+  *pixel = s.colour;
+  return s.uniform == 1;
 }
 
 CopyBytes SoftwareCopies::takeStretch(const Texture& texture, const Copy& c) {
@@ -285,9 +342,7 @@ bool SoftwareCopies::make(const Texture& texture, Copy& c) {
     // Only part shown: stretched whole (each pixel depends on the whole
     // size), then that part moved to the front and the rest let go.
     pixels = bytesFor(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
-    const softblit::Pixels from{const_cast<uint8_t*>(image->pixels()), image->stride(), image->width(),
-                                image->height()};
-    ok = !pixels.empty() && softblit::stretch(from, softblit::Pixels{pixels.data(), c.w * 4, c.w, c.h});
+    ok = !pixels.empty() && softblit::stretch(pixelsOf(*image), softblit::Pixels{pixels.data(), c.w * 4, c.w, c.h});
     if (ok && !whole) {
       moveShown(pixels.data(), c.w, shown, pixels.data());
       pixels.shrink(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h) * 4);

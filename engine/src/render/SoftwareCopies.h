@@ -33,6 +33,7 @@
 
 namespace engine {
 
+class Image;
 class Texture;
 
 // A copy's pixels: bytes left as they come, since the stretch that fills
@@ -117,15 +118,17 @@ public:
   // dropping another, so it neither slows the frame much nor takes a copy
   // away from what the frame draws.
   Copy* find(const Texture& texture, int w, int h, const SDL_Rect& shown, bool ahead = false);
-  // A picture find() found no copy for in this frame, only the part `shown`
-  // of which lies on the output, stretched to w x h here rather than by the
-  // caller: the whole stretch (w x h RGBA32, rows packed, in `scratch`, the
-  // caller's buffer for stretches drawn once) to draw, its part `shown`
-  // kept for the copy the next frame makes of that size, which takes it
-  // rather than stretching the same pixels again. Null (the caller
-  // stretches it itself) for a picture shown whole, or where no such copy
-  // looks likely (a size that changes from frame to frame) or there is no
-  // room.
+  // A picture find() found no copy for in this frame, stretched to w x h
+  // here rather than by the caller: the part `shown` of the stretch
+  // (shown.w x shown.h RGBA32, rows packed) to draw at its place, kept for
+  // the copy the next frame makes of that size, which takes it rather than
+  // stretching the same pixels again (a dialog's pictures, stretched on the
+  // frame it opens, are not stretched anew on the next). Null (the caller
+  // stretches it itself) where no such copy looks likely (a size that
+  // changes from frame to frame, pixels replaced in this frame) or there is
+  // no room. `scratch`: the caller's buffer for stretches drawn once, where
+  // a picture only part of which is shown is stretched whole. Valid until
+  // the next find() or beginFrame().
   const uint8_t* stretchOnce(const Texture& texture, int w, int h, const SDL_Rect& shown,
                              std::vector<uint8_t>* scratch);
   // The copy's device texture, made from its pixels the first time; null
@@ -167,6 +170,8 @@ private:
     int opaque = -1;  // before that: -1 not looked at, else whether all opaque
     int makes = 0;    // copies made this period
     bool renewed = false;  // these pixels replaced others of the same texture
+    int uniform = -1;      // -1 not looked at, else whether all of `colour`
+    uint32_t colour = 0;
     std::vector<Copy> copies;
   };
   Source& sourceOf(const Texture& texture);
@@ -183,6 +188,10 @@ private:
   // What stretches stretchOnce() keeps at most, together.
   static constexpr std::size_t kMaxStretchBytes = kMaxBytes / 2;
   bool make(const Texture& texture, Copy& c);
+  // Whether every pixel of the image is of one colour (`pixel`, as its
+  // bytes lie), and the running SDL stretches such a picture to that
+  // colour everywhere.
+  bool uniform(Source& s, const Image& image, uint32_t* pixel);
   // The pixels stretchOnce() kept in the last frame for that copy, taken.
   CopyBytes takeStretch(const Texture& texture, const Copy& c);
   SDL_Texture* upload(Copy& c);  // null (not logged) when SDL refuses
