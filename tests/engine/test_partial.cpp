@@ -167,9 +167,11 @@ TEST_F(PartialFrameTest, FramesWhereSdlDrawsAreDrawnWhole) {
   moveOn();
   moveOn();
   ASSERT_LT(r.pixelsRedrawn(), all);
-  // Mirrored, a see-through picture is SDL's to draw.
+  // Mirrored by its flag and stretched, a see-through picture is SDL's to
+  // draw.
   Sprite* mirrored = place(speckled.get(), 150, 100);
-  mirrored->setScaleX(-1);
+  mirrored->setFlipX(true);
+  mirrored->setScale(1.5f);
   moveOn();
   moveOn();
   EXPECT_EQ(all, r.pixelsRedrawn());

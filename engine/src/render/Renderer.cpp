@@ -991,16 +991,27 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
   }
   // SDL draws two triangles that share two corners (by index) and make an
   // upright rectangle as a stretched picture, not as triangles: given
-  // indices, any corners in line across or down (every upright or
-  // right-angled picture) are left to it. Without them each triangle is
-  // its own three indices, and SDL rasterises every one.
+  // indices, a pair with corners in line across or down (an upright or
+  // right-angled picture, or one turned by 45 degrees) is put to SDL's own
+  // test for a rectangle, and left to it if it passes (or where this SDL
+  // was not seen to draw such pairs as triangles). Without indices each
+  // triangle is its own three, and SDL rasterises every one.
+  bool inLine = false;
   for (int i = 0; idx && i < count; ++i) {
     for (int j = i + 1; j < count; ++j) {
       if (corners[i].x == corners[j].x || corners[i].y == corners[j].y) {
-        const bool sameCorner = corners[i].x == corners[j].x && corners[i].y == corners[j].y;
-        if (!sameCorner) return false;
+        inLine = inLine || !(corners[i].x == corners[j].x && corners[i].y == corners[j].y);
       }
     }
+  }
+  if (inLine) {
+    if (count != 6 || !softblit::lineUpTrianglesMatchSdl()) return false;
+    softblit::Corner byIndex[kMaxWrittenCorners];
+    for (int i = 0; i < count; ++i) {
+      if (idx[i] < 0 || idx[i] >= kMaxWrittenCorners) return false;
+      byIndex[idx[i]] = corners[i];
+    }
+    if (softblit::takenForRectangle(byIndex, idx)) return false;
   }
   flush();
   clearNow();

@@ -131,6 +131,16 @@ bool triangleFits(const Pixels& picture, const Corner c[3]);
 // True when SDL's software renderer draws sample turned pictures exactly
 // as triangle() does (checked the first time it is asked).
 bool trianglesMatchSdl();
+// Whether SDL's software renderer, handed the triangles idx[0..2] and
+// idx[3..5] of `corners` (by index) in one call, takes the pair for an
+// upright rectangle and copies the picture into it rather than
+// rasterising both: its own test, on the values it is given (a turned
+// picture whose corners line up across or down can pass it or not).
+bool takenForRectangle(const Corner* corners, const int idx[6]);
+// True when SDL rasterises pictures turned by 45 degrees (corners in line
+// across and down, handed over by index) as triangle() does, and does not
+// take them for rectangles (checked the first time it is asked).
+bool lineUpTrianglesMatchSdl();
 
 // Pixels written by copy(), blend() and triangle() on this thread so far
 // (the caller resets it): copied, blended plainly, blended with a tint or
