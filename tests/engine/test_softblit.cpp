@@ -433,6 +433,74 @@ TEST_P(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
   EXPECT_TRUE(engine::softblit::trianglesMatchSdl());
 }
 
+// A picture SDL's software renderer draws flipped at its own size is its
+// blit of mirror()'s copy: every flip with every opacity, tint and glow,
+// against what SDL draws into the same random output.
+TEST_P(SoftwareBlit, FlippedPicturesAreSdlsBlitOfTheMirroredCopy) {
+  constexpr int kW = 64, kH = 48, kPicW = 29, kPicH = 23;
+  Surface out(kW, kH), pic(kPicW, kPicH);
+  ASSERT_TRUE(out.s && pic.s);
+  SDL_Renderer* sw = SDL_CreateSoftwareRenderer(out.s);
+  ASSERT_NE(nullptr, sw);
+  uint32_t seed = 2024;
+  auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+  // Clear, opaque and see-through pixels, and every colour against them.
+  for (int y = 0; y < kPicH; ++y) {
+    for (int x = 0; x < kPicW * 4; ++x) pic.row(y)[x] = next();
+    for (int x = 0; x < kPicW; x += 5) pic.row(y)[x * 4 + 3] = (x + y) % 2 ? 0 : 255;
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic.s);
+  ASSERT_NE(nullptr, t);
+  const Modulation mods[] = {{},
+                             {255, 255, 255, 1, false},
+                             {255, 255, 255, 140, false},
+                             {200, 90, 255, 255, false},
+                             {17, 250, 128, 77, false},
+                             {255, 255, 255, 255, true},
+                             {90, 160, 240, 200, true}};
+  const SDL_RendererFlip flips[] = {SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
+                                    static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)};
+  // Inside the output, and partly off it on each side.
+  const SDL_Point places[] = {{11, 9}, {-7, 30}, {45, -5}};
+  std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4), mirrored;
+  std::string differs;
+  int compared = 0;
+  for (SDL_RendererFlip flip : flips) {
+    for (const Modulation& m : mods) {
+      for (const SDL_Point& at : places) {
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW * 4; ++x) out.row(y)[x] = next();
+          std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4);
+        }
+        SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, m.r, m.g, m.b);
+        SDL_SetTextureAlphaMod(t, m.a);
+        const SDL_Rect dst{at.x, at.y, kPicW, kPicH};
+        ASSERT_EQ(0, SDL_RenderCopyEx(sw, t, nullptr, &dst, 0, nullptr, flip));
+        SDL_RenderFlush(sw);
+        engine::softblit::mirror(engine::softblit::Pixels{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch,
+                                                          kPicW, kPicH},
+                                 (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, &mirrored);
+        const engine::softblit::Pixels from{mirrored.data(), kPicW * 4, kPicW, kPicH};
+        const engine::softblit::Pixels to{ours.data(), kW * 4, kW, kH};
+        engine::softblit::blend(from, to, at, SDL_Rect{0, 0, kW, kH}, m);
+        ++compared;
+        for (int y = 0; y < kH && differs.empty(); ++y) {
+          if (std::memcmp(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4) != 0) {
+            differs = "flip " + std::to_string(flip) + " tint " + std::to_string(m.r) + "," + std::to_string(m.g) +
+                      "," + std::to_string(m.b) + " opacity " + std::to_string(m.a) + (m.added ? " added" : "") +
+                      " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " row " + std::to_string(y);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(3 * 7 * 3, compared);
+  EXPECT_TRUE(differs.empty()) << differs;
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sw);
+}
+
 // Pictures whose corners line up across or down (turned by a multiple of 45
 // degrees, mirrored or not), handed to SDL by index as the renderer hands
 // them: the pairs SDL does not take for a rectangle are rasterised as

@@ -286,6 +286,22 @@ void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& wi
   tallied.copied += static_cast<uint64_t>(s.w) * static_cast<uint64_t>(s.h);
 }
 
+void mirror(const Pixels& from, bool flipX, bool flipY, std::vector<uint8_t>* to) {
+  const std::size_t row = static_cast<std::size_t>(std::max(0, from.width)) * 4;
+  to->resize(row * static_cast<std::size_t>(std::max(0, from.height)));
+  for (int y = 0; y < from.height; ++y) {
+    const uint8_t* src = from.data + static_cast<std::size_t>(flipY ? from.height - 1 - y : y) * from.pitch;
+    uint8_t* dst = to->data() + static_cast<std::size_t>(y) * row;
+    if (!flipX) {
+      std::memcpy(dst, src, row);
+      continue;
+    }
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src) + from.width;
+    uint32_t* d = reinterpret_cast<uint32_t*>(dst);
+    for (int x = 0; x < from.width; ++x) std::memcpy(d + x, --s, 4);
+  }
+}
+
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
   blend(from, to, at, within, Modulation(), nullptr);
 }
@@ -797,7 +813,7 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   return true;
 }
 
-bool takenForRectangle(const Corner* corners, const int idx[6]) {
+bool takenForRectangle(const Corner* corners, const int idx[6], int* topLeft, int* bottomRight) {
   const int* prev = idx;
   const int* k = idx + 3;
   int shared = 0;
@@ -821,7 +837,10 @@ bool takenForRectangle(const Corner* corners, const int idx[6]) {
   auto other = [a, b](const int* t) { return t[0] != a && t[0] != b ? t[0] : t[1] != a && t[1] != b ? t[1] : t[2]; };
   const Corner &ca = corners[a], &cb = corners[b];
   auto square = [&](const Corner& c) { return (ca.x == c.x && cb.y == c.y) || (ca.y == c.y && cb.x == c.x); };
-  return square(corners[other(k)]) && square(corners[other(prev)]);
+  if (!square(corners[other(k)]) || !square(corners[other(prev)])) return false;
+  if (topLeft) *topLeft = a;
+  if (bottomRight) *bottomRight = b;
+  return true;
 }
 
 namespace {

@@ -74,6 +74,13 @@ private:
 void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 
+// All of `from` mirrored (flipX: its columns right to left; flipY: its
+// rows bottom to top) into `to`, rows of `from.width` pixels one after
+// another: the copy SDL's software renderer makes of a picture it draws
+// flipped, walking the picture backwards, and blits as it would blit the
+// picture itself.
+void mirror(const Pixels& from, bool flipX, bool flipY, std::vector<uint8_t>* to);
+
 // All of `from` stretched over all of `to` with SDL's linear filter (the
 // one its renderer stretches pictures with); false when SDL refuses.
 bool stretch(const Pixels& from, const Pixels& to);
@@ -136,7 +143,9 @@ bool trianglesMatchSdl();
 // upright rectangle and copies the picture into it rather than
 // rasterising both: its own test, on the values it is given (a turned
 // picture whose corners line up across or down can pass it or not).
-bool takenForRectangle(const Corner* corners, const int idx[6]);
+// `topLeft` and `bottomRight`, when given, are the corners (indices) it
+// then copies the picture between.
+bool takenForRectangle(const Corner* corners, const int idx[6], int* topLeft = nullptr, int* bottomRight = nullptr);
 // True when SDL rasterises pictures turned by 45 degrees (corners in line
 // across and down, handed over by index) as triangle() does, and does not
 // take them for rectangles (checked the first time it is asked).
