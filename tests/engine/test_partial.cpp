@@ -90,9 +90,10 @@ TEST_F(PartialFrameTest, FramesDrawnWhereTheyChangedAreTheWholeFrames) {
   scene->addChild(view);
   Sprite* clipped = place(speckled.get(), -6, -4, view->container());
   clipped->setScale(4.0f);
-  Sparks* sparks = Sparks::create();
+  // Held here too: it is taken out of the scene halfway and still moved on.
+  Strong<Sparks> sparks(Sparks::create());
   sparks->texture = spark;
-  scene->addChild(sparks);
+  scene->addChild(sparks.get());
   Sprite* added = nullptr;
 
   int partial = 0, compared = 0;
