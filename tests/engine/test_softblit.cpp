@@ -478,9 +478,9 @@ TEST_P(SoftwareBlit, FlippedPicturesAreSdlsBlitOfTheMirroredCopy) {
         const SDL_Rect dst{at.x, at.y, kPicW, kPicH};
         ASSERT_EQ(0, SDL_RenderCopyEx(sw, t, nullptr, &dst, 0, nullptr, flip));
         SDL_RenderFlush(sw);
-        engine::softblit::mirror(engine::softblit::Pixels{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch,
-                                                          kPicW, kPicH},
-                                 (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, &mirrored);
+        engine::softblit::mirror(
+            engine::softblit::Pixels{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch, kPicW, kPicH},
+            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, &mirrored);
         const engine::softblit::Pixels from{mirrored.data(), kPicW * 4, kPicW, kPicH};
         const engine::softblit::Pixels to{ours.data(), kW * 4, kW, kH};
         engine::softblit::blend(from, to, at, SDL_Rect{0, 0, kW, kH}, m);

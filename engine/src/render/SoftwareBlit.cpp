@@ -890,8 +890,8 @@ bool turnedMatchSdl(bool lineUp) {
       if (lineUp) {
         // Each turn by 45 degrees with each mirroring, at sizes of no whole
         // pixels; squares at the odd turns (their corners line up only so).
-        static const float kTurns[8][2] = {{1, 0},       {.7071f, .7071f},   {0, 1},  {-.7071f, .7071f},
-                                           {-1, 0},      {-.7071f, -.7071f}, {0, -1}, {.7071f, -.7071f}};
+        static const float kTurns[8][2] = {{1, 0},  {.7071f, .7071f},   {0, 1},  {-.7071f, .7071f},
+                                           {-1, 0}, {-.7071f, -.7071f}, {0, -1}, {.7071f, -.7071f}};
         const int k = round % 8, mirror = round / 8 % 4;
         half += static_cast<float>(next() % 100) / 100.0f;
         const float other = k % 2 ? half : half * 0.6f + static_cast<float>(next() % 100) / 100.0f;
