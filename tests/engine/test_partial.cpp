@@ -90,9 +90,10 @@ TEST_F(PartialFrameTest, FramesDrawnWhereTheyChangedAreTheWholeFrames) {
   scene->addChild(view);
   Sprite* clipped = place(speckled.get(), -6, -4, view->container());
   clipped->setScale(4.0f);
-  Sparks* sparks = Sparks::create();
+  // Held here too: it is taken out of the scene halfway and still moved on.
+  Strong<Sparks> sparks(Sparks::create());
   sparks->texture = spark;
-  scene->addChild(sparks);
+  scene->addChild(sparks.get());
   Sprite* added = nullptr;
 
   int partial = 0, compared = 0;
@@ -167,9 +168,11 @@ TEST_F(PartialFrameTest, FramesWhereSdlDrawsAreDrawnWhole) {
   moveOn();
   moveOn();
   ASSERT_LT(r.pixelsRedrawn(), all);
-  // Mirrored, a see-through picture is SDL's to draw.
+  // Mirrored by its flag and stretched, a see-through picture is SDL's to
+  // draw.
   Sprite* mirrored = place(speckled.get(), 150, 100);
-  mirrored->setScaleX(-1);
+  mirrored->setFlipX(true);
+  mirrored->setScale(1.5f);
   moveOn();
   moveOn();
   EXPECT_EQ(all, r.pixelsRedrawn());

@@ -568,6 +568,7 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
   Strong<Texture> seeThrough(Texture::create(pattern(19, 13, false)));
   Strong<Texture> blocky(Texture::create(pattern(7, 5, false)));
   blocky->setSmooth(false);
+  Strong<Texture> square(Texture::create(pattern(15, 15, false)));
   auto clipTo = [](Rect rect) {
     Hook* h = Hook::create();
     h->onDraw = [rect](Renderer& rr) { rr.pushClip(rect); };
@@ -626,6 +627,36 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
          place(opaque.get(), 2, 2);
          place(opaque.get(), 30.5f, 20.5f)->setColor(Color3B(255, 128, 0));
          place(seeThrough.get(), 20.7f, 3.2f);
+       }},
+      {"mirrored and upside down at their own size (flipped, turned by 180, scaled by -1), tinted, faded, "
+       "off the output's edge; turned by 45 degrees",
+       [&] {
+         place(seeThrough.get(), 3.5f, 2.5f)->setFlipX(true);
+         place(seeThrough.get(), 25.2f, 3.7f)->setFlipY(true);
+         Sprite* both = place(opaque.get(), 45.5f, 4.5f);
+         both->setFlipX(true);
+         both->setFlipY(true);
+         place(seeThrough.get(), 8.5f, 22.5f)->setRotation(180);
+         Sprite* turned = place(opaque.get(), 30.6f, 24.3f);
+         turned->setRotation(180);
+         turned->setFlipX(true);
+         turned->setColor(Color3B(200, 90, 255));
+         place(seeThrough.get(), 50.5f, 26.5f)->setScaleX(-1);
+         Sprite* low = place(seeThrough.get(), 10.5f, 40.5f);
+         low->setScaleY(-1);
+         low->setOpacity(120);
+         Sprite* faded = place(opaque.get(), 60.3f, 44.6f);
+         faded->setFlipX(true);
+         faded->setOpacity(90);
+         place(seeThrough.get(), -6.5f, 30.5f)->setFlipY(true);
+         place(square.get(), 40.5f, 35.5f)->setRotation(45);
+         Sprite* tilted = place(square.get(), 52.5f, 12.5f);
+         tilted->setRotation(135);
+         tilted->setScale(1.3f);
+         tilted->setOpacity(170);
+         Sprite* glowing = place(seeThrough.get(), 20.5f, 45.5f);
+         glowing->setFlipX(true);
+         glowing->setBlendFunc(BlendFunc::additive());
        }},
       {"nearest filtering, mirroring, turning and sub-rectangles",
        [&] {
@@ -725,6 +756,31 @@ TEST_F(RenderTest, SoftwareShortcutsLeaveEveryPixelAsThePlainPathDoes) {
                                           : "");
   }
   EXPECT_GT(written, 0) << "the headless output is written directly";
+}
+
+// Pictures mirrored, upside down or turned by 45 degrees are written
+// straight into the headless output, none left to SDL (the table above
+// shows that no pixel changes for it); stretched and flipped, one is SDL's.
+TEST_F(RenderTest, MirroredUpsideDownAndDiagonalPicturesAreWrittenIntoTheOutput) {
+  Renderer& r = platform->renderer();
+  Strong<Texture> tex(Texture::create(pattern(19, 13, false)));
+  Strong<Texture> square(Texture::create(pattern(15, 15, false)));
+  place(tex.get(), 3.5f, 2.5f)->setFlipX(true);
+  Sprite* both = place(tex.get(), 25.2f, 3.7f);
+  both->setFlipY(true);
+  both->setColor(Color3B(200, 90, 255));
+  place(tex.get(), 8.5f, 22.5f)->setRotation(180);
+  place(tex.get(), 50.5f, 26.5f)->setScaleX(-1);
+  place(square.get(), 40.5f, 35.5f)->setRotation(45);
+  frame();
+  EXPECT_EQ(5, r.picturesWritten());
+  EXPECT_EQ(5, r.geometryCalls()) << "nothing is left to SDL";
+  Sprite* stretched = place(tex.get(), 20.5f, 30.5f);
+  stretched->setFlipX(true);
+  stretched->setScale(1.5f);
+  frame();
+  EXPECT_EQ(5, r.picturesWritten());
+  EXPECT_EQ(6, r.geometryCalls());
 }
 
 // Glyphs and a sprite's sub-rectangle are written straight into the

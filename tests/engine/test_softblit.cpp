@@ -433,4 +433,148 @@ TEST_P(SoftwareBlit, TurnedPicturesAreDrawnAsSdlsSoftwareRendererDrawsThem) {
   EXPECT_TRUE(engine::softblit::trianglesMatchSdl());
 }
 
+// A picture SDL's software renderer draws flipped at its own size is its
+// blit of mirror()'s copy: every flip with every opacity, tint and glow,
+// against what SDL draws into the same random output.
+TEST_P(SoftwareBlit, FlippedPicturesAreSdlsBlitOfTheMirroredCopy) {
+  constexpr int kW = 64, kH = 48, kPicW = 29, kPicH = 23;
+  Surface out(kW, kH), pic(kPicW, kPicH);
+  ASSERT_TRUE(out.s && pic.s);
+  SDL_Renderer* sw = SDL_CreateSoftwareRenderer(out.s);
+  ASSERT_NE(nullptr, sw);
+  uint32_t seed = 2024;
+  auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+  // Clear, opaque and see-through pixels, and every colour against them.
+  for (int y = 0; y < kPicH; ++y) {
+    for (int x = 0; x < kPicW * 4; ++x) pic.row(y)[x] = next();
+    for (int x = 0; x < kPicW; x += 5) pic.row(y)[x * 4 + 3] = (x + y) % 2 ? 0 : 255;
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic.s);
+  ASSERT_NE(nullptr, t);
+  const Modulation mods[] = {{},
+                             {255, 255, 255, 1, false},
+                             {255, 255, 255, 140, false},
+                             {200, 90, 255, 255, false},
+                             {17, 250, 128, 77, false},
+                             {255, 255, 255, 255, true},
+                             {90, 160, 240, 200, true}};
+  const SDL_RendererFlip flips[] = {SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
+                                    static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)};
+  // Inside the output, and partly off it on each side.
+  const SDL_Point places[] = {{11, 9}, {-7, 30}, {45, -5}};
+  std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4), mirrored;
+  std::string differs;
+  int compared = 0;
+  for (SDL_RendererFlip flip : flips) {
+    for (const Modulation& m : mods) {
+      for (const SDL_Point& at : places) {
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW * 4; ++x) out.row(y)[x] = next();
+          std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4);
+        }
+        SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, m.r, m.g, m.b);
+        SDL_SetTextureAlphaMod(t, m.a);
+        const SDL_Rect dst{at.x, at.y, kPicW, kPicH};
+        ASSERT_EQ(0, SDL_RenderCopyEx(sw, t, nullptr, &dst, 0, nullptr, flip));
+        SDL_RenderFlush(sw);
+        engine::softblit::mirror(
+            engine::softblit::Pixels{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch, kPicW, kPicH},
+            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, &mirrored);
+        const engine::softblit::Pixels from{mirrored.data(), kPicW * 4, kPicW, kPicH};
+        const engine::softblit::Pixels to{ours.data(), kW * 4, kW, kH};
+        engine::softblit::blend(from, to, at, SDL_Rect{0, 0, kW, kH}, m);
+        ++compared;
+        for (int y = 0; y < kH && differs.empty(); ++y) {
+          if (std::memcmp(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4) != 0) {
+            differs = "flip " + std::to_string(flip) + " tint " + std::to_string(m.r) + "," + std::to_string(m.g) +
+                      "," + std::to_string(m.b) + " opacity " + std::to_string(m.a) + (m.added ? " added" : "") +
+                      " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " row " + std::to_string(y);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(3 * 7 * 3, compared);
+  EXPECT_TRUE(differs.empty()) << differs;
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sw);
+}
+
+// Pictures whose corners line up across or down (turned by a multiple of 45
+// degrees, mirrored or not), handed to SDL by index as the renderer hands
+// them: the pairs SDL does not take for a rectangle are rasterised as
+// triangle() draws them, with every tint, opacity and glow.
+TEST_P(SoftwareBlit, PicturesWithCornersInLineAreDrawnAsSdlsSoftwareRendererDrawsThem) {
+  using engine::softblit::Corner;
+  constexpr int kW = 120, kH = 100;
+  Surface out(kW, kH), pic(21, 17);
+  ASSERT_TRUE(out.s && pic.s);
+  SDL_Renderer* sw = SDL_CreateSoftwareRenderer(out.s);
+  ASSERT_NE(nullptr, sw);
+  uint32_t seed = 99;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int y = 0; y < pic.s->h; ++y) {
+    for (int x = 0; x < pic.s->w * 4; ++x) pic.row(y)[x] = static_cast<uint8_t>(next());
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sw, pic.s);
+  ASSERT_NE(nullptr, t);
+  const Modulation mods[] = {{}, {255, 255, 255, 97, false}, {180, 40, 250, 255, false}, {30, 200, 90, 160, true}};
+  static const float kTurns[8][2] = {{1, 0},  {.7071f, .7071f},   {0, 1},  {-.7071f, .7071f},
+                                     {-1, 0}, {-.7071f, -.7071f}, {0, -1}, {.7071f, -.7071f}};
+  const int order[6] = {0, 1, 2, 2, 1, 3};
+  std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4);
+  int drawn = 0;
+  std::string differs;
+  for (int k = 0; k < 8; ++k) {
+    for (int mirror = 0; mirror < 4; ++mirror) {
+      for (const Modulation& m : mods) {
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW * 4; ++x) out.row(y)[x] = static_cast<uint8_t>(next());
+          std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4);
+        }
+        SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        // Lower-left, lower-right, upper-left, upper-right of the picture
+        // (y down), squares at the odd turns, every size some way off whole.
+        const float cx = 60.3f, cy = 48.7f, half = 17.35f + static_cast<float>(k + mirror) * 1.1f;
+        const float other = k % 2 ? half : half * 0.7f;
+        const float hx = mirror & 1 ? -half : half, hy = mirror & 2 ? -other : other;
+        const float ex = kTurns[k][0] * hx, ey = kTurns[k][1] * hx, fx = -kTurns[k][1] * hy, fy = kTurns[k][0] * hy;
+        const Corner q[4] = {{cx - ex + fx, cy - ey + fy, 0, 1},
+                             {cx + ex + fx, cy + ey + fy, 1, 1},
+                             {cx - ex - fx, cy - ey - fy, 0, 0},
+                             {cx + ex - fx, cy + ey - fy, 1, 0}};
+        const bool rectangle = engine::softblit::takenForRectangle(q, order);
+        // Upright and the right way round is a rectangle to SDL; mirrored
+        // in one direction, it is not.
+        if (k == 0) {
+          EXPECT_EQ(mirror == 0 || mirror == 3, rectangle) << "mirror " << mirror;
+        }
+        if (rectangle) continue;
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, {m.r, m.g, m.b, m.a}, {q[i].u, q[i].v}};
+        ASSERT_EQ(0, SDL_RenderGeometry(sw, t, v, 4, order, 6));
+        SDL_RenderFlush(sw);
+        const engine::softblit::Pixels from{static_cast<uint8_t*>(pic.s->pixels), pic.s->pitch, pic.s->w, pic.s->h};
+        const engine::softblit::Pixels to{ours.data(), kW * 4, kW, kH};
+        for (int i = 0; i < 2; ++i) {
+          const Corner tri[3] = {q[order[i * 3]], q[order[i * 3 + 1]], q[order[i * 3 + 2]]};
+          ASSERT_TRUE(engine::softblit::triangle(from, to, SDL_Rect{0, 0, kW, kH}, tri, m));
+        }
+        ++drawn;
+        for (int y = 0; y < kH && differs.empty(); ++y) {
+          if (std::memcmp(&ours[static_cast<std::size_t>(y) * kW * 4], out.row(y), kW * 4) != 0) {
+            differs = "turn " + std::to_string(k) + " mirror " + std::to_string(mirror) + " row " + std::to_string(y);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(differs.empty()) << differs;
+  EXPECT_GE(drawn, 8 * 4 * 4 / 2) << "most of them are triangles to SDL";
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sw);
+  EXPECT_TRUE(engine::softblit::lineUpTrianglesMatchSdl());
+}
+
 }  // namespace

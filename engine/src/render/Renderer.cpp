@@ -717,7 +717,7 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   q[2] = {world.apply({local.minX(), local.maxY()}), color, {u0, vTop}};
   q[3] = {world.apply({local.maxX(), local.maxY()}), color, {u1, vTop}};
   bool whole = source.minX() == 0 && source.minY() == 0 && source.maxX() == tw && source.maxY() == th;
-  if (whole && !flipX && !flipY && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
+  if (whole && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
   if (!whole && softwareShortcuts() && writePart(texture, q, color, blend)) return;
   static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   if (softwareShortcuts() && writeTriangles(texture, q, kQuad, 6, blend)) return;
@@ -762,6 +762,41 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   // glowing pictures only so (they are left to SDL otherwise).
   const bool writable = direct_ && (mod.plain() || softblit::modulatedMatchesSdl());
   if (added && !writable) return false;
+  // Mirrored or upside down (flipped, or turned by 180 degrees): SDL's
+  // software renderer puts the pair of triangles to its test for a
+  // rectangle; one it takes, at the picture's own size, it copies walking
+  // the picture backwards and blits that copy as it blits the picture
+  // itself. The same is done here; stretched, it is left to SDL, and a pair
+  // it does not take is writeTriangles'.
+  if (q[0].uv.x > q[1].uv.x || q[2].uv.y > q[0].uv.y || q[0].position.x > q[1].position.x ||
+      q[2].position.y < q[0].position.y) {
+    static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+    const Image* image = texture->image();
+    const int tw = texture->width(), th = texture->height();
+    if (!writable || image->width() != tw || image->height() != th) return false;
+    const float h = outputHeight();
+    softblit::Corner c[4];
+    for (int i = 0; i < 4; ++i) c[i] = {q[i].position.x, h - q[i].position.y, q[i].uv.x, q[i].uv.y};
+    int a = 0, b = 0;
+    if (!softblit::takenForRectangle(c, kQuad, &a, &b)) return false;
+    // The part of the picture and the rectangle, as SDL works them out.
+    int sx = static_cast<int>(c[a].u * tw), sy = static_cast<int>(c[a].v * th);
+    int sw = static_cast<int>(c[b].u * tw - sx), sh = static_cast<int>(c[b].v * th - sy);
+    const bool flipX = sw < 0, flipY = sh < 0;
+    if (flipX) sw = -sw, sx -= sw;
+    if (flipY) sh = -sh, sy -= sh;
+    const float left = c[a].x, top = c[a].y, w = c[b].x - left, height = c[b].y - top;
+    constexpr float kFar = 1 << 24;
+    if (sx != 0 || sy != 0 || sw != tw || sh != th || !(std::fabs(left) < kFar && std::fabs(top) < kFar) ||
+        static_cast<int>(w) != tw || static_cast<int>(height) != th) {
+      return false;
+    }
+    thread_local std::vector<uint8_t> mirrored;
+    const softblit::Pixels picture{const_cast<uint8_t*>(image->pixels()), image->stride(), tw, th};
+    softblit::mirror(picture, flipX, flipY, &mirrored);
+    return writeDirect(mirrored.data(), tw * 4, tw, th, static_cast<int>(left), static_cast<int>(top), false, false,
+                       mod);
+  }
   // Upright: the same corner order the batch uses, lower-left first.
   const Size out = outputSize();
   SDL_Rect r;
@@ -998,16 +1033,27 @@ bool Renderer::writeTriangles(Texture* texture, const Vertex* v, const int* idx,
   }
   // SDL draws two triangles that share two corners (by index) and make an
   // upright rectangle as a stretched picture, not as triangles: given
-  // indices, any corners in line across or down (every upright or
-  // right-angled picture) are left to it. Without them each triangle is
-  // its own three indices, and SDL rasterises every one.
+  // indices, a pair with corners in line across or down (an upright or
+  // right-angled picture, or one turned by 45 degrees) is put to SDL's own
+  // test for a rectangle, and left to it if it passes (or where this SDL
+  // was not seen to draw such pairs as triangles). Without indices each
+  // triangle is its own three, and SDL rasterises every one.
+  bool inLine = false;
   for (int i = 0; idx && i < count; ++i) {
     for (int j = i + 1; j < count; ++j) {
       if (corners[i].x == corners[j].x || corners[i].y == corners[j].y) {
-        const bool sameCorner = corners[i].x == corners[j].x && corners[i].y == corners[j].y;
-        if (!sameCorner) return false;
+        inLine = inLine || !(corners[i].x == corners[j].x && corners[i].y == corners[j].y);
       }
     }
+  }
+  if (inLine) {
+    if (count != 6 || !softblit::lineUpTrianglesMatchSdl()) return false;
+    softblit::Corner byIndex[kMaxWrittenCorners];
+    for (int i = 0; i < count; ++i) {
+      if (idx[i] < 0 || idx[i] >= kMaxWrittenCorners) return false;
+      byIndex[idx[i]] = corners[i];
+    }
+    if (softblit::takenForRectangle(byIndex, idx)) return false;
   }
   flush();
   clearNow();

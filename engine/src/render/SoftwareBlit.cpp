@@ -286,6 +286,22 @@ void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& wi
   tallied.copied += static_cast<uint64_t>(s.w) * static_cast<uint64_t>(s.h);
 }
 
+void mirror(const Pixels& from, bool flipX, bool flipY, std::vector<uint8_t>* to) {
+  const std::size_t row = static_cast<std::size_t>(std::max(0, from.width)) * 4;
+  to->resize(row * static_cast<std::size_t>(std::max(0, from.height)));
+  for (int y = 0; y < from.height; ++y) {
+    const uint8_t* src = from.data + static_cast<std::size_t>(flipY ? from.height - 1 - y : y) * from.pitch;
+    uint8_t* dst = to->data() + static_cast<std::size_t>(y) * row;
+    if (!flipX) {
+      std::memcpy(dst, src, row);
+      continue;
+    }
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(src) + from.width;
+    uint32_t* d = reinterpret_cast<uint32_t*>(dst);
+    for (int x = 0; x < from.width; ++x) std::memcpy(d + x, --s, 4);
+  }
+}
+
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within) {
   blend(from, to, at, within, Modulation(), nullptr);
 }
@@ -797,71 +813,144 @@ bool triangle(const Pixels& picture, const Pixels& to, const SDL_Rect& within, c
   return true;
 }
 
+bool takenForRectangle(const Corner* corners, const int idx[6], int* topLeft, int* bottomRight) {
+  const int* prev = idx;
+  const int* k = idx + 3;
+  int shared = 0;
+  for (int j = 0; j < 3; ++j) shared += prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2];
+  if (shared != 2) return false;
+  const Corner &c0 = corners[k[0]], &c1 = corners[k[1]], &c2 = corners[k[2]];
+  // Its top-left and bottom-right corners as it picks them (on a turned
+  // square, whichever the comparisons land on), then the other corner of
+  // each triangle.
+  int a, b;
+  if (c0.x <= c1.x && c0.y <= c1.y) {
+    a = c0.x <= c2.x && c0.y <= c2.y ? k[0] : k[2];
+  } else {
+    a = c1.x <= c2.x && c1.y <= c2.y ? k[1] : k[2];
+  }
+  if (c0.x >= c1.x && c0.y >= c1.y) {
+    b = c0.x >= c2.x && c0.y >= c2.y ? k[0] : k[2];
+  } else {
+    b = c1.x >= c2.x && c1.y >= c2.y ? k[1] : k[2];
+  }
+  auto other = [a, b](const int* t) { return t[0] != a && t[0] != b ? t[0] : t[1] != a && t[1] != b ? t[1] : t[2]; };
+  const Corner &ca = corners[a], &cb = corners[b];
+  auto square = [&](const Corner& c) { return (ca.x == c.x && cb.y == c.y) || (ca.y == c.y && cb.x == c.x); };
+  if (!square(corners[other(k)]) || !square(corners[other(prev)])) return false;
+  if (topLeft) *topLeft = a;
+  if (bottomRight) *bottomRight = b;
+  return true;
+}
+
+namespace {
+
+// Turned squares of a picture of random bytes drawn by SDL's software
+// renderer and by triangle() over the same random output, with and without
+// a tint, normal and added; `lineUp`: pictures whose corners line up across
+// or down (turned by a multiple of 45 degrees, mirrored or not), handed
+// over by index as the renderer does: SDL tests such pairs for a
+// rectangle, and those it does not take for one must be triangle()'s.
+bool turnedMatchSdl(bool lineUp) {
+  constexpr int kW = 160, kH = 120, kPic = 23;
+  const int rounds = lineUp ? 64 : 24;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, kPic, kPic + 4, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+  SDL_Texture* t = nullptr;
+  bool same = false;
+  uint32_t seed = lineUp ? 4545 : 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  if (sw && pic) {
+    for (int y = 0; y < pic->h; ++y) {
+      auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch;
+      for (int x = 0; x < pic->w * 4; ++x) p[x] = static_cast<uint8_t>(next());
+    }
+    t = SDL_CreateTextureFromSurface(sw, pic);
+  }
+  if (t) {
+    same = true;
+    std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4);
+    for (int round = 0; same && round < rounds; ++round) {
+      for (int y = 0; y < kH; ++y) {
+        auto* p = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < kW * 4; ++x) p[x] = static_cast<uint8_t>(next());
+        std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], p, kW * 4);
+      }
+      Modulation m;
+      m.added = round % 3 == 2;
+      if (round % 2) m.r = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
+      SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      // A turned square (a rectangle, lined up), some way off the output in
+      // later rounds: its corners the centre plus or minus half of each
+      // side, lower-left, lower-right, upper-left, upper-right (y down).
+      const float cx = static_cast<float>(next() % (kW + 40)) - 20, cy = static_cast<float>(next() % (kH + 40)) - 20;
+      float half = 4 + static_cast<float>(next() % 40), turn = static_cast<float>(next() % 628) / 100.0f;
+      float ex = std::cos(turn) * half, ey = std::sin(turn) * half, fx = ey, fy = -ex;
+      if (lineUp) {
+        // Each turn by 45 degrees with each mirroring, at sizes of no whole
+        // pixels; squares at the odd turns (their corners line up only so).
+        static const float kTurns[8][2] = {{1, 0},  {.7071f, .7071f},   {0, 1},  {-.7071f, .7071f},
+                                           {-1, 0}, {-.7071f, -.7071f}, {0, -1}, {.7071f, -.7071f}};
+        const int k = round % 8, mirror = round / 8 % 4;
+        half += static_cast<float>(next() % 100) / 100.0f;
+        const float other = k % 2 ? half : half * 0.6f + static_cast<float>(next() % 100) / 100.0f;
+        const float hx = mirror & 1 ? -half : half, hy = mirror & 2 ? -other : other;
+        ex = kTurns[k][0] * hx, ey = kTurns[k][1] * hx, fx = kTurns[k][1] * hy, fy = -kTurns[k][0] * hy;
+      }
+      const Corner q[4] = {{cx - ex + fx, cy - ey + fy, 0, 1},
+                           {cx + ex + fx, cy + ey + fy, 1, 1},
+                           {cx - ex - fx, cy - ey - fy, 0, 0},
+                           {cx + ex - fx, cy + ey - fy, 1, 0}};
+      const SDL_Color col{m.r, m.g, m.b, m.a};
+      const int order[6] = {0, 1, 2, 2, 1, 3};
+      SDL_Vertex v[6];
+      if (lineUp) {
+        // Taken for a rectangle: SDL's to draw, not triangle()'s.
+        if (takenForRectangle(q, order)) continue;
+        for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, col, {q[i].u, q[i].v}};
+        same = SDL_RenderGeometry(sw, t, v, 4, order, 6) == 0;
+      } else {
+        for (int i = 0; i < 6; ++i) v[i] = {{q[order[i]].x, q[order[i]].y}, col, {q[order[i]].u, q[order[i]].v}};
+        same = SDL_RenderGeometry(sw, t, v, 6, nullptr, 0) == 0;
+      }
+      if (!same) break;
+      SDL_RenderFlush(sw);
+      const Pixels from{static_cast<uint8_t*>(pic->pixels), pic->pitch, pic->w, pic->h};
+      const Pixels to{ours.data(), kW * 4, kW, kH};
+      const SDL_Rect all{0, 0, kW, kH};
+      for (int k = 0; k < 2 && same; ++k) {
+        const Corner tri[3] = {q[order[k * 3]], q[order[k * 3 + 1]], q[order[k * 3 + 2]]};
+        same = triangle(from, to, all, tri, m);
+      }
+      for (int y = 0; same && y < kH; ++y) {
+        same = std::memcmp(&ours[static_cast<std::size_t>(y) * kW * 4],
+                           static_cast<uint8_t*>(out->pixels) + y * out->pitch, kW * 4) == 0;
+      }
+    }
+  }
+  if (t) SDL_DestroyTexture(t);
+  if (sw) SDL_DestroyRenderer(sw);
+  if (pic) SDL_FreeSurface(pic);
+  if (out) SDL_FreeSurface(out);
+  return same;
+}
+
+}  // namespace
+
 bool trianglesMatchSdl() {
   static const bool matches = [] {
-    constexpr int kW = 160, kH = 120, kPic = 23;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, kPic, kPic + 4, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sw = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
-    SDL_Texture* t = nullptr;
-    bool same = false;
-    uint32_t seed = 777;
-    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    if (sw && pic) {
-      for (int y = 0; y < pic->h; ++y) {
-        auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch;
-        for (int x = 0; x < pic->w * 4; ++x) p[x] = static_cast<uint8_t>(next());
-      }
-      t = SDL_CreateTextureFromSurface(sw, pic);
-    }
-    if (t) {
-      same = true;
-      std::vector<uint8_t> ours(static_cast<std::size_t>(kW) * kH * 4);
-      for (int round = 0; same && round < 24; ++round) {
-        for (int y = 0; y < kH; ++y) {
-          auto* p = static_cast<uint8_t*>(out->pixels) + y * out->pitch;
-          for (int x = 0; x < kW * 4; ++x) p[x] = static_cast<uint8_t>(next());
-          std::memcpy(&ours[static_cast<std::size_t>(y) * kW * 4], p, kW * 4);
-        }
-        Modulation m;
-        m.added = round % 3 == 2;
-        if (round % 2) m.r = static_cast<uint8_t>(next()), m.a = static_cast<uint8_t>(next());
-        SDL_SetTextureBlendMode(t, m.added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        // A turned square, some way off the output in later rounds.
-        const float cx = static_cast<float>(next() % (kW + 40)) - 20, cy = static_cast<float>(next() % (kH + 40)) - 20;
-        const float half = 4 + static_cast<float>(next() % 40), turn = static_cast<float>(next() % 628) / 100.0f;
-        const float ax = std::cos(turn) * half, ay = std::sin(turn) * half;
-        const Corner q[4] = {{cx - ax + ay, cy - ay - ax, 0, 1},
-                             {cx + ax + ay, cy + ay - ax, 1, 1},
-                             {cx - ax - ay, cy - ay + ax, 0, 0},
-                             {cx + ax - ay, cy + ay + ax, 1, 0}};
-        const SDL_Color col{m.r, m.g, m.b, m.a};
-        SDL_Vertex v[6];
-        const int order[6] = {0, 1, 2, 2, 1, 3};
-        for (int i = 0; i < 6; ++i) v[i] = {{q[order[i]].x, q[order[i]].y}, col, {q[order[i]].u, q[order[i]].v}};
-        if (SDL_RenderGeometry(sw, t, v, 6, nullptr, 0) != 0) {
-          same = false;
-          break;
-        }
-        SDL_RenderFlush(sw);
-        const Pixels from{static_cast<uint8_t*>(pic->pixels), pic->pitch, pic->w, pic->h};
-        const Pixels to{ours.data(), kW * 4, kW, kH};
-        const SDL_Rect all{0, 0, kW, kH};
-        for (int k = 0; k < 2 && same; ++k) {
-          const Corner tri[3] = {q[order[k * 3]], q[order[k * 3 + 1]], q[order[k * 3 + 2]]};
-          same = triangle(from, to, all, tri, m);
-        }
-        for (int y = 0; same && y < kH; ++y) {
-          same = std::memcmp(&ours[static_cast<std::size_t>(y) * kW * 4],
-                             static_cast<uint8_t*>(out->pixels) + y * out->pitch, kW * 4) == 0;
-        }
-      }
-    }
-    if (t) SDL_DestroyTexture(t);
-    if (sw) SDL_DestroyRenderer(sw);
-    if (pic) SDL_FreeSurface(pic);
-    if (out) SDL_FreeSurface(out);
+    const bool same = turnedMatchSdl(false);
     if (!same) logf("RENDER", "this SDL draws turned pictures its own way: they are left to it");
+    return same;
+  }();
+  return matches;
+}
+
+bool lineUpTrianglesMatchSdl() {
+  static const bool matches = [] {
+    const bool same = trianglesMatchSdl() && turnedMatchSdl(true);
+    if (!same) logf("RENDER", "this SDL draws pictures turned by 45 degrees its own way: they are left to it");
     return same;
   }();
   return matches;

@@ -74,6 +74,13 @@ private:
 void copy(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 void blend(const Pixels& from, const Pixels& to, SDL_Point at, const SDL_Rect& within);
 
+// All of `from` mirrored (flipX: its columns right to left; flipY: its
+// rows bottom to top) into `to`, rows of `from.width` pixels one after
+// another: the copy SDL's software renderer makes of a picture it draws
+// flipped, walking the picture backwards, and blits as it would blit the
+// picture itself.
+void mirror(const Pixels& from, bool flipX, bool flipY, std::vector<uint8_t>* to);
+
 // All of `from` stretched over all of `to` with SDL's linear filter (the
 // one its renderer stretches pictures with); false when SDL refuses.
 bool stretch(const Pixels& from, const Pixels& to);
@@ -131,6 +138,18 @@ bool triangleFits(const Pixels& picture, const Corner c[3]);
 // True when SDL's software renderer draws sample turned pictures exactly
 // as triangle() does (checked the first time it is asked).
 bool trianglesMatchSdl();
+// Whether SDL's software renderer, handed the triangles idx[0..2] and
+// idx[3..5] of `corners` (by index) in one call, takes the pair for an
+// upright rectangle and copies the picture into it rather than
+// rasterising both: its own test, on the values it is given (a turned
+// picture whose corners line up across or down can pass it or not).
+// `topLeft` and `bottomRight`, when given, are the corners (indices) it
+// then copies the picture between.
+bool takenForRectangle(const Corner* corners, const int idx[6], int* topLeft = nullptr, int* bottomRight = nullptr);
+// True when SDL rasterises pictures turned by 45 degrees (corners in line
+// across and down, handed over by index) as triangle() does, and does not
+// take them for rectangles (checked the first time it is asked).
+bool lineUpTrianglesMatchSdl();
 
 // Pixels written by copy(), blend() and triangle() on this thread so far
 // (the caller resets it): copied, blended plainly, blended with a tint or
