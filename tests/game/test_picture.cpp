@@ -295,11 +295,13 @@ TEST_F(PictureTest, TheScreenshotDialogsFirstFramesAreTheSameWithAndWithoutTheSh
       RuvoButtonLayer::getInstance()->onSave();
       PrintScreenView* dialog = nullptr;
       for (engine::Node* child : RuvoEffectLayer::getInstance()->children()) {
-        if (!dialog) dialog = dynamic_cast<PrintScreenView*>(child);
+        if (auto* found = dynamic_cast<PrintScreenView*>(child)) dialog = found;
       }
       ASSERT_NE(nullptr, dialog) << at;
       step(frames * kFrame);
-      if (frames == 2) EXPECT_GT(platform->renderer().stretchedCopies(), before) << "its copies made" << at;
+      if (frames == 2) {
+        EXPECT_GT(platform->renderer().stretchedCopies(), before) << "its copies made" << at;
+      }
       expectSamePicture("the dialog's frame " + std::to_string(frames) + at);
       dialog->removeFromParent();
       step(5 * kFrame);
