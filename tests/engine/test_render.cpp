@@ -989,9 +989,9 @@ TEST_F(RenderTest, AStretchDrawnOnceBecomesTheNextFramesCopy) {
   const SDL_Rect shown{37, 0, 600, 500};
   auto stretched = [&](const Image& image) {
     std::vector<uint8_t> all(static_cast<std::size_t>(w) * h * 4);
-    EXPECT_TRUE(softblit::stretch(softblit::Pixels{const_cast<uint8_t*>(image.pixels()), image.stride(),
-                                                   image.width(), image.height()},
-                                  softblit::Pixels{all.data(), w * 4, w, h}));
+    EXPECT_TRUE(softblit::stretch(
+        softblit::Pixels{const_cast<uint8_t*>(image.pixels()), image.stride(), image.width(), image.height()},
+        softblit::Pixels{all.data(), w * 4, w, h}));
     return all;
   };
   // The copy's rows against the part shown of a fresh stretch.

@@ -52,7 +52,8 @@ TEST_F(LoadingTest, TheShowsScreenshotDialogOpensFromPicturesDecodedAhead) {
   const std::size_t onDemand = cache.decodedOnDemand();
   RuvoButtonLayer::getInstance()->onSave();
   int dialogs = 0;
-  for (Node* child : RuvoEffectLayer::getInstance()->children()) dialogs += dynamic_cast<PrintScreenView*>(child) ? 1 : 0;
+  for (Node* child : RuvoEffectLayer::getInstance()->children())
+    dialogs += dynamic_cast<PrintScreenView*>(child) ? 1 : 0;
   ASSERT_EQ(1, dialogs) << "the save button opened the dialog";
   step(0.1);
   EXPECT_EQ(onDemand, cache.decodedOnDemand()) << "pictures decoded as the dialog opened";

@@ -32,14 +32,16 @@ namespace {
 bool uniformStretchHolds() {
   static const bool holds = [] {
     const uint32_t colours[] = {0xaa281414u, 0x0180ff00u, 0xff63c807u, 0x7f010203u};
-    const struct { int w, h, tw, th; } sizes[] = {{5, 3, 37, 23}, {40, 30, 13, 7}, {1, 1, 9, 9}, {68, 10, 1275, 19},
-                                                  {31, 17, 30, 18}};
+    const struct {
+      int w, h, tw, th;
+    } sizes[] = {{5, 3, 37, 23}, {40, 30, 13, 7}, {1, 1, 9, 9}, {68, 10, 1275, 19}, {31, 17, 30, 18}};
     for (uint32_t colour : colours) {
       for (const auto& size : sizes) {
         std::vector<uint32_t> from(static_cast<std::size_t>(size.w) * size.h, colour);
         std::vector<uint32_t> to(static_cast<std::size_t>(size.tw) * size.th, ~colour);
-        if (!softblit::stretch(softblit::Pixels{reinterpret_cast<uint8_t*>(from.data()), size.w * 4, size.w, size.h},
-                               softblit::Pixels{reinterpret_cast<uint8_t*>(to.data()), size.tw * 4, size.tw, size.th})) {
+        if (!softblit::stretch(
+                softblit::Pixels{reinterpret_cast<uint8_t*>(from.data()), size.w * 4, size.w, size.h},
+                softblit::Pixels{reinterpret_cast<uint8_t*>(to.data()), size.tw * 4, size.tw, size.th})) {
           return false;
         }
         for (uint32_t p : to) {
@@ -169,8 +171,8 @@ CopyBytes SoftwareCopies::takeStretch(const Texture& texture, const Copy& c) {
   for (auto it = stretches_.begin(); it != stretches_.end(); ++it) {
     // The same pixels (serial and version) stretched to the same size in
     // the last frame: what stretching them now would give.
-    if (it->texture == &texture && it->serial == texture.serial() && it->version == texture.version() &&
-        it->w == c.w && it->h == c.h && SDL_RectEquals(&it->shown, &c.shown) && it->frame + 1 == frame_) {
+    if (it->texture == &texture && it->serial == texture.serial() && it->version == texture.version() && it->w == c.w &&
+        it->h == c.h && SDL_RectEquals(&it->shown, &c.shown) && it->frame + 1 == frame_) {
       CopyBytes pixels = std::move(it->pixels);
       stretchBytes_ -= pixels.size();
       stretches_.erase(it);

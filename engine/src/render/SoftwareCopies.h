@@ -167,8 +167,8 @@ private:
     uint64_t lastFrame = 0;
     bool looked = false;  // coverage worked out
     softblit::Coverage coverage;
-    int opaque = -1;  // before that: -1 not looked at, else whether all opaque
-    int makes = 0;    // copies made this period
+    int opaque = -1;       // before that: -1 not looked at, else whether all opaque
+    int makes = 0;         // copies made this period
     bool renewed = false;  // these pixels replaced others of the same texture
     int uniform = -1;      // -1 not looked at, else whether all of `colour`
     uint32_t colour = 0;
