@@ -19,6 +19,13 @@
 namespace engine {
 namespace {
 
+// A picture's pair of triangles, by corner: lower-left, lower-right,
+// upper-left, upper-right.
+const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+// Coordinates beyond this are taken for garbage, not a place on the output
+// (their integer conversions would overflow).
+constexpr float kFar = 1 << 24;
+
 Rect intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.minX(), b.minX());
   float y0 = std::max(a.minY(), b.minY());
@@ -324,7 +331,6 @@ void Renderer::endCall(const Vertex* v, int count, const int* idx, int indexCoun
     if (i == 0 || y > y1) y1 = y;
   }
   Box box{0, 0, w, h};
-  constexpr float kFar = 1 << 24;
   if (finite && n > 0 && std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar && std::fabs(y1) < kFar) {
     box.x0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
     box.y0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
@@ -563,7 +569,6 @@ bool uprightRect(const Vertex q[4], Size out, SDL_Rect* r, bool* empty = nullptr
   const float left = q[0].position.x, right = q[1].position.x;
   const float top = out.height - q[2].position.y, bottom = out.height - q[0].position.y;
   const float w = right - left, h = bottom - top;
-  constexpr float kFar = 1 << 24;
   if (!(w >= 0 && h >= 0 && std::fabs(left) < kFar && std::fabs(top) < kFar && w < kFar && h < kFar)) return false;
   if (static_cast<int>(w) < 1 || static_cast<int>(h) < 1) {
     if (empty) *empty = true;
@@ -674,7 +679,6 @@ void Renderer::drawIndexed(Texture* texture, const Vertex* vertices, int vertexC
 }
 
 void Renderer::drawQuad(Texture* texture, const Vertex corners[4], BlendFunc blend) {
-  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   if (noting()) noteTriangles(texture, blend, corners, 4, kQuad, 6);
   addTriangles(texture, blend, corners, 4, kQuad, 6);
 }
@@ -719,7 +723,6 @@ void Renderer::drawImage(Texture* texture, const Rect& source, const Affine& wor
   bool whole = source.minX() == 0 && source.minY() == 0 && source.maxX() == tw && source.maxY() == th;
   if (whole && softwareShortcuts() && drawShortcut(texture, q, color, blend)) return;
   if (!whole && softwareShortcuts() && writePart(texture, q, color, blend)) return;
-  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   if (softwareShortcuts() && writeTriangles(texture, q, kQuad, 6, blend)) return;
   addTriangles(texture, blend, q, 4, kQuad, 6);
 }
@@ -770,7 +773,6 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
   // it does not take is writeTriangles'.
   if (q[0].uv.x > q[1].uv.x || q[2].uv.y > q[0].uv.y || q[0].position.x > q[1].position.x ||
       q[2].position.y < q[0].position.y) {
-    static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
     const Image* image = texture->image();
     const int tw = texture->width(), th = texture->height();
     if (!writable || image->width() != tw || image->height() != th) return false;
@@ -786,7 +788,6 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     if (flipX) sw = -sw, sx -= sw;
     if (flipY) sh = -sh, sy -= sh;
     const float left = c[a].x, top = c[a].y, w = c[b].x - left, height = c[b].y - top;
-    constexpr float kFar = 1 << 24;
     if (sx != 0 || sy != 0 || sw != tw || sh != th || !(std::fabs(left) < kFar && std::fabs(top) < kFar) ||
         static_cast<int>(w) != tw || static_cast<int>(height) != th) {
       return false;
@@ -848,7 +849,6 @@ bool Renderer::drawShortcut(Texture* texture, const Vertex q[4], Color4B color, 
     c[2] = {{x0, yHigh}, color, {0, 0}};
     c[3] = {{x1, yHigh}, color, {1, 0}};
   }
-  static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
   addTriangles(texture, use, c, 4, kQuad, 6, handle);
   return true;
 }
